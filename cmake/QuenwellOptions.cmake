@@ -1,0 +1,11 @@
+# Compiler settings as targets, linked PRIVATE, so nothing changes global state.
+add_library(quenwell_warnings INTERFACE)
+add_library(quenwell::warnings ALIAS quenwell_warnings)
+target_compile_options(quenwell_warnings INTERFACE
+  -Wall -Wextra -Wpedantic -Wshadow)
+
+if(QUENWELL_SANITIZE)
+  # Applies to every target of this tree: the sanitizer tree is its own build.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

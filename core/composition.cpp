@@ -1,0 +1,106 @@
+#include "core/composition.h"
+
+#include <cmath>
+
+namespace quenwell {
+namespace {
+
+// Tm-HH of the NaCl-H2O eutectic, where the fluid holds no CaCl2.
+constexpr double kEutecticTmHH = -21.2;
+
+constexpr double kXBase0 = 0.33124402;
+constexpr double kXBase1 = 0.031518028;
+constexpr double kXExponent = -4.360578694142731;  // nearest double to -1/0.22932736
+
+// Lowest Tm-ice of the ternary and NaCl-H2O branches.
+constexpr double kTernaryLowestTmIce = -35.0;
+
+// Ternary coefficients by power of t = Tm-ice * 0.1: the term alone, times
+// XNaCl, times XNaCl squared. The sums run over the powers listed in
+// kFirstPower..kLastPower; a coefficient outside those ranges is unused.
+constexpr double kS0[] = {0.000793,    -23.60559803, -14.28248382, -6.28485097,
+                          -1.63493939, -0.22344814,  -0.0123308};
+constexpr double kS1[] = {0.0, 5.93722121, 8.52707977, 3.58341351, 0.50474224};
+constexpr double kS2[] = {0.0, 0.0, 1.46447853, 1.42997903, 0.0, -0.34061248, -0.08075286};
+
+// Adds coefficient[i] * t^i for i = first..last, starting from zero, in
+// ascending powers.
+template <int N>
+double AscendingSum(const double (&coefficient)[N], int first, double t)
+{
+    double sum = 0.0;
+    for (int i = first; i < N; ++i)
+        sum += coefficient[i] * std::pow(t, i);
+    return sum;
+}
+
+}  // namespace
+
+const char* BranchName(Branch branch)
+{
+    switch (branch) {
+    case Branch::Ternary: return "ternary";
+    case Branch::NaClH2O: return "NaCl-H2O";
+    case Branch::Cotectic: return "cotectic";
+    }
+    return "";
+}
+
+double ComputeXNaCl(double tmHH)
+{
+    if (tmHH == kEutecticTmHH)
+        return 1.0;
+    return std::pow(kXBase0 - kXBase1 * tmHH, kXExponent);
+}
+
+Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
+{
+    if (tmIce == tmHH)
+        return Branch::Cotectic;
+    if (tmIce < kTernaryLowestTmIce)
+        return Branch::Cotectic;
+    if (xNaCl == 1.0)
+        return Branch::NaClH2O;
+    return Branch::Ternary;
+}
+
+double TernarySalinity(double tmIce, double xNaCl)
+{
+    const double t = tmIce * 0.1;
+    const double s0 = AscendingSum(kS0, 0, t);
+    const double s1 = AscendingSum(kS1, 1, t);
+    const double s2 = AscendingSum(kS2, 2, t);
+    return s2 * std::pow(xNaCl, 2) + s1 * xNaCl + s0;
+}
+
+double NaClH2OSalinity(double tmIce)
+{
+    const double theta = -tmIce;  // freezing-point depression
+    const double salinity =
+        1.78 * theta - 0.0442 * std::pow(theta, 2) + 0.000557 * std::pow(theta, 3);
+    // At theta = 0 the sum may be a negative zero; the result is shown as
+    // text, where a sign on zero would read as "-0.00".
+    return salinity == 0.0 ? 0.0 : salinity;
+}
+
+double CotecticSalinity(double tmIce)
+{
+    return 1.0 / (5.7262766e-06 * std::pow(tmIce, 2) + 0.00078565757 * tmIce + 0.057184817);
+}
+
+double SalinityOnBranch(Branch branch, double tmIce, double xNaCl)
+{
+    switch (branch) {
+    case Branch::Ternary: return TernarySalinity(tmIce, xNaCl);
+    case Branch::NaClH2O: return NaClH2OSalinity(tmIce);
+    case Branch::Cotectic: return CotecticSalinity(tmIce);
+    }
+    return 0.0;
+}
+
+double ComputeSalinity(double tmHH, double tmIce, double xNaCl)
+{
+    return SalinityOnBranch(SalinityBranch(tmHH, tmIce, xNaCl), tmIce, xNaCl);
+}
+
+}  // namespace quenwell

@@ -1,0 +1,58 @@
+// The range rules: where the composition equations hold. Each rule is a test
+// on the two converted temperatures (degrees C) that fails on a strict
+// comparison, so a value equal to a bound passes. The rules never change the
+// inputs; a single failed rule means the results are taken as zero.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+namespace quenwell {
+
+/// The five rules, in the order in which they are evaluated.
+enum class Rule {
+    TmHHAbove,       ///< fails when Tm-HH > -21.2
+    TmHHBelow,       ///< fails when Tm-HH < -52
+    TmIceAbove,      ///< fails when Tm-ice > 0
+    TmIceBelow,      ///< fails when Tm-ice < -52
+    TmIceBelowTmHH,  ///< fails when Tm-ice < Tm-HH
+};
+
+struct RuleInfo {
+    Rule rule;
+    int templateId;           ///< the warning dialog's template, 129 to 133
+    const char* warningText;  ///< the text that warning shows
+};
+
+/// All rules in evaluation order (templates 129, 130, 133, 132, 131).
+extern const std::array<RuleInfo, 5> kRules;
+
+/// Returns the table entry of a rule.
+const RuleInfo& InfoOf(Rule rule);
+
+/// Returns true when the rule fails (warns) for these temperatures. An
+/// infinity compares like any other value; a NaN fails no rule.
+bool RuleFails(Rule rule, double tmHH, double tmIce);
+
+/// The rules that failed for one pair of temperatures, in evaluation order.
+class FailedRules {
+public:
+    const Rule* begin() const { return rules_.data(); }
+    const Rule* end() const { return rules_.data() + count_; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    Rule operator[](std::size_t i) const { return rules_[i]; }
+    void push_back(Rule rule) { rules_[count_++] = rule; }
+
+private:
+    std::array<Rule, 5> rules_{};
+    std::size_t count_ = 0;
+};
+
+/// Evaluates every rule in order; there is no early stop.
+FailedRules EvaluateRules(double tmHH, double tmIce);
+
+/// The acceptance test: true when no rule fails, so the equations may be used.
+bool Accepts(double tmHH, double tmIce);
+
+}  // namespace quenwell
