@@ -123,9 +123,8 @@ double ParseLenient(std::string_view text)
     return value;
 }
 
-std::optional<double> ParseStrict(std::string_view text)
+std::optional<double> ParseNumber(std::string_view text)
 {
-    text = text.substr(0, std::min(text.size(), kStrictFieldChars));
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
@@ -137,6 +136,11 @@ std::optional<double> ParseStrict(std::string_view text)
         if (!IsBlank(text[j]))
             return std::nullopt;
     return value;
+}
+
+std::optional<double> ParseStrict(std::string_view text)
+{
+    return ParseNumber(text.substr(0, std::min(text.size(), kStrictFieldChars)));
 }
 
 std::string FormatFixed(double value, int decimals)

@@ -19,15 +19,20 @@ namespace quenwell {
 /// a zero of its sign. Never NaN, never throws.
 double ParseLenient(std::string_view text);
 
+/// Reads a text that must hold one number and nothing else: after any blanks
+/// and tabs, one decimal number in the form ParseLenient accepts, followed by
+/// nothing but blanks and tabs. Returns nothing for anything else: empty or
+/// blank text, a lone sign or point, letters, a decimal comma, an exponent
+/// letter without digits, other text after the number. The value is the one
+/// ParseLenient gives for the same text.
+std::optional<double> ParseNumber(std::string_view text);
+
 /// How many characters of a field the strict reading looks at.
 constexpr std::size_t kStrictFieldChars = 31;
 
-/// Reads a field's text strictly, as a dialog does when it is closed: only
-/// the first kStrictFieldChars characters count; after any blanks and tabs
-/// there must be one decimal number in the form ParseLenient accepts,
-/// followed by nothing but blanks and tabs. Returns nothing for anything
-/// else: empty or blank text, a lone sign or point, letters, a decimal comma,
-/// an exponent letter without digits, other text after the number.
+/// Reads a field's text strictly, as a dialog does when it is closed:
+/// ParseNumber on the first kStrictFieldChars characters; the rest of a
+/// longer text is not looked at.
 std::optional<double> ParseStrict(std::string_view text);
 
 /// Formats a value like "%.Nf" with N = decimals (0 to 17; others are
