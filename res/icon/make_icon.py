@@ -1,0 +1,218 @@
+#!/usr/bin/env python3
+"""Draws the Quenwell icon: a ternary diagram, a white triangle with a blue
+outline on a cyan ground, crossed in its lower half by two red bands.
+
+Writes, beside this script:
+  quenwell-32.xpm, quenwell-16.xpm   the icon group's two 16-colour images,
+                                     as XPM (valid C, compiled into the program)
+  quenwell-32.png, quenwell-16.png   the same images as 4-bit palette PNG
+                                     (hicolor 32x32 and 16x16)
+  quenwell-128.png                   a larger, smoothed rendering (hicolor 128x128)
+  quenwell.svg                       the same drawing as a scalable image
+
+Standard library only, so it runs on any machine with Python 3:
+    python3 res/icon/make_icon.py
+The outputs are committed; run it again only when the drawing changes.
+"""
+
+import os
+import struct
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+# The 16-colour palette of classic desktop icons, by index.
+PALETTE = [
+    (0x00, 0x00, 0x00), (0x80, 0x00, 0x00), (0x00, 0x80, 0x00), (0x80, 0x80, 0x00),
+    (0x00, 0x00, 0x80), (0x80, 0x00, 0x80), (0x00, 0x80, 0x80), (0xC0, 0xC0, 0xC0),
+    (0x80, 0x80, 0x80), (0xFF, 0x00, 0x00), (0x00, 0xFF, 0x00), (0xFF, 0xFF, 0x00),
+    (0x00, 0x00, 0xFF), (0xFF, 0x00, 0xFF), (0x00, 0xFF, 0xFF), (0xFF, 0xFF, 0xFF),
+]
+XPM_CHARS = "0123456789abcdef"
+CYAN, WHITE, BLUE, RED = 14, 15, 12, 9
+
+# The drawing, in unit coordinates (x right, y down, the image is 1 x 1).
+APEX, LEFT, RIGHT = (0.5, 0.08), (0.05, 0.86), (0.95, 0.86)
+# Each band is a line across the triangle's lower half and its half-width.
+BANDS = [((0.0, 0.60), (1.0, 0.60), 0.032),
+         ((0.0, 0.73), (1.0, 0.73), 0.032)]
+
+
+def edge_side(p, a, b):
+    return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+
+
+def inside_triangle(p):
+    s1 = edge_side(p, APEX, RIGHT)
+    s2 = edge_side(p, RIGHT, LEFT)
+    s3 = edge_side(p, LEFT, APEX)
+    return (s1 >= 0 and s2 >= 0 and s3 >= 0) or (s1 <= 0 and s2 <= 0 and s3 <= 0)
+
+
+def distance_to_segment(p, a, b):
+    ax, ay = b[0] - a[0], b[1] - a[1]
+    t = ((p[0] - a[0]) * ax + (p[1] - a[1]) * ay) / (ax * ax + ay * ay)
+    t = max(0.0, min(1.0, t))
+    dx, dy = p[0] - (a[0] + t * ax), p[1] - (a[1] + t * ay)
+    return (dx * dx + dy * dy) ** 0.5
+
+
+def colour_at(p, outline_half_width):
+    """Palette index of the drawing at point p (unit coordinates)."""
+    edges = [(APEX, RIGHT), (RIGHT, LEFT), (LEFT, APEX)]
+    if min(distance_to_segment(p, a, b) for a, b in edges) <= outline_half_width:
+        return BLUE
+    if not inside_triangle(p):
+        return CYAN
+    for a, b, half in BANDS:
+        if distance_to_segment(p, a, b) <= half:
+            return RED
+    return WHITE
+
+
+def indexed_image(size):
+    """One palette index per pixel, sampled at pixel centres: a crisp image
+    of 16 colours, as a small icon is drawn."""
+    outline = 0.55 / size  # about one pixel wide
+    return [[colour_at(((x + 0.5) / size, (y + 0.5) / size), outline)
+             for x in range(size)] for y in range(size)]
+
+
+def smooth_image(size, samples=4):
+    """RGB pixels, each the average of samples x samples points."""
+    outline = 0.018
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            acc = [0, 0, 0]
+            for sy in range(samples):
+                for sx in range(samples):
+                    p = ((x + (sx + 0.5) / samples) / size,
+                         (y + (sy + 0.5) / samples) / size)
+                    c = PALETTE[colour_at(p, outline)]
+                    for i in range(3):
+                        acc[i] += c[i]
+            row.append(tuple(v // (samples * samples) for v in acc))
+        rows.append(row)
+    return rows
+
+
+def png_chunk(kind, data):
+    body = kind + data
+    return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+
+def write_png(path, size, header, raw_rows, extra=b""):
+    raw = b"".join(b"\x00" + r for r in raw_rows)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n")
+        f.write(png_chunk(b"IHDR", struct.pack(">IIBBBBB", size, size, *header)))
+        f.write(extra)
+        f.write(png_chunk(b"IDAT", zlib.compress(raw, 9)))
+        f.write(png_chunk(b"IEND", b""))
+
+
+def write_indexed_png(path, pixels):
+    size = len(pixels)
+    plte = png_chunk(b"PLTE", b"".join(bytes(c) for c in PALETTE))
+    rows = []
+    for row in pixels:
+        packed = bytearray()
+        for i in range(0, size, 2):
+            packed.append((row[i] << 4) | (row[i + 1] if i + 1 < size else 0))
+        rows.append(bytes(packed))
+    write_png(path, size, (4, 3, 0, 0, 0), rows, plte)  # 4-bit palette
+
+
+def write_rgb_png(path, pixels):
+    rows = [b"".join(bytes(p) for p in row) for row in pixels]
+    write_png(path, len(pixels), (8, 2, 0, 0, 0), rows)
+
+
+def write_xpm(path, name, pixels):
+    size = len(pixels)
+    lines = ["/* XPM */",
+             "/* Generated by make_icon.py; 16 colours. */",
+             "static const char* const %s[] = {" % name,
+             '"%d %d 16 1",' % (size, size)]
+    for i, (r, g, b) in enumerate(PALETTE):
+        lines.append('"%s c #%02X%02X%02X",' % (XPM_CHARS[i], r, g, b))
+    body = ['"%s"' % "".join(XPM_CHARS[i] for i in row) for row in pixels]
+    lines.append(",\n".join(body))
+    lines.append("};")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+def band_in_triangle(a, b, half):
+    """The band around line a-b as a polygon, cut to the triangle
+    (Sutherland-Hodgman against each edge)."""
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    n = (dx * dx + dy * dy) ** 0.5
+    ox, oy = -dy / n * half, dx / n * half
+    poly = [(a[0] + ox, a[1] + oy), (b[0] + ox, b[1] + oy),
+            (b[0] - ox, b[1] - oy), (a[0] - ox, a[1] - oy)]
+    corners = [APEX, RIGHT, LEFT]
+    inner = (sum(c[0] for c in corners) / 3, sum(c[1] for c in corners) / 3)
+    for i in range(3):
+        e0, e1 = corners[i], corners[(i + 1) % 3]
+        keep_sign = edge_side(inner, e0, e1) > 0
+
+        def kept(p):
+            return (edge_side(p, e0, e1) > 0) == keep_sign
+
+        def cross(p, q):
+            sp, sq = edge_side(p, e0, e1), edge_side(q, e0, e1)
+            t = sp / (sp - sq)
+            return (p[0] + t * (q[0] - p[0]), p[1] + t * (q[1] - p[1]))
+
+        out = []
+        for j, p in enumerate(poly):
+            q = poly[(j + 1) % len(poly)]
+            if kept(p):
+                out.append(p)
+                if not kept(q):
+                    out.append(cross(p, q))
+            elif kept(q):
+                out.append(cross(p, q))
+        poly = out
+    return poly
+
+
+def write_svg(path):
+    def pt(p):
+        return "%g,%g" % (p[0] * 256, p[1] * 256)
+
+    def hexc(i):
+        return "#%02X%02X%02X" % PALETTE[i]
+
+    bands = "\n".join(
+        '  <polygon points="%s" fill="%s" stroke="none"/>'
+        % (" ".join(pt(p) for p in band_in_triangle(a, b, half)), hexc(RED))
+        for a, b, half in BANDS)
+    tri = "%s %s %s" % (pt(APEX), pt(RIGHT), pt(LEFT))
+    svg = f"""<?xml version="1.0" encoding="UTF-8"?>
+<!-- Quenwell: a ternary diagram. Generated by make_icon.py. -->
+<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 256 256">
+  <rect width="256" height="256" fill="{hexc(CYAN)}"/>
+  <polygon points="{tri}" fill="{hexc(WHITE)}"/>
+{bands}
+  <polygon points="{tri}" fill="none" stroke="{hexc(BLUE)}" stroke-width="{0.036 * 256:g}" stroke-linejoin="round"/>
+</svg>
+"""
+    with open(path, "w") as f:
+        f.write(svg)
+
+
+def main():
+    for size in (32, 16):
+        pixels = indexed_image(size)
+        write_xpm(os.path.join(HERE, "quenwell-%d.xpm" % size), "quenwell_%d_xpm" % size, pixels)
+        write_indexed_png(os.path.join(HERE, "quenwell-%d.png" % size), pixels)
+    write_rgb_png(os.path.join(HERE, "quenwell-128.png"), smooth_image(128))
+    write_svg(os.path.join(HERE, "quenwell.svg"))
+
+
+if __name__ == "__main__":
+    main()
