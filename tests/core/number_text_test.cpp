@@ -1,1 +1,262 @@
+#include "core/number_text.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
 #include <gtest/gtest.h>
+
+namespace quenwell {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+struct LenientCase {
+    std::string text;
+    double value;
+};
+
+// The Calculate command's reading: never a complaint, a number at the start
+// or zero.
+const LenientCase kLenientCases[] = {
+    {"", 0.0},
+    {"   -25", -25.0},
+    {"\t\n\v\f\r-25", -25.0},    // all six white-space characters
+    {"-25abc", -25.0},           // trailing text ignored
+    {"-25 oC", -25.0},
+    {"-21,2", -21.0},            // a comma ends the number
+    {"-21.2", -21.2},            // the nearest double: equals the bound exactly
+    {"-1e1", -10.0},
+    {"-1d1", -10.0},             // d and D are exponent letters too
+    {"-1D+1", -10.0},
+    {"25E-1", 2.5},
+    {"-2.5e", -2.5},             // exponent letter without digits ends the number
+    {"-2.5e+", -2.5},
+    {"-2.5d-x", -2.5},
+    {"1e1e1", 10.0},
+    {".5", 0.5},
+    {"-.5", -0.5},
+    {"5.", 5.0},
+    {"+7", 7.0},
+    {"1.2.3", 1.2},              // one point only
+    {".", 0.0},                  // no digit at all
+    {"+", 0.0},
+    {"-", 0.0},
+    {"-.e1", 0.0},
+    {"++1", 0.0},
+    {"- 1", 0.0},                // nothing may stand between sign and digits
+    {"0x10", 0.0},               // no hexadecimal: the 0 before the x
+    {"inf", 0.0},                // no words
+    {"-infinity", 0.0},
+    {"nan", 0.0},
+    {"\xc2\xa0" "5", 0.0},       // a no-break space is not white space
+    {"1e999", kInf},             // overflow: an infinity of the sign
+    {"-1e999", -kInf},
+    {"1" + std::string(400, '0'), kInf},
+    {"1e99999999999999999999999", kInf},
+    {"1e-999", 0.0},             // underflow: zero
+    {"0.000000001e-99999999999999999999", 0.0},
+    {"0e99999999999999999999", 0.0},
+    {"1" + std::string(400, '0') + "e-400", 1.0},
+    {"0." + std::string(400, '0') + "1e401", 1.0},
+    {"0.1000000000000000055511151231257827", 0.1},
+    {"4.9406564584124654e-324", std::numeric_limits<double>::denorm_min()},
+    {"1.7976931348623157e308", std::numeric_limits<double>::max()},
+    {std::string("12\0" "34", 5), 12.0},  // an embedded NUL ends the number
+};
+
+TEST(ParseLenient, ReadsTheNumberAtTheStartOrZero)
+{
+    for (const LenientCase& c : kLenientCases) {
+        SCOPED_TRACE(testing::Message() << "text=\"" << c.text.substr(0, 40) << '"');
+        const double v = ParseLenient(c.text);
+        EXPECT_EQ(v, c.value);
+        EXPECT_FALSE(std::isnan(v));
+    }
+}
+
+TEST(ParseLenient, SignOfZeroAndOfUnderflowIsKept)
+{
+    EXPECT_TRUE(std::signbit(ParseLenient("-0")));
+    EXPECT_TRUE(std::signbit(ParseLenient("-1e-999")));
+    EXPECT_FALSE(std::signbit(ParseLenient("1e-999")));
+    EXPECT_FALSE(std::signbit(ParseLenient("abc")));
+}
+
+struct StrictCase {
+    std::string text;
+    bool accepted;
+    double value;  // read only when accepted
+};
+
+// The reading of a field when the dialog closes: one number and blanks.
+const StrictCase kStrictCases[] = {
+    {" 12.5 ", true, 12.5},
+    {"\t12.5\t", true, 12.5},
+    {"1e3", true, 1000.0},
+    {"1d3", true, 1000.0},
+    {"0", true, 0.0},
+    {"0.0", true, 0.0},
+    {"-0", true, -0.0},
+    {"+0", true, 0.0},
+    {".5", true, 0.5},
+    {"5.", true, 5.0},
+    {"1e999", true, kInf},
+    {"", false, 0.0},
+    {"   ", false, 0.0},
+    {"12abc", false, 0.0},
+    {"12,5", false, 0.0},
+    {"1 2", false, 0.0},
+    {"+", false, 0.0},
+    {"-", false, 0.0},
+    {".", false, 0.0},
+    {"1e", false, 0.0},          // the exponent letter needs digits here
+    {"1e+", false, 0.0},
+    {"1d ", false, 0.0},
+    {"\n5", false, 0.0},         // only blanks and tabs around the number
+    {"5\r", false, 0.0},
+    {"0x10", false, 0.0},
+    {"inf", false, 0.0},
+    {"nan", false, 0.0},
+    {"--1", false, 0.0},
+    {"1.2.3", false, 0.0},
+    {std::string("1\0", 2), false, 0.0},
+};
+
+TEST(ParseStrict, AcceptsOneNumberBetweenBlanks)
+{
+    for (const StrictCase& c : kStrictCases) {
+        SCOPED_TRACE(testing::Message() << "text=\"" << c.text << '"');
+        const std::optional<double> r = ParseStrict(c.text);
+        ASSERT_EQ(r.has_value(), c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(*r, c.value);
+            EXPECT_EQ(std::signbit(*r), std::signbit(c.value));
+            EXPECT_EQ(*r, ParseLenient(c.text));  // the same value both ways
+        }
+    }
+}
+
+TEST(ParseStrict, LooksAtTheFirst31CharactersOnly)
+{
+    // 31 characters: the x is the last one looked at.
+    EXPECT_FALSE(ParseStrict("1" + std::string(29, ' ') + "x").has_value());
+    // 32 characters: the x is beyond the field's reach.
+    EXPECT_EQ(ParseStrict("1" + std::string(30, ' ') + "x"), 1.0);
+    // A long number is cut after its 31st digit.
+    const std::string digits = "1234567890123456789012345678901";
+    EXPECT_EQ(ParseStrict(digits + "999"), ParseLenient(digits));
+    // The same texts read whole.
+    EXPECT_FALSE(ParseNumber("1" + std::string(30, ' ') + "x").has_value());
+    EXPECT_EQ(ParseNumber(digits + "999"), ParseLenient(digits + "999"));
+}
+
+struct FormatCase {
+    double value;
+    int decimals;
+    const char* text;
+};
+
+// Rounding works on the 17-significant-digit expansion, halves away from
+// zero; printf would round the exact binary value instead.
+const FormatCase kFormatCases[] = {
+    {0.125, 2, "0.13"},                            // an exact half goes up
+    {std::nextafter(0.125, 0.0), 2, "0.12"},
+    {-0.125, 2, "-0.13"},                          // away from zero
+    {2.675, 2, "2.67"},                            // 2.6749999999999998
+    {0.105, 2, "0.11"},                            // 0.10500000000000000 at 17 digits
+    {std::nextafter(0.105, 0.0), 2, "0.10"},
+    {1.005, 2, "1.00"},                            // 1.0049999999999999
+    {0.995, 2, "1.00"},                            // carry into the integer part
+    {9.995, 2, "9.99"},
+    {99.995, 2, "100.00"},                         // 99.995000000000005: carry adds a digit
+    {0.005, 2, "0.01"},                            // rounding up from below every kept digit
+    {0.0049, 2, "0.00"},
+    {-0.0049, 2, "-0.00"},                         // as printf: a negative value keeps its sign
+    {0.0, 2, "0.00"},
+    {-0.0, 2, "0.00"},                             // a zero never shows a sign
+    {13.937, 2, "13.94"},
+    {0.000793, 2, "0.00"},
+    {-0.5, 2, "-0.50"},
+    {31.432233, 2, "31.43"},
+    {1e23, 2, "99999999999999992000000.00"},       // 17 digits, then zeros
+    {std::numeric_limits<double>::denorm_min(), 2, "0.00"},
+    {2.5, 0, "3"},
+    {-2.5, 0, "-3"},
+    {0.49999999999999994, 0, "0"},
+    {1.0 / 3.0, 17, "0.33333333333333331"},
+    {1.0 / 3.0, 99, "0.33333333333333331"},        // clamped to 17
+    {1.0 / 3.0, -1, "0"},                          // clamped to 0
+    {kInf, 2, "inf"},
+    {-kInf, 2, "-inf"},
+};
+
+TEST(FormatFixed, RoundsTheSeventeenDigitExpansion)
+{
+    for (const FormatCase& c : kFormatCases) {
+        SCOPED_TRACE(testing::Message() << "value=" << c.value << " decimals=" << c.decimals);
+        EXPECT_EQ(FormatFixed(c.value, c.decimals), c.text);
+    }
+    EXPECT_EQ(FormatFixed(std::nan("")), "nan");
+    EXPECT_EQ(FormatFixed(std::numeric_limits<double>::max()).size(), 309u + 3u);
+}
+
+TEST(FormatGeneral, ShortestTextWithFifteenDigits)
+{
+    EXPECT_EQ(FormatGeneral(0.0), "0");
+    EXPECT_EQ(FormatGeneral(-21.2), "-21.2");
+    EXPECT_EQ(FormatGeneral(0.1 + 0.2), "0.3");            // 15 digits hide the last bits
+    EXPECT_EQ(FormatGeneral(0.1 + 0.2, 17), "0.30000000000000004");
+    EXPECT_EQ(FormatGeneral(1e21), "1e+21");
+    EXPECT_EQ(FormatGeneral(123456789012345678.0), "1.23456789012346e+17");
+}
+
+// Exists for one fault: number text must read and write the same under a
+// user locale whose decimal separator is a comma, where strtod and printf
+// would change their behaviour.
+class UnderCommaLocale : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = std::setlocale(LC_ALL, nullptr);
+        if (!SetCommaLocale()) {
+            // The machine may not have the locale compiled: build one.
+            const std::string dir = testing::TempDir() + "quenwell-locales";
+            const std::string command = "mkdir -p '" + dir + "' && localedef -i de_DE -f UTF-8 '" +
+                                        dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+            if (std::system(command.c_str()) == 0) {
+                setenv("LOCPATH", dir.c_str(), 1);
+                SetCommaLocale();
+            }
+        }
+        if (std::string(std::localeconv()->decimal_point) != ",")
+            GTEST_SKIP() << "no locale with a decimal comma could be set";
+    }
+    void TearDown() override { std::setlocale(LC_ALL, saved_.c_str()); }
+
+private:
+    static bool SetCommaLocale()
+    {
+        return std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr ||
+               std::setlocale(LC_ALL, "de_DE.utf8") != nullptr;
+    }
+    std::string saved_;
+};
+
+TEST_F(UnderCommaLocale, FullStopStaysTheDecimalPoint)
+{
+    // The locale really is active: the C library now stops at the point.
+    EXPECT_EQ(std::strtod("-21.2", nullptr), -21.0);
+
+    EXPECT_EQ(ParseLenient("-21.2"), -21.2);
+    EXPECT_EQ(ParseLenient("-21,2"), -21.0);
+    EXPECT_EQ(ParseStrict(" 12.5 "), 12.5);
+    EXPECT_FALSE(ParseStrict("12,5").has_value());
+    EXPECT_EQ(FormatFixed(13.937), "13.94");
+    EXPECT_EQ(FormatGeneral(0.5), "0.5");
+}
+
+}  // namespace
+}  // namespace quenwell
