@@ -9,3 +9,10 @@ if(QUENWELL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
+
+if(QUENWELL_FUZZ)
+  # The fuzz tree is its own build: instrument everything for coverage, so
+  # libFuzzer is guided by the core's branches, not only the targets'.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
