@@ -1,0 +1,10 @@
+// The whole window layer in one include, for application code.
+#pragma once
+
+#include "platform/app.h"
+#include "platform/cstring.h"
+#include "platform/dialog.h"
+#include "platform/paint.h"
+#include "platform/resource.h"
+#include "platform/types.h"
+#include "platform/wnd.h"
