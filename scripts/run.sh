@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the calculator and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target Quenwell
+
+if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
+  cat >&2 <<'MSG'
+Quenwell is built (build/ui/Quenwell), but it is a desktop program and no
+display is available here (neither DISPLAY nor WAYLAND_DISPLAY is set).
+Run it from a desktop session, or in a virtual display with:
+  xvfb-run -a build/ui/Quenwell
+MSG
+  exit 1
+fi
+exec build/ui/Quenwell
