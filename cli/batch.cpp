@@ -1,0 +1,259 @@
+#include "cli/batch.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "cli/csv_writer.h"
+#include "cli/output_file.h"
+#include "core/number_text.h"
+
+namespace quenwell::cli {
+namespace {
+
+constexpr const char* kProgram = "quenwell-batch";
+
+// A progress line on standard error, only when that is a terminal and the run
+// has lasted long enough for a user to wonder.
+class Progress {
+public:
+    explicit Progress(unsigned long long totalBytes)
+        : enabled_(isatty(STDERR_FILENO) == 1), total_(totalBytes), start_(Clock::now()),
+          last_(start_)
+    {
+    }
+    ~Progress() { Clear(); }
+
+    void Update(unsigned long long rows, unsigned long long bytes)
+    {
+        if (!enabled_ || (rows & 0x3fff) != 0)
+            return;
+        const Clock::time_point now = Clock::now();
+        if (now - start_ < std::chrono::seconds(1) ||
+            now - last_ < std::chrono::milliseconds(200))
+            return;
+        last_ = now;
+        if (total_ > 0)
+            std::fprintf(stderr, "\r%s: %llu rows, %llu%%", kProgram, rows,
+                         bytes * 100 / total_);
+        else
+            std::fprintf(stderr, "\r%s: %llu rows", kProgram, rows);
+        shown_ = true;
+    }
+
+    // Takes the line away, before a message or at the end.
+    void Clear()
+    {
+        if (shown_)
+            std::fputs("\r\033[K", stderr);
+        shown_ = false;
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+    bool enabled_;
+    unsigned long long total_;
+    Clock::time_point start_, last_;
+    bool shown_ = false;
+};
+
+struct Reporter {
+    std::string file;
+    Progress* progress = nullptr;
+
+    void At(long line, const std::string& message) const
+    {
+        if (progress)
+            progress->Clear();
+        std::fprintf(stderr, "%s:%s:%ld: %s\n", kProgram, file.c_str(), line, message.c_str());
+    }
+    void Plain(const std::string& message) const
+    {
+        if (progress)
+            progress->Clear();
+        std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    }
+};
+
+std::string Number(double value, int digits, bool decimalComma)
+{
+    std::string text = FormatFixed(value, digits);
+    if (decimalComma)
+        for (char& c : text)
+            if (c == '.')
+                c = ',';
+    return text;
+}
+
+const char* const kResultColumns[] = {"XNaCl", "Salinity_wt%", "NaCl_wt%", "CaCl2_wt%",
+                                      "Branch", "Warning"};
+const char* const kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
+
+// Writes a row's own cells, padded with empty cells to the header's width,
+// then its results.
+void WriteRow(CsvWriter& out, const Record& row, std::size_t width, const RowResult& r,
+              const Options& options, bool decimalComma)
+{
+    for (std::size_t i = 0; i < row.size(); ++i)
+        out.Field(row[i]);
+    for (std::size_t i = row.size(); i < width; ++i)
+        out.Field("");
+    const int d = options.digits;
+    if (r.computed()) {
+        out.Field(Number(r.xNaCl, d, decimalComma));
+        out.Field(Number(r.salinity, d, decimalComma));
+        out.Field(Number(r.naclWt(), d, decimalComma));
+        out.Field(Number(r.cacl2Wt(), d, decimalComma));
+        out.Field(BranchName(r.branch));
+        out.Field("");
+    } else {
+        for (int i = 0; i < 5; ++i)
+            out.Field("");
+        out.Field(r.reason);
+    }
+    if (options.sigma) {
+        if (r.computed() && r.sd) {
+            out.Field(Number(r.sd->xNaCl, d, decimalComma));
+            out.Field(Number(r.sd->salinity, d, decimalComma));
+        } else {
+            out.Field("");
+            out.Field("");
+        }
+    }
+    out.EndRecord();
+}
+
+}  // namespace
+
+int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
+{
+    Reporter report;
+    const bool fromStdin = options.input == "-";
+    report.file = fromStdin ? "<stdin>" : options.input;
+
+    int inputFd = STDIN_FILENO;
+    if (!fromStdin) {
+        inputFd = open(options.input.c_str(), O_RDONLY | O_CLOEXEC);
+        if (inputFd < 0) {
+            report.Plain("cannot open '" + options.input + "': " + std::strerror(errno));
+            return kFailed;
+        }
+    }
+    struct Closer {
+        int fd;
+        bool own;
+        ~Closer()
+        {
+            if (own)
+                close(fd);
+        }
+    } closeInput{inputFd, !fromStdin};
+
+    struct stat inputStat {};
+    unsigned long long totalBytes = 0;
+    if (fstat(inputFd, &inputStat) == 0) {
+        if (S_ISDIR(inputStat.st_mode)) {
+            report.Plain("'" + options.input + "' is a folder");
+            return kFailed;
+        }
+        if (S_ISREG(inputStat.st_mode))
+            totalBytes = static_cast<unsigned long long>(inputStat.st_size);
+    }
+
+    OutputFile file;
+    int outputFd = STDOUT_FILENO;
+    if (options.output) {
+        if (!file.Create(*options.output, inputFd)) {
+            report.Plain(file.error());
+            return kFailed;
+        }
+        outputFd = file.fd();
+    }
+
+    CsvReader reader(inputFd);
+    Record header;
+    if (!reader.Open(options.delimiter.value_or(0)) || !reader.Next(header)) {
+        if (reader.error().empty())
+            report.At(1, "the input is empty: no header line");
+        else
+            report.At(reader.errorLine(), reader.error());
+        return kFailed;
+    }
+    const ColumnSearch search =
+        FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
+    if (!search.columns) {
+        report.At(header.line(), search.error);
+        return kFailed;
+    }
+    const TemperatureColumns columns = *search.columns;
+    const bool decimalComma = options.decimalComma.value_or(reader.delimiter() == ';');
+
+    CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    if (reader.hadByteOrderMark())
+        out.Field("\xEF\xBB\xBF" + std::string(header.size() > 0 ? header[0] : ""));
+    for (std::size_t i = reader.hadByteOrderMark() ? 1 : 0; i < header.size(); ++i)
+        out.Field(header[i]);
+    for (const char* name : kResultColumns)
+        out.Field(name);
+    if (options.sigma)
+        for (const char* name : kSdColumns)
+            out.Field(name);
+    out.EndRecord();
+    for (RowObserver* o : observers)
+        o->OnHeader(header, columns);
+
+    Progress progress(totalBytes);
+    report.progress = &progress;
+    const std::size_t width = header.size();
+    int status = kAllComputed;
+    unsigned long long rows = 0;
+    Record row;
+    while (reader.Next(row)) {
+        RowResult r;
+        if (row.size() != width)
+            r = UnreadableRow("the row has " + std::to_string(row.size()) +
+                              " fields, the header has " + std::to_string(width));
+        else
+            r = EvaluateRow(row[columns.hh], row[columns.ice], decimalComma, options.sigma);
+        WriteRow(out, row, width, r, options, decimalComma);
+        for (RowObserver* o : observers)
+            o->OnRow(row, r);
+        if (!r.computed()) {
+            report.At(row.line(), r.reason);
+            status = kSomeRejected;
+        }
+        if (!out.error().empty())
+            break;
+        progress.Update(++rows, reader.bytesRead());
+    }
+    progress.Clear();
+
+    if (!reader.error().empty()) {
+        report.At(reader.errorLine(), reader.error());
+        return kFailed;
+    }
+    if (!out.Flush()) {
+        report.Plain(out.error());
+        return kFailed;
+    }
+    for (RowObserver* o : observers) {
+        std::string error;
+        if (!o->OnEnd(error)) {
+            report.Plain(error);
+            return kFailed;
+        }
+    }
+    if (options.output && !file.Commit()) {
+        report.Plain(file.error());
+        return kFailed;
+    }
+    return status;
+}
+
+}  // namespace quenwell::cli

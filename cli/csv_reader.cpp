@@ -1,0 +1,226 @@
+#include "cli/csv_reader.h"
+
+#include <csv.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace quenwell::cli {
+namespace {
+
+constexpr std::size_t kChunkBytes = 1 << 16;
+
+// libcsv grows its field buffer through this; refusing keeps one endless
+// field (an unclosed quote) from taking all memory.
+void* LimitedRealloc(void* block, std::size_t size)
+{
+    if (size > CsvReader::kMaxRecordBytes + kChunkBytes)
+        return nullptr;
+    return std::realloc(block, size);
+}
+
+// Unquoted blanks are data: the passed-through columns keep them.
+int NeverSpace(unsigned char) { return 0; }
+
+// Picks the delimiter that occurs most often outside quotes in the first line;
+// a line with none of them is a single column, taken as comma-separated.
+char DetectDelimiter(const char* text, std::size_t size)
+{
+    std::size_t comma = 0, semicolon = 0, tab = 0;
+    bool quoted = false;
+    for (std::size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (!quoted && (c == '\n' || c == '\r'))
+            break;
+        else if (!quoted && c == ',')
+            ++comma;
+        else if (!quoted && c == ';')
+            ++semicolon;
+        else if (!quoted && c == '\t')
+            ++tab;
+    }
+    if (semicolon > comma && semicolon >= tab)
+        return ';';
+    if (tab > comma && tab > semicolon)
+        return '\t';
+    return ',';
+}
+
+}  // namespace
+
+CsvReader::CsvReader(int fd) : fd_(fd), parser_(new csv_parser), buffer_(kChunkBytes)
+{
+    csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI);
+    csv_set_space_func(parser_, NeverSpace);
+    csv_set_realloc_func(parser_, LimitedRealloc);
+}
+
+CsvReader::~CsvReader()
+{
+    csv_free(parser_);
+    delete parser_;
+}
+
+void CsvReader::Fail(std::string message)
+{
+    if (error_.empty()) {
+        error_ = std::move(message);
+        errorLine_ = line_;
+    }
+}
+
+bool CsvReader::Fill()
+{
+    pos_ = 0;
+    end_ = 0;
+    while (true) {
+        const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
+        if (n > 0) {
+            end_ = static_cast<std::size_t>(n);
+            bytesRead_ += static_cast<unsigned long long>(n);
+            return true;
+        }
+        if (n == 0) {
+            eof_ = true;
+            return true;
+        }
+        if (errno != EINTR) {
+            Fail(std::string("cannot read: ") + std::strerror(errno));
+            return false;
+        }
+    }
+}
+
+bool CsvReader::Open(char delimiter)
+{
+    // Gather the whole first line (or a full buffer) so that the mark and the
+    // delimiter are seen even when a pipe hands over a few bytes at a time.
+    std::size_t have = 0;
+    while (have < buffer_.size()) {
+        const ssize_t n = read(fd_, buffer_.data() + have, buffer_.size() - have);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            Fail(std::string("cannot read: ") + std::strerror(errno));
+            return false;
+        }
+        if (n == 0) {
+            eof_ = true;
+            break;
+        }
+        have += static_cast<std::size_t>(n);
+        bytesRead_ += static_cast<unsigned long long>(n);
+        if (std::memchr(buffer_.data(), '\n', have) || std::memchr(buffer_.data(), '\r', have))
+            break;
+    }
+    end_ = have;
+    if (have >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
+        bom_ = true;
+        pos_ = 3;
+    }
+    delimiter_ = delimiter != 0 ? delimiter : DetectDelimiter(buffer_.data() + pos_, end_ - pos_);
+    csv_set_delim(parser_, static_cast<unsigned char>(delimiter_));
+    const char* firstBreak = static_cast<const char*>(
+        std::memchr(buffer_.data() + pos_, '\n', end_ - pos_));
+    crlf_ = firstBreak != nullptr && firstBreak > buffer_.data() + pos_ && firstBreak[-1] == '\r';
+    return true;
+}
+
+void CsvReader::OnField(void* data, std::size_t size, void* self)
+{
+    CsvReader& r = *static_cast<CsvReader*>(self);
+    Record& rec = *r.record_;
+    if (r.tooLong_)
+        return;
+    if (rec.data_.size() + size + sizeof(std::size_t) * (rec.ends_.size() + 1) > kMaxRecordBytes) {
+        r.tooLong_ = true;
+        return;
+    }
+    const char* text = static_cast<const char*>(data);
+    if (size > 0) {
+        rec.data_.append(text, size);
+        // Line breaks inside a quoted field: the record began that many
+        // lines before the one on which it ends.
+        for (std::size_t i = 0; i < size; ++i)
+            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
+                ++r.breaksInRecord_;
+    }
+    rec.ends_.push_back(rec.data_.size());
+}
+
+void CsvReader::OnRecordEnd(int, void* self)
+{
+    CsvReader& r = *static_cast<CsvReader*>(self);
+    r.record_->line_ = r.line_ - r.breaksInRecord_;
+    r.breaksInRecord_ = 0;
+    r.recordDone_ = true;
+}
+
+bool CsvReader::Next(Record& record)
+{
+    if (!error_.empty() || finished_)
+        return false;
+    record_ = &record;
+    record.data_.clear();
+    record.ends_.clear();
+    recordDone_ = false;
+
+    while (!recordDone_) {
+        if (pos_ == end_) {
+            if (eof_) {
+                finished_ = true;
+                if (csv_fini(parser_, OnField, OnRecordEnd, this) != 0) {
+                    Fail("a quoted field is not closed before the end of the input");
+                    return false;
+                }
+                break;
+            }
+            if (!Fill())
+                return false;
+            continue;
+        }
+
+        // Feed one line (up to and with its line end), so that a record's
+        // end is seen while line_ still names the line it ends on.
+        const char* b = buffer_.data();
+        std::size_t i = pos_;
+        bool lineEnds = false;
+        if (pendingCR_ && b[i] == '\n') {
+            ++i;  // the LF of a CRLF split across two reads: same line end
+        } else {
+            while (i < end_ && b[i] != '\n' && b[i] != '\r')
+                ++i;
+            if (i < end_) {
+                lineEnds = true;
+                ++i;
+                if (b[i - 1] == '\r' && i < end_ && b[i] == '\n')
+                    ++i;
+            }
+        }
+        pendingCR_ = lineEnds && b[i - 1] == '\r';
+        const std::size_t size = i - pos_;
+        if (csv_parse(parser_, b + pos_, size, OnField, OnRecordEnd, this) != size) {
+            if (csv_error(parser_) == CSV_EPARSE)
+                Fail("malformed quoting: a quote inside an unquoted field, or text after a "
+                     "closing quote");
+            else
+                Fail("a field longer than " + std::to_string(kMaxRecordBytes) +
+                     " bytes (an unclosed quote?)");
+            return false;
+        }
+        pos_ = i;
+        if (tooLong_) {
+            Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes");
+            return false;
+        }
+        if (lineEnds)
+            ++line_;
+    }
+    return recordDone_;
+}
+
+}  // namespace quenwell::cli

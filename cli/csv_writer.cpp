@@ -1,0 +1,65 @@
+#include "cli/csv_writer.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace quenwell::cli {
+namespace {
+constexpr std::size_t kFlushBytes = 1 << 16;
+}
+
+CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
+    : fd_(fd), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
+{
+    buffer_.reserve(2 * kFlushBytes);
+}
+
+void CsvWriter::Field(std::string_view text)
+{
+    if (!firstInRecord_)
+        buffer_ += delimiter_;
+    firstInRecord_ = false;
+    bool quote = false;
+    for (char c : text)
+        if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
+            quote = true;
+            break;
+        }
+    if (!quote) {
+        buffer_.append(text);
+        return;
+    }
+    buffer_ += '"';
+    for (char c : text) {
+        if (c == '"')
+            buffer_ += '"';
+        buffer_ += c;
+    }
+    buffer_ += '"';
+}
+
+void CsvWriter::EndRecord()
+{
+    buffer_ += lineEnd_;
+    firstInRecord_ = true;
+    if (buffer_.size() >= kFlushBytes)
+        Flush();
+}
+
+bool CsvWriter::Flush()
+{
+    std::size_t done = 0;
+    while (error_.empty() && done < buffer_.size()) {
+        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+        if (n >= 0)
+            done += static_cast<std::size_t>(n);
+        else if (errno != EINTR)
+            error_ = std::string("cannot write: ") + std::strerror(errno);
+    }
+    buffer_.clear();
+    return error_.empty();
+}
+
+}  // namespace quenwell::cli

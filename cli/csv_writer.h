@@ -1,0 +1,30 @@
+// Buffered CSV output to a file descriptor: a field is quoted only when it
+// holds the delimiter, a quote or a line break, with quotes doubled.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quenwell::cli {
+
+class CsvWriter {
+public:
+    /// Writes to `fd`, which stays the caller's.
+    CsvWriter(int fd, char delimiter, bool crlf);
+
+    void Field(std::string_view text);
+    void EndRecord();
+    /// Writes out what is buffered; false after any write error (see error()).
+    bool Flush();
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_;
+    char delimiter_;
+    const char* lineEnd_;
+    bool firstInRecord_ = true;
+    std::string buffer_;
+    std::string error_;
+};
+
+}  // namespace quenwell::cli

@@ -1,0 +1,232 @@
+#include "cli/options.h"
+
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
+#include "core/number_text.h"
+
+namespace quenwell::cli {
+namespace {
+
+// Stores an option's value into the options; returns an error text or "".
+using Setter = std::string (*)(Options&, std::string_view value);
+
+struct OptionSpec {
+    const char* longName;  // without the leading "--"
+    char shortName;        // 0 when there is none
+    bool takesValue;
+    Setter set;
+};
+
+std::string SetDelimiter(Options& o, std::string_view v)
+{
+    if (v == "," || v == "comma")
+        o.delimiter = ',';
+    else if (v == ";" || v == "semicolon")
+        o.delimiter = ';';
+    else if (v == "\t" || v == "\\t" || v == "tab")
+        o.delimiter = '\t';
+    else
+        return "--delimiter must be comma, semicolon or tab (or ',', ';', '\\t'), not '" +
+               std::string(v) + "'";
+    return "";
+}
+
+std::string SetDigits(Options& o, std::string_view v)
+{
+    int n = 0;
+    bool ok = !v.empty() && v.size() <= 2;
+    for (char c : v) {
+        if (c < '0' || c > '9')
+            ok = false;
+        else
+            n = n * 10 + (c - '0');
+    }
+    if (!ok || n > 17)
+        return "--digits must be a whole number from 0 to 17, not '" + std::string(v) + "'";
+    o.digits = n;
+    return "";
+}
+
+std::string SetSigma(Options& o, std::string_view v)
+{
+    const std::optional<double> s = ParseNumber(v);
+    if (!s || !std::isfinite(*s) || *s < 0)
+        return "--sigma must be a number of degrees C, 0 or more, not '" + std::string(v) + "'";
+    o.sigma = *s;
+    return "";
+}
+
+const OptionSpec kOptions[] = {
+    {"output", 'o', true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return std::string("-o needs a file name");
+         o.output = std::string(v);
+         return std::string();
+     }},
+    {"delimiter", 'd', true, SetDelimiter},
+    {"decimal-comma", 0, false, [](Options& o, std::string_view) {
+         o.decimalComma = true;
+         return std::string();
+     }},
+    {"no-decimal-comma", 0, false, [](Options& o, std::string_view) {
+         o.decimalComma = false;
+         return std::string();
+     }},
+    {"hh", 0, true, [](Options& o, std::string_view v) {
+         o.hhColumn = std::string(v);
+         return std::string();
+     }},
+    {"ice", 0, true, [](Options& o, std::string_view v) {
+         o.iceColumn = std::string(v);
+         return std::string();
+     }},
+    {"digits", 0, true, SetDigits},
+    {"sigma", 0, true, SetSigma},
+    {"help", 'h', false, [](Options& o, std::string_view) {
+         o.help = true;
+         return std::string();
+     }},
+    {"version", 'V', false, [](Options& o, std::string_view) {
+         o.version = true;
+         return std::string();
+     }},
+};
+
+const OptionSpec* FindLong(std::string_view name)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (name == spec.longName)
+            return &spec;
+    return nullptr;
+}
+
+const OptionSpec* FindShort(char name)
+{
+    for (const OptionSpec& spec : kOptions)
+        if (spec.shortName != 0 && spec.shortName == name)
+            return &spec;
+    return nullptr;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
+{
+    ParsedCommandLine r;
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (optionsEnded || arg == "-" || arg.size() < 2 || arg[0] != '-') {
+            operands.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        const OptionSpec* spec = nullptr;
+        std::string_view shown;  // the option as the user wrote it, for messages
+        std::optional<std::string_view> inlineValue;
+        if (arg[1] == '-') {
+            std::string_view name = arg.substr(2);
+            const std::size_t eq = name.find('=');
+            if (eq != std::string_view::npos) {
+                inlineValue = name.substr(eq + 1);
+                name = name.substr(0, eq);
+            }
+            spec = FindLong(name);
+            shown = arg.substr(0, 2 + name.size());
+        } else {
+            spec = FindShort(arg[1]);
+            shown = arg.substr(0, 2);
+            if (arg.size() > 2)
+                inlineValue = arg.substr(2);
+        }
+        if (spec == nullptr) {
+            r.error = "unknown option '" + std::string(shown) + "'";
+            return r;
+        }
+
+        std::string_view value;
+        if (spec->takesValue) {
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                r.error = "option '" + std::string(shown) + "' needs a value";
+                return r;
+            }
+        } else if (inlineValue) {
+            r.error = "option '" + std::string(shown) + "' takes no value";
+            return r;
+        }
+        const std::string error = spec->set(r.options, value);
+        if (!error.empty()) {
+            r.error = error;
+            return r;
+        }
+    }
+    if (operands.size() > 1) {
+        r.error = "only one input FILE may be given (got '" + operands[0] + "' and '" +
+                  operands[1] + "')";
+        return r;
+    }
+    if (!operands.empty())
+        r.options.input = operands[0];
+    return r;
+}
+
+std::string HelpText()
+{
+    return R"(Usage: quenwell-batch [OPTIONS] [FILE]
+Computes XNaCl (the mass ratio NaCl/(NaCl+CaCl2)) and salinity (wt.% NaCl+CaCl2)
+of fluid inclusions in H2O-NaCl-CaCl2 from Tm-HH (hydrohalite melting) and
+Tm-ice (last ice melting), in degrees C, for every row of a CSV table.
+
+Reads FILE, or standard input when FILE is absent or "-". Writes the table to
+standard output with every input column unchanged and these columns appended:
+  XNaCl         mass ratio NaCl/(NaCl+CaCl2) of the dissolved salts
+  Salinity_wt%  wt.% NaCl+CaCl2
+  NaCl_wt%      wt.% NaCl (Salinity times XNaCl)
+  CaCl2_wt%     wt.% CaCl2 (Salinity minus NaCl_wt%)
+  Branch        ternary, NaCl-H2O or cotectic: how the salinity was computed
+  Warning       why a row has no results (empty when it has)
+  XNaCl_sd, Salinity_sd   with --sigma only
+The header names the temperature columns, in any letter case: Tm-HH, TmHH,
+Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice.
+
+Options:
+  -o, --output OUT      write to OUT (through a temporary file in OUT's folder,
+                        renamed at the end; never the input file itself)
+  -d, --delimiter D     comma, semicolon or tab; detected from the header line
+                        when not given
+      --decimal-comma   numbers use a decimal comma ("-21,2"), also in the
+                        results; on by default when the delimiter is a semicolon,
+                        off otherwise
+      --no-decimal-comma  numbers use a decimal point, also with semicolons
+      --hh COLUMN       the header name of the Tm-HH column
+      --ice COLUMN      the header name of the Tm-ice column
+      --digits N        decimals of the results, 0 to 17 (default 2), rounded
+                        half away from zero like the calculator
+      --sigma S         standard uncertainty of both temperatures (degrees C);
+                        adds XNaCl_sd and Salinity_sd, propagated to first order
+                        within the row's branch
+  -h, --help            print this help and exit
+  -V, --version         print the version and exit
+
+Temperature cells are read strictly: one number, blanks around it allowed.
+A row that cannot be read or breaks a range rule keeps its place with empty
+results and the reason in Warning, and is reported on standard error as
+quenwell-batch:FILE:LINE: message.
+
+Exit status: 0 when every row was computed, 1 when any row was rejected,
+2 for a usage or input/output error (no output file is left behind).
+)";
+}
+
+}  // namespace quenwell::cli

@@ -1,0 +1,39 @@
+// Command line of quenwell-batch: what the user asked for, parsed once and
+// handed to the batch run. Adding an option means a field here, a row in the
+// option table in options.cpp and a line of help text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quenwell::cli {
+
+struct Options {
+    std::string input = "-";                ///< path, or "-" for standard input
+    std::optional<std::string> output;      ///< -o; standard output when absent
+    std::optional<char> delimiter;          ///< --delimiter; detected when absent
+    std::optional<bool> decimalComma;       ///< --(no-)decimal-comma; by delimiter when absent
+    std::optional<std::string> hhColumn;    ///< --hh
+    std::optional<std::string> iceColumn;   ///< --ice
+    int digits = 2;                         ///< --digits, 0 to 17
+    std::optional<double> sigma;            ///< --sigma, degrees C, finite and >= 0
+    bool help = false;
+    bool version = false;
+};
+
+struct ParsedCommandLine {
+    Options options;
+    std::string error;  ///< a usage error to print; empty when the line parsed
+    bool ok() const { return error.empty(); }
+};
+
+/// Parses argv[1..argc-1]. Long options take their value as "--name VALUE"
+/// or "--name=VALUE", short ones as "-o VALUE" or "-oVALUE"; "--" ends the
+/// options. At most one FILE operand.
+ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+
+/// Returns the text that --help prints.
+std::string HelpText();
+
+}  // namespace quenwell::cli

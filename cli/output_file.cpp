@@ -1,0 +1,142 @@
+#include "cli/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace quenwell::cli {
+namespace {
+
+// The temporary file that a stopping signal must remove; a plain buffer, as
+// the handler may only call async-signal-safe functions.
+char g_pendingTemp[4096];
+
+void RemovePendingAndStop(int signal)
+{
+    if (g_pendingTemp[0] != '\0')
+        unlink(g_pendingTemp);
+    std::signal(signal, SIG_DFL);
+    raise(signal);
+}
+
+void WatchSignals(const std::string& tempPath)
+{
+    if (tempPath.size() >= sizeof g_pendingTemp)
+        return;
+    std::memcpy(g_pendingTemp, tempPath.c_str(), tempPath.size() + 1);
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, RemovePendingAndStop);
+}
+
+void UnwatchSignals()
+{
+    for (int s : {SIGINT, SIGTERM, SIGHUP})
+        std::signal(s, SIG_DFL);
+    g_pendingTemp[0] = '\0';
+}
+
+std::string Folder(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+OutputFile::~OutputFile() { Discard(); }
+
+bool OutputFile::Create(const std::string& path, int inputFd)
+{
+    path_ = path;
+    struct stat in {}, out {};
+    const bool outExists = stat(path.c_str(), &out) == 0;
+    if (outExists && S_ISDIR(out.st_mode)) {
+        error_ = "'" + path + "' is a folder";
+        return false;
+    }
+    if (outExists && fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
+        in.st_ino == out.st_ino) {
+        error_ = "will not write over the input file '" + path + "'";
+        return false;
+    }
+
+    tempPath_ = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
+    std::vector<char> name(tempPath_.begin(), tempPath_.end());
+    name.push_back('\0');
+    fd_ = mkstemp(name.data());
+    if (fd_ < 0) {
+        error_ = "cannot create a file in '" + Folder(path) + "': " + std::strerror(errno);
+        tempPath_.clear();
+        return false;
+    }
+    tempPath_ = name.data();
+    WatchSignals(tempPath_);
+
+    // mkstemp makes the file private; give it the mode a new file would
+    // have, or the mode of the file it replaces.
+    mode_t mode = 0;
+    if (outExists) {
+        mode = out.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd_, mode);
+    return true;
+}
+
+bool OutputFile::Commit()
+{
+    if (fd_ < 0)
+        return false;
+    const bool synced = fsync(fd_) == 0 || errno == EINVAL;
+    const int syncErrno = errno;
+    const bool closed = close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed) {
+        error_ = std::string("cannot write '") + path_ + "': " +
+                 std::strerror(synced ? errno : syncErrno);
+        Discard();
+        return false;
+    }
+    if (rename(tempPath_.c_str(), path_.c_str()) != 0) {
+        error_ = "cannot rename the output to '" + path_ + "': " + std::strerror(errno);
+        Discard();
+        return false;
+    }
+    tempPath_.clear();
+    UnwatchSignals();
+    return true;
+}
+
+void OutputFile::Discard()
+{
+    if (fd_ >= 0) {
+        close(fd_);
+        fd_ = -1;
+    }
+    if (!tempPath_.empty()) {
+        unlink(tempPath_.c_str());
+        tempPath_.clear();
+        UnwatchSignals();
+    }
+}
+
+}  // namespace quenwell::cli

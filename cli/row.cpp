@@ -1,0 +1,143 @@
+#include "cli/row.h"
+
+#include <cmath>
+
+#include "core/number_text.h"
+
+namespace quenwell::cli {
+namespace {
+
+// A cell as it may be quoted in a message: short, one line.
+std::string Shown(std::string_view cell)
+{
+    constexpr std::size_t kMax = 24;
+    std::string s = "'";
+    for (std::size_t i = 0; i < cell.size() && i < kMax; ++i) {
+        const unsigned char c = static_cast<unsigned char>(cell[i]);
+        s += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
+    if (cell.size() > kMax)
+        s += "...";
+    return s + "'";
+}
+
+bool IsBlankOnly(std::string_view cell)
+{
+    for (char c : cell)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// Reads one cell, or says why it cannot be read.
+std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const char* name,
+                               std::string& reason)
+{
+    if (const std::optional<double> v = ReadTemperature(cell, decimalComma))
+        return v;
+    if (!reason.empty())
+        reason += "; ";
+    reason += name;
+    if (IsBlankOnly(cell)) {
+        reason += " is empty";
+    } else {
+        reason += ' ' + Shown(cell);
+        if (decimalComma && cell.find('.') != std::string_view::npos)
+            reason += " has a decimal point, but the table is read with decimal commas "
+                      "(--no-decimal-comma reads points)";
+        else if (!decimalComma && cell.find(',') != std::string_view::npos)
+            reason += " is not a number (a decimal comma? see --decimal-comma)";
+        else
+            reason += " is not a number";
+    }
+    return std::nullopt;
+}
+
+// Central difference of f at x; the step is small against the equations'
+// curvature and large against rounding.
+template <typename F>
+double Derivative(F f, double x)
+{
+    constexpr double h = 1e-3;
+    return (f(x + h) - f(x - h)) / (2 * h);
+}
+
+}  // namespace
+
+std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
+{
+    if (!decimalComma)
+        return ParseNumber(cell);
+    if (cell.find('.') != std::string_view::npos)
+        return std::nullopt;
+    std::string text(cell);
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    return ParseNumber(text);
+}
+
+RowResult UnreadableRow(std::string reason)
+{
+    RowResult r;
+    r.status = RowStatus::Unreadable;
+    r.reason = std::move(reason);
+    return r;
+}
+
+RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
+                      std::optional<double> sigma)
+{
+    RowResult r;
+    const std::optional<double> hh = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason);
+    const std::optional<double> ice = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason);
+    if (!hh || !ice) {
+        r.status = RowStatus::Unreadable;
+        return r;
+    }
+    r.tmHH = *hh;
+    r.tmIce = *ice;
+
+    // The calculator's steps: every rule in order, then XNaCl and the
+    // salinity on the branch the core picks.
+    r.failedRules = EvaluateRules(r.tmHH, r.tmIce);
+    if (!r.failedRules.empty()) {
+        r.status = RowStatus::Rejected;
+        for (Rule rule : r.failedRules) {
+            if (!r.reason.empty())
+                r.reason += "; ";
+            r.reason += InfoOf(rule).warningText;
+        }
+        return r;
+    }
+    r.status = RowStatus::Computed;
+    r.xNaCl = ComputeXNaCl(r.tmHH);
+    r.branch = SalinityBranch(r.tmHH, r.tmIce, r.xNaCl);
+    r.salinity = SalinityOnBranch(r.branch, r.tmIce, r.xNaCl);
+    if (sigma)
+        r.sd = Propagate(r.branch, r.tmHH, r.tmIce, r.xNaCl, *sigma);
+    return r;
+}
+
+Uncertainty Propagate(Branch branch, double tmHH, double tmIce, double xNaCl, double sigma)
+{
+    // The XNaCl law away from its one special point (exactly 1 at -21.2).
+    const auto xLaw = [](double hh) {
+        return ComputeXNaCl(hh == -21.2 ? std::nextafter(hh, 0.0) : hh);
+    };
+    const double dXdHH = branch == Branch::NaClH2O ? 0.0 : Derivative(xLaw, tmHH);
+
+    double dSdHH = 0.0;
+    const double dSdIce = Derivative([&](double ice) { return SalinityOnBranch(branch, ice, xNaCl); }, tmIce);
+    if (branch == Branch::Ternary) {
+        const double dSdX =
+            Derivative([&](double x) { return SalinityOnBranch(branch, tmIce, x); }, xNaCl);
+        dSdHH = dSdX * dXdHH;
+    }
+    Uncertainty u;
+    u.xNaCl = std::fabs(dXdHH) * sigma;
+    u.salinity = std::hypot(dSdIce, dSdHH) * sigma;
+    return u;
+}
+
+}  // namespace quenwell::cli
