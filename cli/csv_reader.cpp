@@ -140,23 +140,15 @@ void CsvReader::OnField(void* data, std::size_t size, void* self)
         r.tooLong_ = true;
         return;
     }
-    const char* text = static_cast<const char*>(data);
-    if (size > 0) {
-        rec.data_.append(text, size);
-        // Line breaks inside a quoted field: the record began that many
-        // lines before the one on which it ends.
-        for (std::size_t i = 0; i < size; ++i)
-            if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == size || text[i + 1] != '\n')))
-                ++r.breaksInRecord_;
-    }
+    if (size > 0)
+        rec.data_.append(static_cast<const char*>(data), size);
     rec.ends_.push_back(rec.data_.size());
 }
 
 void CsvReader::OnRecordEnd(int, void* self)
 {
     CsvReader& r = *static_cast<CsvReader*>(self);
-    r.record_->line_ = r.line_ - r.breaksInRecord_;
-    r.breaksInRecord_ = 0;
+    r.record_->line_ = r.recordLine_;
     r.recordDone_ = true;
 }
 
@@ -174,6 +166,7 @@ bool CsvReader::Next(Record& record)
             if (eof_) {
                 finished_ = true;
                 if (csv_fini(parser_, OnField, OnRecordEnd, this) != 0) {
+                    line_ = recordLine_;
                     Fail("a quoted field is not closed before the end of the input");
                     return false;
                 }
@@ -203,6 +196,11 @@ bool CsvReader::Next(Record& record)
         }
         pendingCR_ = lineEnds && b[i - 1] == '\r';
         const std::size_t size = i - pos_;
+        // A line fed while the parser is between records begins the next
+        // record (a blank line only until the next line is fed). The parser
+        // state is part of libcsv's public struct; 0 is "row not begun".
+        if (parser_->pstate == 0)
+            recordLine_ = line_;
         if (csv_parse(parser_, b + pos_, size, OnField, OnRecordEnd, this) != size) {
             if (csv_error(parser_) == CSV_EPARSE)
                 Fail("malformed quoting: a quote inside an unquoted field, or text after a "

@@ -78,7 +78,7 @@ private:
     char delimiter_ = ',';
     bool bom_ = false, crlf_ = false;
     Record* record_ = nullptr;  // the record being filled
-    long breaksInRecord_ = 0;   // line breaks inside its quoted fields
+    long recordLine_ = 1;       // line on which it began
     bool recordDone_ = false, tooLong_ = false;
     std::string error_;
     long errorLine_ = 0;

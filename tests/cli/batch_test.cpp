@@ -1,0 +1,490 @@
+// quenwell-batch as a user runs it: every case starts the built program with
+// a table on its standard input or in a file, and checks what it writes, what
+// it reports and its exit status.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "core/calculate.h"
+#include "core/number_text.h"
+
+extern char** environ;
+
+namespace {
+
+using testing::HasSubstr;
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// A fresh folder per test for inputs, outputs and the captured streams.
+class Batch : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quenwell-batch-test.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // Files in the folder, to see that nothing temporary was left behind.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        if (DIR* d = opendir(dir_.c_str())) {
+            while (dirent* e = readdir(d))
+                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+                    names.push_back(e->d_name);
+            closedir(d);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // Runs quenwell-batch with `args` and `input` on its standard input.
+    // With `stdinFrom`, standard input is that file and `input` is unused.
+    Result Run(const std::vector<std::string>& args, const std::string& input = "",
+               const std::string& stdinFrom = "")
+    {
+        const std::string in = stdinFrom.empty() ? Path(".stdin") : stdinFrom;
+        const std::string out = Path(".stdout"), err = Path(".stderr");
+        if (stdinFrom.empty())
+            WriteFile(in, input);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::vector<std::string> argvText{QUENWELL_BATCH_PATH};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        Result r;
+        const int spawned = posix_spawn(&pid, QUENWELL_BATCH_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int wstatus = 0;
+        waitpid(pid, &wstatus, 0);
+        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        r.out = ReadFile(out);
+        r.err = ReadFile(err);
+        for (const std::string& f : {Path(".stdin"), out, err})
+            unlink(f.c_str());
+        return r;
+    }
+
+    std::string dir_;
+};
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream s(text);
+    for (std::string line; std::getline(s, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// ---------------------------------------------------------------------------
+// One row at a time: the cells appended to "hh,ice". Expected numbers come
+// from the published equations, evaluated independently (a numpy version of
+// the equations agrees on a million random rows), and from the calculator's
+// documented edge cases.
+
+struct RowCase {
+    const char* hh;  // cells as written in the file
+    const char* ice;
+    const char* results;  // XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch, or "" when none
+    const char* warning;
+};
+
+constexpr RowCase kRowCases[] = {
+    // computed, one per branch and at the limits
+    {"-30", "-10", "0.34,14.05,4.84,9.21,ternary", ""},
+    {"-30", "0", "0.34,0.00,0.00,0.00,ternary", ""},          // no minus sign on zero
+    {"-21.2", "-5", "1.00,7.86,7.86,0.00,NaCl-H2O", ""},      // eutectic: XNaCl exactly 1
+    {"-21.2", "0", "1.00,0.00,0.00,0.00,NaCl-H2O", ""},
+    {"-52", "-52", "0.05,31.43,1.63,29.80,cotectic", ""},     // Tm-ice = Tm-HH
+    {"-40", "-35", "0.13,27.01,3.56,23.45,ternary", ""},      // -35 itself is still ternary
+    {"-40", "-35.1", "0.13,27.28,3.59,23.68,cotectic", ""},   // below -35: cotectic
+    {"-21.2", "-21.2", "1.00,23.20,23.20,0.00,cotectic", ""},
+    {" -30 ", "\t-10\t", "0.34,14.05,4.84,9.21,ternary", ""},  // blanks around a number
+    {"-3e1", "-1d1", "0.34,14.05,4.84,9.21,ternary", ""},     // exponents, d included
+    // each range rule, and several at once in the calculator's order
+    {"-21.19", "-10", "", "Tm-HH cannot be > -21.2 oC"},
+    {"-52.01", "-10", "", "Tm-HH cannot be < -52 oC"},
+    {"-30", "0.01", "", "Tm-ice cannot be > 0 oC"},
+    {"-30", "-31", "", "Tm-ice cannot be < Tm-HH"},
+    {"-60", "-70", "", "Tm-HH cannot be < -52 oC; Tm-ice cannot be < -52 oC; Tm-ice cannot be < Tm-HH"},
+    {"-10", "-60", "", "Tm-HH cannot be > -21.2 oC; Tm-ice cannot be < -52 oC; Tm-ice cannot be < Tm-HH"},
+    {"5", "3", "", "Tm-HH cannot be > -21.2 oC; Tm-ice cannot be > 0 oC; Tm-ice cannot be < Tm-HH"},
+    {"1e999", "-10", "", "Tm-HH cannot be > -21.2 oC; Tm-ice cannot be < Tm-HH"},
+    // cells that are not one number: never read as 0
+    {"", "-10", "", "Tm-HH is empty"},
+    {"-30", "  ", "", "Tm-ice is empty"},
+    {"abc", "", "", "Tm-HH 'abc' is not a number; Tm-ice is empty"},
+    {"-25abc", "-10", "", "Tm-HH '-25abc' is not a number"},
+    {"-25 oC", "-10", "", "Tm-HH '-25 oC' is not a number"},
+    {"-30", "-1 0", "", "Tm-ice '-1 0' is not a number"},
+    {"-30", "-2.5e", "", "Tm-ice '-2.5e' is not a number"},
+    {"inf", "-10", "", "Tm-HH 'inf' is not a number"},
+    {"nan", "-10", "", "Tm-HH 'nan' is not a number"},
+    {"0x10", "-10", "", "Tm-HH '0x10' is not a number"},
+    {"-30", ".", "", "Tm-ice '.' is not a number"},
+    {"\"-21,2\"", "-5", "", "Tm-HH '-21,2' is not a number (a decimal comma? see --decimal-comma)"},
+};
+
+// A CSV field as the tool writes it: quoted only when it must be.
+std::string Csv(const std::string& field)
+{
+    if (field.find_first_of(",\"\r\n") == std::string::npos)
+        return field;
+    std::string q = "\"";
+    for (char c : field)
+        q += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return q + "\"";
+}
+
+TEST_F(Batch, EachRowGetsTheCalculatorsResultOrItsReason)
+{
+    for (const RowCase& c : kRowCases) {
+        SCOPED_TRACE(testing::Message() << "Tm-HH=[" << c.hh << "] Tm-ice=[" << c.ice << "]");
+        const std::string row = std::string(c.hh) + "," + c.ice;
+        const Result r = Run({}, "Tm-HH,Tm-ice\n" + row + "\n");
+        const std::vector<std::string> lines = Lines(r.out);
+        ASSERT_EQ(lines.size(), 2u) << r.out << r.err;
+        EXPECT_EQ(lines[0], "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning");
+        const bool computed = *c.warning == '\0';
+        const std::string results = computed ? c.results : ",,,,";
+        // The input cells pass through as written; a quoted cell stays quoted.
+        EXPECT_EQ(lines[1], row + "," + results + "," + Csv(c.warning));
+        EXPECT_EQ(r.status, computed ? 0 : 1);
+        EXPECT_EQ(r.err, computed ? "" : "quenwell-batch:<stdin>:2: " + std::string(c.warning) + "\n");
+    }
+}
+
+// Every computed row shows exactly the calculator's texts for the same two
+// values, across the whole accepted range and at its corners.
+TEST_F(Batch, ResultTextsEqualTheCalculatorsTexts)
+{
+    std::vector<std::pair<double, double>> pairs;
+    for (double hh = -52.0; hh <= -21.2; hh += 0.7)
+        for (double ice = hh; ice <= 0.0; ice += 1.3)
+            pairs.emplace_back(hh, ice);
+    for (double hh : {-52.0, -21.2, std::nextafter(-21.2, -100.0)})
+        for (double ice : {hh, -35.0, std::nextafter(-35.0, -100.0), -1e-9, 0.0})
+            if (ice >= hh)
+                pairs.emplace_back(hh, ice);
+
+    std::string input = "Tm-HH,Tm-ice\n";
+    for (const auto& [hh, ice] : pairs)
+        input += quenwell::FormatGeneral(hh, 17) + "," + quenwell::FormatGeneral(ice, 17) + "\n";
+    const Result r = Run({}, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), pairs.size() + 1);
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        const quenwell::Calculation c = quenwell::Calculate(pairs[i].first, pairs[i].second);
+        SCOPED_TRACE(lines[i + 1]);
+        ASSERT_TRUE(c.accepted());
+        std::vector<std::string> cells;
+        std::istringstream s(lines[i + 1]);
+        for (std::string cell; std::getline(s, cell, ',');)
+            cells.push_back(cell);
+        ASSERT_GE(cells.size(), 4u);
+        EXPECT_EQ(cells[2], c.xNaClText);
+        EXPECT_EQ(cells[3], c.salinityText);
+    }
+}
+
+// --digits uses the same rounding rule; -21.2/-5 gives a salinity of
+// 7.8555 + ... so the digits show where rounding happens.
+TEST_F(Batch, DigitsChangeOnlyTheNumberOfDecimals)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
+    const quenwell::Calculation c = quenwell::Calculate(-30.0, -10.0);
+    for (int digits : {0, 1, 5, 17}) {
+        SCOPED_TRACE(digits);
+        const Result r = Run({"--digits", std::to_string(digits)}, input);
+        ASSERT_EQ(r.status, 0);
+        const double nacl = c.salinity * c.xNaCl;
+        EXPECT_EQ(Lines(r.out)[1],
+                  "-30,-10," + quenwell::FormatFixed(c.xNaCl, digits) + "," +
+                      quenwell::FormatFixed(c.salinity, digits) + "," +
+                      quenwell::FormatFixed(nacl, digits) + "," +
+                      quenwell::FormatFixed(c.salinity - nacl, digits) + ",ternary,");
+    }
+    EXPECT_EQ(Lines(Run({"--digits=0"}, input).out)[1], "-30,-10,0,14,5,9,ternary,");
+}
+
+// Standard deviations from --sigma 0.1, checked against derivatives worked
+// out by hand from the equations on each branch. At -40/-35 the row is on
+// the ternary branch, so its spread is the ternary one (0.0343), not the
+// cotectic one just across the border (0.0286).
+TEST_F(Batch, SigmaPropagatesWithinTheRowsBranch)
+{
+    const Result r = Run({"--sigma", "0.1", "--digits", "4"},
+                         "Tm-HH,Tm-ice\n-30,-10\n-21.2,-5\n-40,-40\n-40,-35\n-30,-31\n");
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[0], "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning,"
+                        "XNaCl_sd,Salinity_sd");
+    EXPECT_THAT(lines[1], testing::EndsWith(",ternary,,0.0037,0.0920"));
+    EXPECT_THAT(lines[2], testing::EndsWith(",NaCl-H2O,,0.0000,0.1380"));
+    EXPECT_THAT(lines[3], testing::EndsWith(",cotectic,,0.0011,0.0269"));
+    EXPECT_THAT(lines[4], testing::EndsWith(",ternary,,0.0011,0.0343"));
+    EXPECT_EQ(lines[5], "-30,-31,,,,,,Tm-ice cannot be < Tm-HH,,");
+
+    for (const char* bad : {"-1", "abc", "inf", ""}) {
+        SCOPED_TRACE(bad);
+        const Result refused = Run({"--sigma", bad}, "Tm-HH,Tm-ice\n-30,-10\n");
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_THAT(refused.err, HasSubstr("--sigma"));
+    }
+}
+
+// Delimiters, decimal commas, quoting, a byte-order mark and CRLF: the input
+// columns come back byte for byte and the results follow the file's own
+// conventions.
+struct FormatCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    std::string output;
+};
+
+TEST_F(Batch, ReadsAndWritesEachTableFormat)
+{
+    const FormatCase cases[] = {
+        {"semicolon, decimal comma by default",
+         {},
+         "id;Tm-HH;Tm-ice\n1;-30,0;-10\n",
+         "id;Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "1;-30,0;-10;0,34;14,05;4,84;9,21;ternary;\n"},
+        {"semicolon with decimal points",
+         {"--no-decimal-comma"},
+         "Tm-HH;Tm-ice\n-30.0;-10\n",
+         "Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "-30.0;-10;0.34;14.05;4.84;9.21;ternary;\n"},
+        {"tab",
+         {},
+         "Tm HH\tTm ice\tnote\n-30\t-10\ta, b\n",
+         "Tm HH\tTm ice\tnote\tXNaCl\tSalinity_wt%\tNaCl_wt%\tCaCl2_wt%\tBranch\tWarning\n"
+         "-30\t-10\ta, b\t0.34\t14.05\t4.84\t9.21\tternary\t\n"},
+        {"comma with a quoted decimal comma",
+         {"--decimal-comma"},
+         "TmHH,Tmice\n\"-30,0\",-10\n",
+         "TmHH,Tmice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "\"-30,0\",-10,\"0,34\",\"14,05\",\"4,84\",\"9,21\",ternary,\n"},
+        {"delimiter given, overriding the header's majority",
+         {"--delimiter", "semicolon", "--no-decimal-comma"},
+         "Tm_HH;Tm_ice;a,b,c\n-30;-10;x,y\n",
+         "Tm_HH;Tm_ice;a,b,c;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "-30;-10;x,y;0.34;14.05;4.84;9.21;ternary;\n"},
+        {"quotes, embedded delimiters and line breaks pass through",
+         {},
+         "\"Sample, site\",Tm(HH),Tm(ice)\n\"say \"\"hi\"\"\",-30,-10\n\"two\nlines\",-30,-10\n",
+         "\"Sample, site\",Tm(HH),Tm(ice),XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "\"say \"\"hi\"\"\",-30,-10,0.34,14.05,4.84,9.21,ternary,\n"
+         "\"two\nlines\",-30,-10,0.34,14.05,4.84,9.21,ternary,\n"},
+        {"byte-order mark and CRLF are kept",
+         {},
+         "\xEF\xBB\xBFTM-HH,TM-ICE\r\n-30,-10\r\n",
+         "\xEF\xBB\xBFTM-HH,TM-ICE,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\r\n"
+         "-30,-10,0.34,14.05,4.84,9.21,ternary,\r\n"},
+        {"blank lines are skipped, a last line without a line end is read",
+         {},
+         "Tm-HH,Tm-ice\n\n-30,-10\n\n-21.2,0",
+         "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "-30,-10,0.34,14.05,4.84,9.21,ternary,\n"
+         "-21.2,0,1.00,0.00,0.00,0.00,NaCl-H2O,\n"},
+        {"columns named on the command line",
+         {"--hh", "hydrohalite", "--ice=ICE"},
+         "ice,hydrohalite\n-10,-30\n",
+         "ice,hydrohalite,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "-10,-30,0.34,14.05,4.84,9.21,ternary,\n"},
+        {"a header alone gives a header alone",
+         {},
+         "Tm-HH,Tm-ice\n",
+         "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.out, c.output);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+    }
+}
+
+// A row of the wrong width keeps its place and its cells; stderr names the
+// line on which the row begins, counting blank lines and the line breaks
+// inside quoted fields before it.
+TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
+{
+    const Result r = Run({}, "note,Tm-HH,Tm-ice\n"
+                             "\"a\nb\",-30,-10\n"
+                             "\n"
+                             "short,-30\n"
+                             "long,-30,-10,extra\n"
+                             "\"c\r\nd\",x,-10\n"
+                             "last,-30,-10\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "quenwell-batch:<stdin>:5: the row has 2 fields, the header has 3\n"
+              "quenwell-batch:<stdin>:6: the row has 4 fields, the header has 3\n"
+              "quenwell-batch:<stdin>:7: Tm-HH 'x' is not a number\n");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 8u);  // two rows span two lines each
+    EXPECT_EQ(lines[3], "short,-30,,,,,,,\"the row has 2 fields, the header has 3\"");
+    EXPECT_EQ(lines[4], "long,-30,-10,extra,,,,,,\"the row has 4 fields, the header has 3\"");
+    EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
+}
+
+// The exit status says which of three outcomes a run had; usage and input
+// errors write no table at all.
+struct StatusCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string input;
+    int status;
+    const char* message;  // part of standard error
+};
+
+TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
+{
+    const StatusCase cases[] = {
+        {"all computed", {}, "Tm-HH,Tm-ice\n-30,-10\n", 0, ""},
+        {"standard input named -", {"-"}, "Tm-HH,Tm-ice\n-30,-10\n", 0, ""},
+        {"a row warned", {}, "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n", 1, ":3: Tm-ice cannot be < Tm-HH"},
+        {"empty input", {}, "", 2, "quenwell-batch:<stdin>:1: the input is empty"},
+        {"only blank lines", {}, "\n\r\n\n", 2, "the input is empty"},
+        {"no Tm-HH column", {}, "a,Tm-ice\n1,2\n", 2, ":1: no Tm-HH column in the header"},
+        {"no Tm-ice column", {}, "Tm-HH,b\n1,2\n", 2, ":1: no Tm-ice column in the header"},
+        {"two Tm-HH columns", {}, "Tm-HH,TmHH,Tm-ice\n", 2, "columns 1 and 2 could both be Tm-HH"},
+        {"--hh names no column", {"--hh", "x"}, "Tm-HH,Tm-ice\n", 2, "no column named 'x'"},
+        {"same column twice", {"--hh", "t", "--ice", "t"}, "t\n", 2, "cannot be the same column"},
+        {"unclosed quote", {}, "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2, ":3: a quoted field is not closed"},
+        {"text after a closing quote", {}, "Tm-HH,Tm-ice\n\"-30\"x,-10\n", 2, ":2: malformed quoting"},
+        {"unknown option", {"--frobnicate"}, "", 2, "unknown option '--frobnicate'"},
+        {"option without its value", {"--hh"}, "", 2, "option '--hh' needs a value"},
+        {"bad delimiter", {"--delimiter", "|"}, "", 2, "--delimiter must be"},
+        {"bad digits", {"--digits", "18"}, "", 2, "--digits must be"},
+        {"two input files", {"a", "b"}, "", 2, "only one input FILE"},
+        {"missing input file", {"/nonexistent/in.csv"}, "", 2, "cannot open '/nonexistent/in.csv'"},
+        {"input is a folder", {"/tmp"}, "", 2, "'/tmp' is a folder"},
+        {"unwritable output", {"-o", "/nonexistent/out.csv"}, "Tm-HH,Tm-ice\n-30,-10\n", 2,
+         "cannot create a file in '/nonexistent'"},
+    };
+    for (const StatusCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_THAT(r.err, HasSubstr(c.message));
+        if (c.status == 2) {
+            EXPECT_EQ(r.out, "") << "no table after a usage or input error";
+        }
+    }
+}
+
+TEST_F(Batch, HelpAndVersionGoToStandardOutput)
+{
+    const Result help = Run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_THAT(help.out, HasSubstr("Usage: quenwell-batch [OPTIONS] [FILE]"));
+    EXPECT_THAT(help.out, HasSubstr("XNaCl (the mass ratio NaCl/(NaCl+CaCl2))"));
+    EXPECT_THAT(help.out, HasSubstr("on by default when the delimiter is a semicolon"));
+
+    const Result version = Run({"-V"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "quenwell-batch " QUENWELL_PROJECT_VERSION "\n");
+}
+
+// -o writes the same table as standard output, through a temporary file that
+// never stays behind, and never replaces the input.
+TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n";
+    WriteFile(Path("in.csv"), input);
+    const Result toStdout = Run({Path("in.csv")});
+
+    const Result toFile = Run({Path("in.csv"), "-o", Path("out.csv")});
+    EXPECT_EQ(toFile.status, 1);
+    EXPECT_EQ(toFile.out, "");
+    EXPECT_EQ(ReadFile(Path("out.csv")), toStdout.out);
+    EXPECT_THAT(toFile.err, HasSubstr("quenwell-batch:" + Path("in.csv") + ":3: "));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv", "out.csv"}));
+
+    // An input error after rows were written leaves the old OUT as it was.
+    WriteFile(Path("broken.csv"), "Tm-HH,Tm-ice\n-30,-10\n\"-30\"x,-10\n");
+    const Result broken = Run({Path("broken.csv"), "-o", Path("out.csv")});
+    EXPECT_EQ(broken.status, 2);
+    EXPECT_EQ(ReadFile(Path("out.csv")), toStdout.out);
+
+    // The input itself, by its own name, through a link, or as standard input.
+    symlink(Path("in.csv").c_str(), Path("link.csv").c_str());
+    const Result refused[] = {
+        Run({Path("in.csv"), "-o", Path("in.csv")}),
+        Run({Path("in.csv"), "--output=" + Path("link.csv")}),
+        Run({"-o", dir_ + "/./in.csv"}, "", Path("in.csv")),
+    };
+    for (const Result& r : refused) {
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, HasSubstr("will not write over the input file"));
+    }
+    EXPECT_EQ(ReadFile(Path("in.csv")), input);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"broken.csv", "in.csv", "link.csv", "out.csv"}));
+
+    // A read-only folder: no file can be made there.
+    if (geteuid() != 0) {
+        mkdir(Path("ro").c_str(), 0555);
+        const Result ro = Run({Path("in.csv"), "-o", Path("ro/out.csv")});
+        EXPECT_EQ(ro.status, 2);
+        EXPECT_FALSE(Exists(Path("ro/out.csv")));
+    }
+}
+
+}  // namespace
