@@ -16,10 +16,13 @@
 // runs OnCancel, other IDs reach OnCommand.
 #pragma once
 
+#include <memory>
+
 #include "platform/types.h"
 #include "platform/wnd.h"
 
 class CDialog;
+class QEventLoop;
 
 /// The state of one UpdateData run: its direction and the control being
 /// exchanged. After a rejected field the exchange is failed and the
@@ -99,4 +102,5 @@ private:
     bool m_bEnded = false;
     BOOL m_bLockNotify = FALSE;
     std::unique_ptr<platform::DialogWindow> m_window;
+    QEventLoop* m_loop = nullptr;
 };

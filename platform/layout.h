@@ -28,7 +28,8 @@ DialogBaseUnits BaseUnitsOf(const QFont& font);
 
 /// Rounds a * b / c to the nearest integer, halves away from zero.
 int MulDiv(int a, int b, int c);
-/// A rectangle in dialog units (x, y, cx, cy) in pixels.
+/// A rectangle in dialog units (x, y, cx, cy) in pixels; position and size
+/// are each converted on their own.
 QRect MapDialogRect(const DialogBaseUnits& units, int x, int y, int cx, int cy);
 
 /// Where a window of `size` goes: centred over `owner` when given (non-empty),

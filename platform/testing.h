@@ -106,8 +106,9 @@ public:
     /// and template ID, text or caption.
     const std::vector<std::string>& Unexpected() const;
 
+    struct State;  ///< opaque; the layer's modal loops read it
+
 private:
-    struct State;
     std::unique_ptr<State> m_state;
 };
 

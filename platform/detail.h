@@ -1,0 +1,125 @@
+// The layer's internals shared between its source files; not for
+// application code.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QIcon>
+#include <QImage>
+#include <QPointer>
+#include <QWidget>
+
+#include "platform/dialog.h"
+#include "platform/resource.h"
+#include "platform/testing.h"
+
+class QPainter;
+class QMenu;
+class QEventLoop;
+
+namespace platform {
+
+struct IconData {
+    std::vector<IconImage> images;
+    /// The image nearest to size x size, scaled to it.
+    QImage ImageAt(int size) const;
+    QIcon ToQIcon() const;
+};
+
+struct PaintContext {
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownPainter;
+    QImage scratch;
+};
+
+/// The top-level widget of a CDialog: builds the controls from the
+/// template, applies the dialog manager's keys and turns Qt's events into
+/// the dialog's messages.
+class DialogWindow : public QWidget {
+public:
+    DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate);
+    ~DialogWindow() override;
+
+    CDialog& Dialog() const { return m_dialog; }
+    const DialogTemplate& Template() const { return m_template; }
+    CWnd* Control(int id) const;
+    int IdOf(const QWidget* widget) const;
+    /// The tab stops (visible, enabled, WS_TABSTOP) in template order.
+    std::vector<QWidget*> TabStops() const;
+    void FocusFirstTabStop();
+    CMenu* SystemMenu() { return m_hasSystemMenu ? &m_systemMenu : nullptr; }
+    void OpenSystemMenu(QPoint globalPos);
+    bool InPaint() const { return m_inPaint; }
+    HICON SetIcon(HICON icon, bool big);
+    HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
+
+    /// Runs fn, reporting an exception that leaves it in a message box.
+    static void Guarded(const std::function<void()>& fn);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    bool HandleKey(QKeyEvent* event);
+    void Command(int id, WORD code, QWidget* from);
+
+    struct ControlEntry {
+        int id;
+        DWORD style;
+        QWidget* widget;
+        std::unique_ptr<CWnd> wnd;
+    };
+    CDialog& m_dialog;
+    const DialogTemplate& m_template;
+    std::vector<ControlEntry> m_controls;
+    CMenu m_systemMenu;
+    bool m_hasSystemMenu = false;
+    bool m_inPaint = false;
+    HICON m_bigIcon = nullptr;
+    HICON m_smallIcon = nullptr;
+};
+
+/// The DialogWindow a widget belongs to, or nullptr.
+DialogWindow* DialogWindowOf(const QWidget* widget);
+/// The CWnd standing for a widget (a dialog or a control), or nullptr.
+CWnd* WndOf(const QWidget* widget);
+
+/// The modal windows open now, innermost last.
+std::vector<QPointer<QWidget>>& ModalStack();
+/// The main window's last active pop-up: the innermost open modal window,
+/// else the main window's widget, else nullptr.
+QWidget* LastActivePopup();
+/// Makes a window the active one and gives it the focus it had.
+void ActivateWindow(QWidget* window);
+/// The owner for a window opened with `parent` (may be null): the parent's
+/// top-level widget, else the main window's last active pop-up.
+QWidget* OwnerFor(CWnd* parent, const CWnd* self);
+/// Centres `window` (already sized) over `owner` or in the work area.
+void PlaceWindow(QWidget* window, QWidget* owner);
+/// Ties `window` to `owner` as a transient window without making it a child
+/// (a child would be disabled with its owner).
+void SetOwner(QWidget* window, QWidget* owner);
+
+/// Runs a nested event loop until `isOpen` turns false. When a test seam is
+/// active, `view` is handed to it from inside the loop; a window the seam
+/// leaves open is dismissed with `dismiss`.
+void RunModalLoop(testing::ModalWindow& view, const std::function<bool()>& isOpen,
+                  const std::function<void()>& dismiss, QEventLoop& loop);
+
+/// Sends a key press and release to `target`.
+void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers);
+
+/// Registers the layer's own strings (idempotent).
+void RegisterLayerStrings();
+
+/// Converts a static control's text: a single "&" goes, "&&" shows one "&".
+std::string StripMnemonics(const std::string& text);
+
+}  // namespace platform
