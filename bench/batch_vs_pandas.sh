@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# quenwell-batch against the same computation in pandas (batch_pandas.py) on
+# one generated table: rows per second, peak memory, and the ratio of both.
+#
+# Usage: bench/batch_vs_pandas.sh [QUENWELL_BATCH] [ROWS]
+#   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
+#   ROWS            rows of the table (default 1000000)
+# Needs /usr/bin/time (Debian: time) and python3-pandas. Each tool runs three
+# times; the fastest run counts, and its peak resident memory is reported.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+batch=${1:-$here/../build/cli/quenwell-batch}
+rows=${2:-1000000}
+python=/usr/bin/python3   # Debian's, which has pandas and numpy
+[[ -x $batch ]] || { echo "no quenwell-batch at $batch (build it first)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Inclusions as a laboratory measures them: temperatures to 0.1 degrees C,
+# Tm-ice between Tm-HH and 0, a sample name and a note. Fixed seed.
+"$python" - "$work/in.csv" "$rows" <<'PY'
+import random, sys
+random.seed(20240611)
+path, rows = sys.argv[1], int(sys.argv[2])
+with open(path, "w") as f:
+    f.write("Sample,Tm-HH,Tm-ice,Note\n")
+    for i in range(rows):
+        hh = round(random.uniform(-52.0, -21.2), 1)
+        ice = round(random.uniform(hh, 0.0), 1)
+        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97}\n")
+PY
+echo "table: $rows rows, $(du -h "$work/in.csv" | cut -f1), machine: $(nproc) cores"
+
+# Runs a command three times; prints "seconds peak_kB" of the fastest run.
+measure() {
+    local best="" line
+    for _ in 1 2 3; do
+        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+        line=$(tail -n 1 "$work/time")
+        if [[ -z $best ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
+            best=$line
+        fi
+    done
+    echo "$best"
+}
+
+read -r qs qk < <(measure "$batch" "$work/in.csv" -o "$work/quenwell.csv")
+read -r ps pk < <(measure "$python" "$here/batch_pandas.py" "$work/in.csv" "$work/pandas.csv")
+
+# A fast wrong answer is no answer: both tables must agree (the Warning
+# column aside, whose texts differ for unreadable cells; none are generated).
+if ! cmp -s <(cut -d, -f1-9 "$work/quenwell.csv") <(cut -d, -f1-9 "$work/pandas.csv"); then
+    echo "the two tables differ:" >&2
+    diff <(cut -d, -f1-9 "$work/quenwell.csv") <(cut -d, -f1-9 "$work/pandas.csv") | head -5 >&2
+    exit 1
+fi
+
+awk -v n="$rows" -v qs="$qs" -v qk="$qk" -v ps="$ps" -v pk="$pk" 'BEGIN {
+    qs = qs > 0 ? qs : 0.01; ps = ps > 0 ? ps : 0.01
+    printf "%-16s %12s %10s %14s\n", "tool", "rows/s", "seconds", "peak memory"
+    printf "%-16s %12.0f %10.2f %11.1f MB\n", "quenwell-batch", n / qs, qs, qk / 1024
+    printf "%-16s %12.0f %10.2f %11.1f MB\n", "pandas", n / ps, ps, pk / 1024
+    printf "ratio: quenwell-batch is %.1f times as fast, with %.1f times less peak memory\n", ps / qs, pk / qk
+}'
