@@ -209,6 +209,10 @@ void DialogWindow::Command(int id, WORD code, QWidget* from)
 {
     if (!isEnabled())
         return;
+    // Notifications from the controls are dropped while an exchange runs,
+    // so no control handler runs in the middle of it.
+    if (from && m_dialog.m_bLockNotify)
+        return;
     Guarded([&] {
         m_dialog.SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
                              reinterpret_cast<LPARAM>(from));

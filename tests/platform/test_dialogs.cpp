@@ -1,0 +1,56 @@
+#include "test_dialogs.h"
+
+namespace test_dialogs {
+namespace {
+
+platform::DialogItemTemplate Button(int id, const char* text, int x, int y, bool isDefault)
+{
+    return {platform::ControlClass::Button, id, text, x, y, 50, 14,
+            WS_CHILD | WS_VISIBLE | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON)};
+}
+
+platform::DialogItemTemplate Field(int id, int x, int y)
+{
+    return {platform::ControlClass::Edit, id, "", x, y, 60, 14,
+            WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL};
+}
+
+void RegisterAll()
+{
+    platform::DialogTemplate form;
+    form.id = kFormDialog;
+    form.caption = "Form";
+    form.cx = 200;
+    form.cy = 100;
+    form.items = {Button(IDOK, "OK", 140, 7, true),
+                  Button(IDCANCEL, "Cancel", 140, 24, false),
+                  Button(kApply, "&Apply", 140, 41, false),
+                  Field(kFirstField, 10, 10),
+                  Field(kSecondField, 10, 30),
+                  {platform::ControlClass::Static, kLabel, "Fish && &Chips", 10, 50, 100, 8,
+                   WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT}};
+    platform::RegisterDialogTemplate(form);
+
+    platform::DialogTemplate plain;
+    plain.id = kPlainDialog;
+    plain.caption = "Plain";
+    plain.cx = 120;
+    plain.cy = 40;
+    plain.items = {Button(IDOK, "OK", 60, 10, true)};
+    platform::RegisterDialogTemplate(plain);
+
+    platform::DialogTemplate noMenu = plain;
+    noMenu.id = kNoMenuDialog;
+    noMenu.style = WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT;
+    platform::RegisterDialogTemplate(noMenu);
+}
+
+}  // namespace
+
+void RegisterTestResources()
+{
+    static const bool registered = (RegisterAll(), true);
+    (void)registered;
+}
+
+}  // namespace test_dialogs
