@@ -8,6 +8,8 @@
 #include "platform/afx.h"
 #include "platform/testing.h"
 
+#include <QWidget>
+
 namespace test_dialogs {
 
 using platform::testing::ModalKind;

@@ -1,0 +1,171 @@
+// Modal windows: ownership by the main window, disabling, centring, the end
+// of the main window, a missing template, and the seam's own safety net.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "test_dialogs.h"
+
+namespace {
+
+using namespace test_dialogs;
+
+/// A main window whose Apply button opens a child dialog without a parent,
+/// and a message box from inside that child.
+class ParentDialog : public RecordingDialog {
+public:
+    int childResult = 0;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kApply && HIWORD(wParam) == BN_CLICKED) {
+            RecordingDialog child(kPlainDialog);
+            childResult = child.DoModal();
+            return TRUE;
+        }
+        return RecordingDialog::OnCommand(wParam, lParam);
+    }
+};
+
+class ChildWithBox : public RecordingDialog {
+public:
+    ChildWithBox() : RecordingDialog(kPlainDialog) {}
+
+protected:
+    void OnOK() override { AfxMessageBox("from the child", MB_OK); }
+};
+
+TEST(Modal, WindowWithoutParentIsOwnedByTheMainWindowWhichIsDisabledMeanwhile)
+{
+    TestApp app;
+    ParentDialog main;
+    app.m_pMainWnd = &main;
+    QWidget* mainWidget = nullptr;
+    QWidget* childOwner = nullptr;
+    bool mainEnabledDuringChild = true;
+    QPoint mainCentre, childCentre;
+    bool mainEnabledAfter = false;
+    QWidget* activeAfter = nullptr;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        mainWidget = w.Widget();
+        w.PressButton(kApply);  // runs the child below, nested
+        mainEnabledAfter = mainWidget->isEnabled();
+        activeAfter = QApplication::activeWindow();
+        w.Escape();
+    }).Then([&](ModalWindow& child) {
+        EXPECT_EQ(child.TemplateId(), kPlainDialog);
+        EXPECT_EQ(child.Caption(), "Plain");
+        childOwner = child.Owner();
+        mainEnabledDuringChild = mainWidget->isEnabled();
+        mainCentre = mainWidget->geometry().center();
+        childCentre = child.Widget()->geometry().center();
+        child.Enter();
+    });
+    EXPECT_EQ(main.DoModal(), IDCANCEL);
+    EXPECT_EQ(main.childResult, IDOK);
+    EXPECT_EQ(childOwner, mainWidget);
+    EXPECT_FALSE(mainEnabledDuringChild);
+    EXPECT_TRUE(mainEnabledAfter);
+    EXPECT_EQ(activeAfter, mainWidget);
+    // Centred over the owner, to the pixel that halving allows.
+    EXPECT_LE(std::abs(childCentre.x() - mainCentre.x()), 1);
+    EXPECT_LE(std::abs(childCentre.y() - mainCentre.y()), 1);
+    EXPECT_EQ(app.m_pMainWnd, nullptr);  // reset as the main window's loop ended
+    EXPECT_TRUE(script.Unexpected().empty());
+}
+
+TEST(Modal, MessageBoxIsOwnedByTheMainWindowsLastActivePopup)
+{
+    TestApp app;
+    RecordingDialog main;
+    app.m_pMainWnd = &main;
+    QWidget* mainWidget = nullptr;
+    QWidget* childWidget = nullptr;
+    QWidget* boxOwner = nullptr;
+    bool mainEnabled = true, childEnabled = true;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        mainWidget = w.Widget();
+        ChildWithBox child;
+        child.DoModal();
+        w.Escape();
+    }).Then([&](ModalWindow& child) {
+        childWidget = child.Widget();
+        child.Enter();  // OnOK shows the box
+        child.Escape();
+    }).Then([&](ModalWindow& box) {
+        boxOwner = box.Owner();
+        mainEnabled = mainWidget->isEnabled();
+        childEnabled = childWidget->isEnabled();
+        box.PressButton(IDOK);
+    });
+    main.DoModal();
+    EXPECT_EQ(boxOwner, childWidget);
+    EXPECT_FALSE(mainEnabled);
+    EXPECT_FALSE(childEnabled);
+    EXPECT_TRUE(script.Unexpected().empty());
+}
+
+TEST(Modal, DialogWithoutOwnerIsCentredInTheWorkArea)
+{
+    RecordingDialog dlg;
+    QRect geometry, workArea;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        EXPECT_EQ(w.Owner(), nullptr);
+        geometry = w.Widget()->geometry();
+        workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        w.Escape();
+    });
+    dlg.DoModal();
+    EXPECT_LE(std::abs(geometry.center().x() - workArea.center().x()), 1);
+    EXPECT_LE(std::abs(geometry.center().y() - workArea.center().y()), 1);
+}
+
+TEST(Modal, MissingTemplateReturnsMinusOneWithoutAWindow)
+{
+    RecordingDialog dlg(kMissingDialog);
+    ModalScript script;
+    EXPECT_EQ(dlg.DoModal(), -1);
+    EXPECT_TRUE(script.Unexpected().empty());
+    EXPECT_EQ(dlg.GetSafeHwnd(), nullptr);
+}
+
+class EndsAtOnceDialog : public RecordingDialog {
+protected:
+    BOOL OnInitDialog() override
+    {
+        EndDialog(42);
+        return TRUE;
+    }
+};
+
+TEST(Modal, EndDialogDuringInitialisationEndsWithoutShowing)
+{
+    EndsAtOnceDialog dlg;
+    ModalScript script;
+    EXPECT_EQ(dlg.DoModal(), 42);
+    EXPECT_TRUE(script.Unexpected().empty());
+}
+
+TEST(Modal, SeamDismissesWindowsItWasNotToldAbout)
+{
+    RecordingDialog dlg;
+    dlg.okEnds = false;
+    ModalScript script;
+    script.Then([](ModalWindow& w) { w.Enter(); });  // leaves the dialog open
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(script.Unexpected().size(), 1u);
+    EXPECT_EQ(script.Unexpected()[0], "left open dialog 9001");
+
+    RecordingDialog again;
+    EXPECT_EQ(again.DoModal(), IDCANCEL);  // no handler left
+    ASSERT_EQ(script.Unexpected().size(), 2u);
+    EXPECT_EQ(script.Unexpected()[1], "unanswered dialog 9001");
+}
+
+}  // namespace
