@@ -1,0 +1,80 @@
+// Renders the calculator after one calculation to a PNG file, on Qt's
+// offscreen platform: the real dialog from its template, driven through the
+// test seam like the tests drive it. Run by scripts/screenshot.sh.
+//
+//   quenwell_screenshot OUTPUT.png [TM_HH TM_ICE]
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "res/resources.h"
+#include "ui/calculator_app.h"
+#include "ui_test_support.h"
+
+namespace {
+
+CCalculatorApp theApp;
+
+QtMessageHandler g_previousHandler = nullptr;
+
+void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("does not support propagateSizeHints")))
+        return;
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 2 && argc != 4) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [TM_HH TM_ICE]\n", argc > 0 ? argv[0] : "quenwell_screenshot");
+        return 2;
+    }
+    const std::string output = argv[1];
+    const std::string tmHH = argc == 4 ? argv[2] : "-25";
+    const std::string tmIce = argc == 4 ? argv[3] : "-10";
+
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    g_previousHandler = qInstallMessageHandler(QuietHandler);
+    QApplication qapp(argc, argv);
+    quenwell::res::RegisterResources();
+    theApp.SetModulePath("/usr/bin/Quenwell");
+
+    QImage shot;
+    uitest::ModalScript script;
+    script.Then([&](uitest::ModalWindow& w) {
+        uitest::TypeInto(w, IDC_TM_HH, tmHH);
+        uitest::TypeInto(w, IDC_TM_ICE, tmIce);
+        w.Enter();
+        w.Focus(IDOK);
+        shot = w.Widget()->grab().toImage();
+        w.Escape();
+    });
+    // Whatever warnings the inputs raise are answered with OK.
+    for (int i = 0; i < 3; ++i)
+        script.Then([](uitest::ModalWindow& warning) { warning.PressButton(IDOK); });
+    CCalculatorDlg dlg;
+    theApp.m_pMainWnd = &dlg;
+    dlg.DoModal();
+
+    if (shot.isNull()) {
+        std::fprintf(stderr, "the calculator did not open\n");
+        return 1;
+    }
+    // A thin frame, as the window's border would be on a desktop.
+    QImage framed(shot.width() + 2, shot.height() + 2, QImage::Format_RGB32);
+    framed.fill(QColor(0x80, 0x80, 0x80));
+    QPainter(&framed).drawImage(1, 1, shot);
+    if (!framed.save(QString::fromStdString(output), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", output.c_str());
+        return 1;
+    }
+    return 0;
+}
