@@ -192,6 +192,13 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         return kFailed;
     }
     const TemperatureColumns columns = *search.columns;
+    for (RowObserver* o : observers) {
+        std::string error;
+        if (!o->OnHeader(header, columns, error)) {
+            report.At(header.line(), error);
+            return kFailed;
+        }
+    }
     const bool decimalComma = options.decimalComma.value_or(reader.delimiter() == ';');
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
@@ -205,8 +212,6 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         for (const char* name : kSdColumns)
             out.Field(name);
     out.EndRecord();
-    for (RowObserver* o : observers)
-        o->OnHeader(header, columns);
 
     Progress progress(totalBytes);
     report.progress = &progress;

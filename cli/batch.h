@@ -31,10 +31,15 @@ enum ExitStatus {
 class RowObserver {
 public:
     virtual ~RowObserver() = default;
-    virtual void OnHeader(const Record& header, const TemperatureColumns& columns)
+    /// Called before anything is written; returns false with `error` set
+    /// when the header does not suit the observer, which ends the run.
+    virtual bool OnHeader(const Record& header, const TemperatureColumns& columns,
+                          std::string& error)
     {
         (void)header;
         (void)columns;
+        (void)error;
+        return true;
     }
     virtual void OnRow(const Record& row, const RowResult& result) = 0;
     /// Called once after the last row, when the table was read to its end;
