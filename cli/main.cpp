@@ -1,9 +1,14 @@
 // quenwell-batch: XNaCl and salinity for every row of a CSV table.
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "cli/batch.h"
 #include "cli/options.h"
 #include "res/version.h"
+#ifdef QUENWELL_HAVE_PLOT
+#include "cli/plot/batch_plot.h"
+#endif
 
 int main(int argc, char** argv)
 {
@@ -22,5 +27,23 @@ int main(int argc, char** argv)
         std::printf("quenwell-batch %s\n", QUENWELL_VERSION_STRING);
         return std::fflush(stdout) == 0 ? kAllComputed : kFailed;
     }
-    return RunBatch(line.options);
+    std::vector<RowObserver*> observers;
+#ifdef QUENWELL_HAVE_PLOT
+    std::optional<quenwell::plot::BatchPlot> plot;
+    if (line.options.plot) {
+        std::string error;
+        if (!plot.emplace(line.options).CheckTarget(error)) {
+            std::fprintf(stderr, "quenwell-batch: %s\n", error.c_str());
+            return kFailed;
+        }
+        observers.push_back(&*plot);
+    }
+#else
+    if (line.options.plot) {
+        std::fputs("quenwell-batch: --plot: diagrams are not available in this build "
+                   "(it was built without Qt)\n", stderr);
+        return kFailed;
+    }
+#endif
+    return RunBatch(line.options, observers);
 }

@@ -58,6 +58,34 @@ std::string SetSigma(Options& o, std::string_view v)
     return "";
 }
 
+std::string SetPlot(Options& o, std::string_view v)
+{
+    if (!plot::PlotFormatOf(v))
+        return "--plot needs a file name ending in .svg, .pdf or .png, not '" + std::string(v) + "'";
+    o.plot = std::string(v);
+    return "";
+}
+
+std::string SetPlotType(Options& o, std::string_view v)
+{
+    const std::optional<plot::PlotType> type = plot::ParsePlotType(v);
+    if (!type)
+        return "--plot-type must be salinity-xnacl or ternary, not '" + std::string(v) + "'";
+    o.plotType = *type;
+    return "";
+}
+
+std::string SetPlotSize(Options& o, std::string_view v)
+{
+    const std::optional<plot::PlotSize> size = plot::ParsePlotSize(v);
+    if (!size)
+        return "--plot-size must be WIDTHxHEIGHT in pixels, each " +
+               std::to_string(plot::kMinPlotSide) + " to " + std::to_string(plot::kMaxPlotSide) +
+               ", the height half to one and a half times the width, not '" + std::string(v) + "'";
+    o.plotSize = *size;
+    return "";
+}
+
 const OptionSpec kOptions[] = {
     {"output", 'o', true, [](Options& o, std::string_view v) {
          if (v.empty())
@@ -84,6 +112,15 @@ const OptionSpec kOptions[] = {
      }},
     {"digits", 0, true, SetDigits},
     {"sigma", 0, true, SetSigma},
+    {"plot", 0, true, SetPlot},
+    {"plot-type", 0, true, SetPlotType},
+    {"plot-size", 0, true, SetPlotSize},
+    {"group", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return std::string("--group needs a column name");
+         o.group = std::string(v);
+         return std::string();
+     }},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
          return std::string();
@@ -178,6 +215,20 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         r.options.input = operands[0];
+    if (!r.options.plot) {
+        const char* stray = r.options.plotType ? "--plot-type"
+                            : r.options.plotSize ? "--plot-size"
+                            : r.options.group    ? "--group"
+                                                 : nullptr;
+        if (stray) {
+            r.error = std::string(stray) + " only applies to a diagram: add --plot FILE";
+            return r;
+        }
+    } else if ((r.options.output && *r.options.output == *r.options.plot) ||
+               *r.options.plot == r.options.input) {
+        r.error = "--plot must name a file of its own, not the input or the -o file";
+        return r;
+    }
     return r;
 }
 
@@ -216,6 +267,15 @@ Options:
       --sigma S         standard uncertainty of both temperatures (degrees C);
                         adds XNaCl_sd and Salinity_sd, propagated to first order
                         within the row's branch
+      --plot FILE       also draw a diagram of the computed rows; the format
+                        comes from FILE's extension: .svg, .pdf or .png
+      --plot-type TYPE  salinity-xnacl (default): salinity against XNaCl among
+                        the ice-melting isotherms; or ternary: the water-rich
+                        corner of the H2O-NaCl-CaCl2 triangle, in wt.%
+      --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
+                        at 300 dpi); .svg and .pdf take only its aspect ratio
+      --group COLUMN    colour the diagram's points by the values of COLUMN,
+                        such as a fluid-inclusion assemblage, with a legend
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 

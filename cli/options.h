@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/plot/plot_options.h"
+
 namespace quenwell::cli {
 
 struct Options {
@@ -18,6 +20,10 @@ struct Options {
     std::optional<std::string> iceColumn;   ///< --ice
     int digits = 2;                         ///< --digits, 0 to 17
     std::optional<double> sigma;            ///< --sigma, degrees C, finite and >= 0
+    std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
+    std::optional<plot::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
+    std::optional<plot::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
+    std::optional<std::string> group;       ///< --group COLUMN, colours the points
     bool help = false;
     bool version = false;
 };

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cli/plot/plot_options.h"
+
 namespace quenwell::plot {
 
 /// One computed inclusion.
@@ -58,39 +60,10 @@ private:
     std::size_t notPlotted_ = 0;
 };
 
-enum class PlotType {
-    SalinityXNaCl,  ///< salinity against XNaCl
-    Ternary,        ///< the water-rich corner of H2O-NaCl-CaCl2
-};
-
-enum class PlotFormat { Svg, Pdf, Png };
-
-struct PlotSize {
-    int width;
-    int height;
-};
-
-/// Default size in pixels: a 3.5-inch column at 300 dpi.
-constexpr PlotSize kDefaultPlotSize{1050, 840};
-constexpr int kMinPlotSide = 300;
-constexpr int kMaxPlotSide = 8000;
-
-struct PlotOptions {
-    PlotType type = PlotType::SalinityXNaCl;
-    /// Pixels of a PNG. Every format is laid out on a page 3.5 inches wide,
-    /// so text keeps its size in print; the height follows the aspect ratio.
-    PlotSize size = kDefaultPlotSize;
-};
-
-/// Reads "salinity-xnacl" or "ternary".
-std::optional<PlotType> ParsePlotType(std::string_view text);
-
-/// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and
-/// the height from half to one and a half times the width.
-std::optional<PlotSize> ParsePlotSize(std::string_view text);
-
-/// The format named by the file's extension (.svg, .pdf, .png, any case).
-std::optional<PlotFormat> PlotFormatOf(std::string_view path);
+/// Checks, before any work is done, that a diagram could be written to path:
+/// its folder exists and is writable, and path is not a folder. Returns false
+/// with a one-line message in *error when not. WritePlot checks again.
+bool CanWritePlot(const std::string& path, std::string* error);
 
 /// Writes the diagram to path, in the format its extension names. The file
 /// appears complete or not at all: it is written beside the target under a

@@ -1,0 +1,76 @@
+#include "cli/plot/batch_plot.h"
+
+#include <cctype>
+#include <cmath>
+
+namespace quenwell::plot {
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+BatchPlot::BatchPlot(const cli::Options& options)
+    : path_(options.plot.value_or(std::string())),
+      plotOptions_{options.plotType.value_or(PlotType::SalinityXNaCl),
+                   options.plotSize.value_or(kDefaultPlotSize)},
+      groupName_(options.group),
+      data_(options.input, options.group.value_or(std::string()))
+{
+}
+
+bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumns&,
+                         std::string& error)
+{
+    if (!groupName_)
+        return true;
+    // The name as written; failing that, the one column that matches it in
+    // another letter case.
+    std::optional<std::size_t> loose;
+    int looseCount = 0;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (header[i] == *groupName_) {
+            groupColumn_ = i;
+            return true;
+        }
+        if (SameIgnoringCase(header[i], *groupName_)) {
+            loose = i;
+            ++looseCount;
+        }
+    }
+    if (looseCount == 1) {
+        groupColumn_ = loose;
+        return true;
+    }
+    error = looseCount > 1 ? "--group '" + *groupName_ + "': several columns have that name in another letter case"
+                           : "--group '" + *groupName_ + "': the header has no such column";
+    return false;
+}
+
+void BatchPlot::OnRow(const cli::Record& row, const cli::RowResult& result)
+{
+    if (!result.computed()) {
+        data_.CountNotPlotted();
+        return;
+    }
+    const double xSd = result.sd ? result.sd->xNaCl : NAN;
+    const double sSd = result.sd ? result.sd->salinity : NAN;
+    const std::string_view group =
+        groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
+    data_.Add(result.xNaCl, result.salinity, xSd, sSd, group);
+}
+
+bool BatchPlot::OnEnd(std::string& error)
+{
+    return WritePlot(data_, plotOptions_, path_, &error);
+}
+
+}  // namespace quenwell::plot

@@ -1,0 +1,77 @@
+#include "cli/plot/plot_options.h"
+
+#include <cctype>
+
+namespace quenwell::plot {
+namespace {
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+// Reads 1 to 5 decimal digits and nothing else.
+std::optional<int> ReadSide(std::string_view text)
+{
+    if (text.empty() || text.size() > 5)
+        return std::nullopt;
+    int value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<PlotType> ParsePlotType(std::string_view text)
+{
+    if (EqualsIgnoringCase(text, "salinity-xnacl"))
+        return PlotType::SalinityXNaCl;
+    if (EqualsIgnoringCase(text, "ternary"))
+        return PlotType::Ternary;
+    return std::nullopt;
+}
+
+std::optional<PlotSize> ParsePlotSize(std::string_view text)
+{
+    const std::size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<int> w = ReadSide(text.substr(0, x));
+    const std::optional<int> h = ReadSide(text.substr(x + 1));
+    if (!w || !h)
+        return std::nullopt;
+    if (*w < kMinPlotSide || *w > kMaxPlotSide || *h < kMinPlotSide || *h > kMaxPlotSide)
+        return std::nullopt;
+    if (2 * *h < *w || 2 * *h > 3 * *w)
+        return std::nullopt;
+    return PlotSize{*w, *h};
+}
+
+std::optional<PlotFormat> PlotFormatOf(std::string_view path)
+{
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash))
+        return std::nullopt;
+    const std::string_view ext = path.substr(dot + 1);
+    if (dot == 0 || (slash != std::string_view::npos && dot == slash + 1))
+        return std::nullopt;  // ".svg" alone is a hidden file's name, not an extension
+    if (EqualsIgnoringCase(ext, "svg"))
+        return PlotFormat::Svg;
+    if (EqualsIgnoringCase(ext, "pdf"))
+        return PlotFormat::Pdf;
+    if (EqualsIgnoringCase(ext, "png"))
+        return PlotFormat::Png;
+    return std::nullopt;
+}
+
+}  // namespace quenwell::plot

@@ -1,0 +1,139 @@
+// quenwell-batch --plot as a user runs it: the diagram appears beside the
+// table without a display, and a bad diagram option stops the run before any
+// output with a message and exit status 2.
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QImage>
+#include <QXmlStreamReader>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// The table of the README's example: three rows computed, two not.
+constexpr const char* kTable =
+    "Sample,Tm-HH,Tm-ice,Note\n"
+    "QW-01,-30,-10,\n"
+    "QW-02,-21.2,-5,\"no CaCl2, eutectic\"\n"
+    "QW-03,-48.5,-48.5,cotectic\n"
+    "QW-04,-25.3,-27.0,ice below HH?\n"
+    "QW-05,-33.1,n/a,\n";
+
+class PlotCommand : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char name[] = "/tmp/quenwell-plot-command.XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        std::ofstream(Path("inclusions.csv")) << kTable;
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+
+    // Runs quenwell-batch in the test's folder with no display and no Qt
+    // platform chosen, as on a headless server.
+    Outcome Batch(const std::string& args) const
+    {
+        const std::string command = "cd '" + dir_ +
+                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
+                                    QUENWELL_BATCH_PATH + "' " + args + " > stdout 2> stderr";
+        const int raw = std::system(command.c_str());
+        Outcome r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = ReadFile(Path("stdout"));
+        r.err = ReadFile(Path("stderr"));
+        return r;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(PlotCommand, DrawsTheComputedRowsWithoutADisplay)
+{
+    const Outcome svg = Batch("inclusions.csv --plot fia.svg --group Sample --sigma 0.1");
+    EXPECT_EQ(svg.status, 1);  // two rows are not computed
+    EXPECT_NE(svg.out.find("QW-01,-30,-10,,0.34,14.05"), std::string::npos) << svg.out;
+    // Only the rows' own reports: none of Qt's start-up notes.
+    std::istringstream lines(svg.err);
+    for (std::string line; std::getline(lines, line);)
+        EXPECT_EQ(line.rfind("quenwell-batch:inclusions.csv:", 0), 0u) << line;
+
+    const std::string bytes = ReadFile(Path("fia.svg"));
+    QXmlStreamReader xml(QByteArray::fromStdString(bytes));
+    ASSERT_TRUE(xml.readNextStartElement());
+    EXPECT_EQ(xml.name(), QLatin1String("svg"));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (const char* text : {"inclusions.csv", "3 inclusions, 2 not computed", "Sample", "QW-01",
+                             "QW-02", "QW-03"})
+        EXPECT_NE(bytes.find(text), std::string::npos) << text;
+    EXPECT_EQ(bytes.find("QW-04"), std::string::npos);  // not computed, not in the legend
+
+    const Outcome png = Batch("inclusions.csv -o results.csv --plot ternary.png --plot-type ternary "
+                          "--plot-size 600x600");
+    EXPECT_EQ(png.status, 1);
+    EXPECT_TRUE(Exists(Path("results.csv")));
+    const QImage image(QString::fromStdString(Path("ternary.png")));
+    EXPECT_EQ(image.width(), 600);
+    EXPECT_EQ(image.height(), 600);
+}
+
+TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
+{
+    constexpr struct {
+        const char* args;
+        const char* message;
+    } kRows[] = {
+        {"--plot diagram.jpg", "--plot needs a file name ending in .svg, .pdf or .png"},
+        {"--plot=", "--plot needs a file name"},
+        {"--plot diagram.svg --plot-type pie", "--plot-type must be salinity-xnacl or ternary"},
+        {"--plot diagram.png --plot-size 10x10", "--plot-size must be WIDTHxHEIGHT"},
+        {"--plot diagram.png --plot-size 1050", "--plot-size must be WIDTHxHEIGHT"},
+        {"--plot-type ternary", "--plot-type only applies to a diagram"},
+        {"--group Sample", "--group only applies to a diagram"},
+        {"--plot diagram.svg --group FIA", "--group 'FIA': the header has no such column"},
+        {"--plot diagram.svg -o diagram.svg", "--plot must name a file of its own"},
+        {"--plot no-such-folder/diagram.svg", "no folder"},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.args);
+        const Outcome r = Batch(std::string("inclusions.csv ") + row.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");  // stopped before the table
+        EXPECT_FALSE(Exists(Path("diagram.svg")));
+        EXPECT_FALSE(Exists(Path("diagram.png")));
+    }
+}
+
+}  // namespace
