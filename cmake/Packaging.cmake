@@ -32,6 +32,7 @@ lies outside the range where the equations hold.")
 set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # The shared libraries come from dpkg-shlibdeps where it is installed; Qt's
 # platform plugins are loaded at run time, so no library scan finds them.

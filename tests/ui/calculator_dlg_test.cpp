@@ -56,6 +56,16 @@ TEST(CalculatorDialog, OpensWithZerosFocusOnCalculateAndAboutOnTheSystemMenu)
             EXPECT_EQ(w.ControlText(id), "0") << "field " << id;
         EXPECT_EQ(w.FocusId(), IDOK);
 
+        // Tab walks the template's tab stops and wraps; Shift+Tab goes back.
+        std::vector<int> order;
+        for (int i = 0; i < 5; ++i) {
+            w.PressKey(Qt::Key_Tab);
+            order.push_back(w.FocusId());
+        }
+        EXPECT_EQ(order, (std::vector<int>{IDC_TM_HH, IDC_TM_ICE, IDC_XNACL, IDC_SALINITY, IDOK}));
+        w.PressKey(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(w.FocusId(), IDC_SALINITY);
+
         CMenu* menu = w.Dialog()->GetSystemMenu(FALSE);
         ASSERT_NE(menu, nullptr);
         const int n = menu->GetMenuItemCount();
