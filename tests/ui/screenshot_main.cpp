@@ -3,6 +3,7 @@
 // test seam like the tests drive it. Run by scripts/screenshot.sh.
 //
 //   quenwell_screenshot OUTPUT.png [TM_HH TM_ICE]
+//   quenwell_screenshot OUTPUT.png --about      the About box over it
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,8 +34,10 @@ void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2 && argc != 4) {
-        std::fprintf(stderr, "usage: %s OUTPUT.png [TM_HH TM_ICE]\n", argc > 0 ? argv[0] : "quenwell_screenshot");
+    const bool about = argc == 3 && std::string(argv[2]) == "--about";
+    if (argc != 2 && argc != 4 && !about) {
+        std::fprintf(stderr, "usage: %s OUTPUT.png [TM_HH TM_ICE | --about]\n",
+                     argc > 0 ? argv[0] : "quenwell_screenshot");
         return 2;
     }
     const std::string output = argv[1];
@@ -54,9 +57,17 @@ int main(int argc, char* argv[])
         uitest::TypeInto(w, IDC_TM_ICE, tmIce);
         w.Enter();
         w.Focus(IDOK);
-        shot = w.Widget()->grab().toImage();
+        if (about)
+            w.Dialog()->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        else
+            shot = w.Widget()->grab().toImage();
         w.Escape();
     });
+    if (about)
+        script.Then([&](uitest::ModalWindow& box) {
+            shot = box.Widget()->grab().toImage();
+            box.Escape();
+        });
     // Whatever warnings the inputs raise are answered with OK.
     for (int i = 0; i < 3; ++i)
         script.Then([](uitest::ModalWindow& warning) { warning.PressButton(IDOK); });
