@@ -58,13 +58,15 @@ void DDX_Text(CDataExchange* pDX, int nIDC, double& value);
 class CDialog : public CWnd {
 public:
     /// The dialog of template nIDTemplate, owned by pParentWnd or, when
-    /// that is null, by the application's main window.
+    /// that is null, by the application's main window (by the window in
+    /// front of it when another modal window is up there).
     explicit CDialog(UINT nIDTemplate, CWnd* pParentWnd = nullptr);
     ~CDialog() override;
 
     /// Runs the dialog modally. Returns the code given to EndDialog (IDOK,
-    /// IDCANCEL, ...), or -1 when the template is not registered or an
-    /// exception left a handler. The owner is disabled while the dialog is
+    /// IDCANCEL, ...), or -1 when the template is not registered or the
+    /// window could not be built. An exception that leaves a handler while
+    /// the dialog runs is shown in a message box and the dialog goes on. The owner is disabled while the dialog is
     /// up and enabled and activated again afterwards. When the dialog is the
     /// application's main window, m_pMainWnd is reset to null as its window
     /// goes.
