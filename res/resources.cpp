@@ -68,7 +68,12 @@ DialogTemplate CalculatorTemplate()
         Item(ControlClass::Button, IDOK, "Calculate", 162, 97, 50, 14,
              kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),
         Item(ControlClass::Static, IDC_STATIC, kDescription, 7, 13, 379, 10, text),
-        Item(ControlClass::Static, IDC_STATIC, kGuidance, 7, 28, 379, 18, text),
+        // 26 units high, not 18: two lines were enough for the narrow bitmap
+        // face these templates were first drawn with, but in every sans-serif
+        // face of a Linux desktop the text wraps to three lines, and 18 units
+        // cut off the last one ("wt.%."). The taller static still ends above
+        // the "Input" and "Output" labels (y 62).
+        Item(ControlClass::Static, IDC_STATIC, kGuidance, 7, 28, 379, 26, text),
         Item(ControlClass::Static, IDC_STATIC, kReference, 7, 153, 379, 30, text),
         Item(ControlClass::Static, IDC_STATIC, "Input", 74, 62, 29, 10, kChild | SS_CENTER | WS_GROUP),
         Item(ControlClass::Static, IDC_STATIC, "Tm-HH", 32, 91, 27, 13, text),
