@@ -82,7 +82,8 @@ protected:
 };
 
 /// Runs the dialog as the application's main window, as the application
-/// does, with `script` answering its modal windows; returns DoModal's result.
+/// does; the active ModalScript answers its modal windows. Returns DoModal's
+/// result.
 inline int RunAsMainWindow(CDialog& dlg)
 {
     AfxGetApp()->m_pMainWnd = &dlg;
