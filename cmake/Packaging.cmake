@@ -34,14 +34,8 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
-# The shared libraries come from dpkg-shlibdeps where it is installed; Qt's
-# platform plugins are loaded at run time, so no library scan finds them.
-find_program(QUENWELL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(QUENWELL_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
-else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libqt6widgets6, libqt6gui6, libqt6core6, qt6-qpa-plugins, libstdc++6, libc6")
-endif()
+# Depends comes from dpkg-shlibdeps (dpkg-dev, part of build-essential), so
+# it follows whatever the installed programs link. Qt's X11 platform plugin,
+# loaded at run time, ships in libqt6gui6 itself.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 include(CPack)
