@@ -79,13 +79,13 @@ void CCalculatorDlg::OnOK()
     const quenwell::Calculation c = quenwell::Calculate(tmHHText.str(), tmIceText.str());
     m_tmHH = c.tmHH;
     m_tmIce = c.tmIce;
-    m_xNaCl = c.xNaCl;
-    m_salinity = c.salinity;
 
     for (quenwell::Rule rule : c.failedRules)
         ShowWarning(rule);
 
-    // Only now, after the last warning, do the outputs change.
+    // Only now, after the last warning, do the results and the outputs change.
+    m_xNaCl = c.xNaCl;
+    m_salinity = c.salinity;
     GetDlgItem(IDC_XNACL)->SetWindowText(c.xNaClText.c_str());
     GetDlgItem(IDC_SALINITY)->SetWindowText(c.salinityText.c_str());
 }
