@@ -15,22 +15,22 @@ constexpr double kXExponent = -4.360578694142731;  // nearest double to -1/0.229
 // Lowest Tm-ice of the ternary and NaCl-H2O branches.
 constexpr double kTernaryLowestTmIce = -35.0;
 
-// Ternary coefficients by power of t = Tm-ice * 0.1: the term alone, times
-// XNaCl, times XNaCl squared. The sums run over the powers listed in
-// kFirstPower..kLastPower; a coefficient outside those ranges is unused.
+// Ternary coefficients by power of t = Tm-ice * 0.1: the term alone (powers
+// 0 to 6), times XNaCl (1 to 4), times XNaCl squared (2 to 6). Entries below
+// a sum's first power are placeholders and never added.
 constexpr double kS0[] = {0.000793,    -23.60559803, -14.28248382, -6.28485097,
                           -1.63493939, -0.22344814,  -0.0123308};
 constexpr double kS1[] = {0.0, 5.93722121, 8.52707977, 3.58341351, 0.50474224};
 constexpr double kS2[] = {0.0, 0.0, 1.46447853, 1.42997903, 0.0, -0.34061248, -0.08075286};
 
-// Adds coefficient[i] * t^i for i = first..last, starting from zero, in
-// ascending powers.
+// Adds coefficient[i] * t^i for i = first..N-1, starting from zero, in
+// ascending powers; power[i] holds pow(t, i).
 template <int N>
-double AscendingSum(const double (&coefficient)[N], int first, double t)
+double AscendingSum(const double (&coefficient)[N], int first, const double (&power)[7])
 {
     double sum = 0.0;
     for (int i = first; i < N; ++i)
-        sum += coefficient[i] * std::pow(t, i);
+        sum += coefficient[i] * power[i];
     return sum;
 }
 
@@ -67,9 +67,14 @@ Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
 double TernarySalinity(double tmIce, double xNaCl)
 {
     const double t = tmIce * 0.1;
-    const double s0 = AscendingSum(kS0, 0, t);
-    const double s1 = AscendingSum(kS1, 1, t);
-    const double s2 = AscendingSum(kS2, 2, t);
+    // Each power is taken once with pow and shared by the three sums; the
+    // sums are the same to the last bit as with a pow call per term.
+    double power[7];
+    for (int i = 0; i < 7; ++i)
+        power[i] = std::pow(t, i);
+    const double s0 = AscendingSum(kS0, 0, power);
+    const double s1 = AscendingSum(kS1, 1, power);
+    const double s2 = AscendingSum(kS2, 2, power);
     return s2 * std::pow(xNaCl, 2) + s1 * xNaCl + s0;
 }
 

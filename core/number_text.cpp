@@ -151,53 +151,55 @@ std::string FormatFixed(double value, int decimals)
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
 
-    std::string text;
-    if (value < 0)
-        text += '-';
-
-    // Significant digits and where the point stands among them: the value is
-    // 0.d1d2d3... times 10^pointPos.
-    std::string digits;
+    // The significant digits and where the point stands among them: the
+    // value is 0.d1d2d3... times 10^pointPos. One more place in front takes
+    // a carry out of the first digit.
+    char digitBuffer[20];
+    char* digits = digitBuffer + 1;
+    int count = 0;
     int pointPos = 1;
     if (value != 0.0) {
-        char buffer[32];
-        const auto r = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+        char sci[32];
+        const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
                                      std::chars_format::scientific, 16);
-        const std::string_view sci(buffer, static_cast<std::size_t>(r.ptr - buffer));
-        const std::size_t e = sci.find('e');
-        digits += sci[0];
-        digits.append(sci.substr(2, e - 2));
+        // d.dddddddddddddddde[+-]xx
+        digits[count++] = sci[0];
+        const char* p = sci + 2;
+        for (; *p != 'e'; ++p)
+            digits[count++] = *p;
         int exponent = 0;
-        std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+'), sci.data() + sci.size(), exponent);
+        std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
         pointPos = exponent + 1;
 
         // Round half away from zero at the last decimal kept.
         const int keep = pointPos + decimals;
-        if (keep < static_cast<int>(digits.size())) {
-            const bool up = keep >= 0 && digits[static_cast<std::size_t>(keep)] >= '5';
-            digits.resize(static_cast<std::size_t>(std::max(keep, 0)));
+        if (keep < count) {
+            const bool up = keep >= 0 && digits[keep] >= '5';
+            count = std::max(keep, 0);
             if (up) {
-                int k = keep - 1;
-                for (; k >= 0 && digits[static_cast<std::size_t>(k)] == '9'; --k)
-                    digits[static_cast<std::size_t>(k)] = '0';
+                int k = count - 1;
+                for (; k >= 0 && digits[k] == '9'; --k)
+                    digits[k] = '0';
                 if (k >= 0) {
-                    ++digits[static_cast<std::size_t>(k)];
+                    ++digits[k];
                 } else {
-                    digits.insert(digits.begin(), '1');
+                    --digits;  // the carry adds a digit in front
+                    digits[0] = '1';
+                    ++count;
                     ++pointPos;
                 }
             }
         }
-    } else {
-        text.clear();  // negative zero has no sign
     }
 
-    // Lay the digits out around the point, padding with zeros.
-    auto digitAt = [&](int index) {
-        return index >= 0 && index < static_cast<int>(digits.size())
-                   ? digits[static_cast<std::size_t>(index)]
-                   : '0';
-    };
+    // Lay the digits out around the point, padding with zeros. A negative
+    // zero has no sign; a negative value that rounds to zero keeps its sign,
+    // as printf does.
+    auto digitAt = [&](int index) { return index >= 0 && index < count ? digits[index] : '0'; };
+    std::string text;
+    text.reserve(static_cast<std::size_t>(std::max(pointPos, 1) + decimals + 2));
+    if (value < 0)
+        text += '-';
     if (pointPos <= 0) {
         text += '0';
     } else {
