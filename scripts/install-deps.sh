@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
   clang libclang-rt-14-dev
-  locales xvfb xauth desktop-file-utils
+  locales xvfb xauth desktop-file-utils time
   python3 python3-pandas python3-numpy
 )
 
