@@ -1,84 +1,35 @@
 // quenwell-batch as a user runs it: every case starts the built program with
 // a table on its standard input or in a file, and checks what it writes, what
 // it reports and its exit status.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "core/calculate.h"
 #include "core/number_text.h"
-
-extern char** environ;
+#include "tests/cli/cli_test_support.h"
 
 namespace {
 
+using quenwell::test::Exists;
+using quenwell::test::ReadFile;
+using quenwell::test::WriteFile;
+using Result = quenwell::test::CommandResult;
 using testing::HasSubstr;
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
 
 // A fresh folder per test for inputs, outputs and the captured streams.
 class Batch : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/quenwell-batch-test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    // Files in the folder, to see that nothing temporary was left behind.
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (dirent* e = readdir(d))
-                if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
+    std::vector<std::string> Files() const { return scratch_.Files(); }
 
     // Runs quenwell-batch with `args` and `input` on its standard input.
     // With `stdinFrom`, standard input is that file and `input` is unused.
@@ -86,36 +37,15 @@ protected:
                const std::string& stdinFrom = "")
     {
         const std::string in = stdinFrom.empty() ? Path(".stdin") : stdinFrom;
-        const std::string out = Path(".stdout"), err = Path(".stderr");
         if (stdinFrom.empty())
             WriteFile(in, input);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::vector<std::string> argvText{QUENWELL_BATCH_PATH};
-        argvText.insert(argvText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : argvText)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        Result r;
-        const int spawned = posix_spawn(&pid, QUENWELL_BATCH_PATH, &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-        r.out = ReadFile(out);
-        r.err = ReadFile(err);
-        for (const std::string& f : {Path(".stdin"), out, err})
-            unlink(f.c_str());
+        Result r = quenwell::test::RunProgram(QUENWELL_BATCH_PATH, args, in, scratch_.path());
+        if (stdinFrom.empty())
+            unlink(in.c_str());
         return r;
     }
 
-    std::string dir_;
+    quenwell::test::ScratchDir scratch_{"quenwell-batch-test"};
 };
 
 std::vector<std::string> Lines(const std::string& text)
@@ -471,7 +401,7 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
     const Result refused[] = {
         Run({Path("in.csv"), "-o", Path("in.csv")}),
         Run({Path("in.csv"), "--output=" + Path("link.csv")}),
-        Run({"-o", dir_ + "/./in.csv"}, "", Path("in.csv")),
+        Run({"-o", scratch_.path() + "/./in.csv"}, "", Path("in.csv")),
     };
     for (const Result& r : refused) {
         EXPECT_EQ(r.status, 2);

@@ -1,41 +1,24 @@
 // quenwell-batch --plot as a user runs it: the diagram appears beside the
 // table without a display, and a bad diagram option stops the run before any
 // output with a message and exit status 2.
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QImage>
 #include <QXmlStreamReader>
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/cli/cli_test_support.h"
 
 namespace {
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool Exists(const std::string& path)
-{
-    struct stat st {};
-    return stat(path.c_str(), &st) == 0;
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using quenwell::test::Exists;
+using quenwell::test::ReadFile;
+using Outcome = quenwell::test::CommandResult;
 
 // The table of the README's example: three rows computed, two not.
 constexpr const char* kTable =
@@ -48,33 +31,23 @@ constexpr const char* kTable =
 
 class PlotCommand : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/quenwell-plot-command.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        std::ofstream(Path("inclusions.csv")) << kTable;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+    void SetUp() override { std::ofstream(Path("inclusions.csv")) << kTable; }
 
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
 
     // Runs quenwell-batch in the test's folder with no display and no Qt
-    // platform chosen, as on a headless server.
+    // platform chosen, as on a headless server. `args` are split at blanks.
     Outcome Batch(const std::string& args) const
     {
-        const std::string command = "cd '" + dir_ +
-                                    "' && env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM '" +
-                                    QUENWELL_BATCH_PATH + "' " + args + " > stdout 2> stderr";
-        const int raw = std::system(command.c_str());
-        Outcome r;
-        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        r.out = ReadFile(Path("stdout"));
-        r.err = ReadFile(Path("stderr"));
-        return r;
+        std::vector<std::string> argv;
+        std::istringstream words(args);
+        for (std::string word; words >> word;)
+            argv.push_back(word);
+        return quenwell::test::RunProgram(QUENWELL_BATCH_PATH, argv, "/dev/null", scratch_.path(),
+                                          /*withoutDisplay=*/true);
     }
 
-    std::string dir_;
+    quenwell::test::ScratchDir scratch_{"quenwell-plot-command"};
 };
 
 TEST_F(PlotCommand, DrawsTheComputedRowsWithoutADisplay)

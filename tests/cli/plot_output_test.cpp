@@ -1,9 +1,6 @@
 // Diagram files as a user gets them: each format and type is written, is a
 // valid file of its kind, names its input and carries the isotherm labels;
 // a diagram that cannot be written leaves nothing behind.
-#include <dirent.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -20,6 +17,7 @@
 
 #include "cli/plot/plot.h"
 #include "core/composition.h"
+#include "tests/cli/cli_test_support.h"
 
 namespace {
 
@@ -29,38 +27,13 @@ using quenwell::plot::PlotOptions;
 using quenwell::plot::PlotSize;
 using quenwell::plot::PlotType;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using quenwell::test::ReadFile;
 
 // A fresh folder per test, so that a leftover temporary file shows.
 class PlotFile : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/quenwell-plot-test.XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-    }
-    void TearDown() override { std::system(("rm -rf '" + dir_ + "'").c_str()); }
-
-    std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-    std::vector<std::string> Files() const
-    {
-        std::vector<std::string> names;
-        if (DIR* d = opendir(dir_.c_str())) {
-            while (dirent* e = readdir(d))
-                if (e->d_name[0] != '.')
-                    names.push_back(e->d_name);
-            closedir(d);
-        }
-        return names;
-    }
+    std::string Path(const std::string& name) const { return scratch_.Path(name); }
+    std::vector<std::string> Files() const { return scratch_.Files(); }
 
     // A few inclusions on every branch, in two groups, one with uncertainties.
     static PlotData Inclusions(const std::string& input)
@@ -78,7 +51,7 @@ protected:
         return data;
     }
 
-    std::string dir_;
+    quenwell::test::ScratchDir scratch_{"quenwell-plot-test"};
 };
 
 TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
