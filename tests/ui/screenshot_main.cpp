@@ -20,16 +20,6 @@ namespace {
 
 CCalculatorApp theApp;
 
-QtMessageHandler g_previousHandler = nullptr;
-
-void QuietHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.contains(QLatin1String("does not support propagateSizeHints")))
-        return;
-    if (g_previousHandler)
-        g_previousHandler(type, context, message);
-}
-
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -45,7 +35,7 @@ int main(int argc, char* argv[])
     const std::string tmIce = argc == 4 ? argv[3] : "-10";
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    g_previousHandler = qInstallMessageHandler(QuietHandler);
+    uitest::SilenceOffscreenSizeHintNotes();
     QApplication qapp(argc, argv);
     quenwell::res::RegisterResources();
     theApp.SetModulePath("/usr/bin/Quenwell");

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QLineEdit>
+#include <QtGlobal>
 
 #include "platform/app.h"
 #include "platform/testing.h"
@@ -21,6 +22,21 @@ using platform::testing::ModalScript;
 using platform::testing::ModalWindow;
 
 inline constexpr const char* kModulePath = "/opt/quenwell/Quenwell";
+
+/// Keeps one note of the offscreen platform out of the output: it reports,
+/// for every window shown, that it cannot pass size hints on, which says
+/// nothing about the program. Every other message goes on as before.
+inline void SilenceOffscreenSizeHintNotes()
+{
+    static QtMessageHandler previous = nullptr;
+    previous = qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (message.contains(QLatin1String("does not support propagateSizeHints")))
+                return;
+            if (previous)
+                previous(type, context, message);
+        });
+}
 
 /// Types printable ASCII text into the control that has the focus, one key
 /// press and release per character.
