@@ -3,8 +3,10 @@
 #   1. the normal build (build/) with all tests, the window's on Qt's
 #      offscreen platform, so no display is needed;
 #   2. a second tree (build-asan/) with AddressSanitizer and
-#      UndefinedBehaviorSanitizer: the core, the batch tool and their tests;
-#   3. a short run of the benchmarks and of the fuzz targets.
+#      UndefinedBehaviorSanitizer, all tests again;
+#   3. a tree without Qt (build-noqt/): the core and the batch tool build and
+#      pass on the standard library alone;
+#   4. a short run of the benchmarks and of the fuzz targets.
 # Ends with ctest's summary of the normal build. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,9 +21,16 @@ cmake --build build -j"$jobs"
 
 echo "== Sanitizer build"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENWELL_SANITIZE=ON \
-  -DQUENWELL_GUI=OFF -DQUENWELL_BENCHMARKS=OFF >/dev/null
+  -DQUENWELL_BENCHMARKS=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
+(cd build-asan &&
+  LSAN_OPTIONS="suppressions=$PWD/../tests/lsan.supp:print_suppressions=0" \
+  UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j"$jobs")
+
+echo "== Build without Qt"
+cmake -S . -B build-noqt -DQUENWELL_GUI=OFF -DQUENWELL_BENCHMARKS=OFF >/dev/null
+cmake --build build-noqt -j"$jobs"
+(cd build-noqt && ctest --output-on-failure -j"$jobs")
 
 echo "== Benchmarks (short run)"
 build/bench/core_benchmark --benchmark_min_time=0.05
