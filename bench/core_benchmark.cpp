@@ -7,6 +7,7 @@
 
 #include "core/calculate.h"
 #include "core/composition.h"
+#include "core/detail/number_text_detail.h"
 #include "core/number_text.h"
 
 namespace {
@@ -83,6 +84,47 @@ void BM_FormatFixed(benchmark::State& state)
         benchmark::DoNotOptimize(quenwell::FormatFixed(v, 2));
 }
 BENCHMARK(BM_FormatFixed);
+
+// The old to_chars-only path, for comparison with the one above.
+void BM_FormatFixedByToChars(benchmark::State& state)
+{
+    double v = 13.937;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(quenwell::detail::FormatFixedByToChars(v, 2));
+}
+BENCHMARK(BM_FormatFixedByToChars);
+
+// Appending to a reused buffer, as the batch writer does.
+void BM_AppendFixed(benchmark::State& state)
+{
+    std::string text;
+    double v = 13.937;
+    for (auto _ : state) {
+        text.clear();
+        quenwell::AppendFixed(text, v, 2);
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_AppendFixed);
+
+// The 17-digit expansion alone, over values of the batch's magnitudes.
+void BM_SeventeenDigits(benchmark::State& state)
+{
+    const bool integers = state.range(0) == 0;
+    state.SetLabel(integers ? "integers" : "to_chars");
+    static constexpr double kValues[] = {13.937, 0.61198820660000003, 2.8749999999999996,
+                                         0.0012345678, 27.91, 1234.5};
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const double v = kValues[i];
+        i = i == 5 ? 0 : i + 1;
+        if (integers)
+            benchmark::DoNotOptimize(quenwell::detail::ToSeventeenDigits(v));
+        else
+            benchmark::DoNotOptimize(quenwell::detail::SeventeenDigitsByToChars(v));
+    }
+}
+BENCHMARK(BM_SeventeenDigits)->DenseRange(0, 1);
 
 }  // namespace
 

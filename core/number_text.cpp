@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
+
+#include "core/detail/number_text_detail.h"
 
 namespace quenwell {
 namespace {
@@ -143,7 +147,142 @@ std::optional<double> ParseStrict(std::string_view text)
     return ParseNumber(text.substr(0, std::min(text.size(), kStrictFieldChars)));
 }
 
-std::string FormatFixed(double value, int decimals)
+namespace detail {
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr std::uint64_t kTen16 = 10000000000000000ull;
+constexpr std::uint64_t kTen17 = 100000000000000000ull;
+
+// Powers of ten to 10^22; m * 10^22 < 2^53 * 2^73.1 stays below 2^127.
+constexpr int kMaxPow10 = 22;
+struct Pow10Table {
+    u128 value[kMaxPow10 + 1];
+    constexpr Pow10Table() : value()
+    {
+        value[0] = 1;
+        for (int i = 1; i <= kMaxPow10; ++i)
+            value[i] = value[i - 1] * 10;
+    }
+};
+constexpr Pow10Table kPow10;
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the eight decimal digits of n < 10^8.
+void WriteEightDigits(std::uint32_t n, char* out)
+{
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    std::memcpy(out, kDigitPairs + 2 * (high / 100), 2);
+    std::memcpy(out + 2, kDigitPairs + 2 * (high % 100), 2);
+    std::memcpy(out + 4, kDigitPairs + 2 * (low / 100), 2);
+    std::memcpy(out + 6, kDigitPairs + 2 * (low % 100), 2);
+}
+
+}  // namespace
+
+bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 52) & 0x7ff;
+    if (biased == 0 || biased == 0x7ff)
+        return false;  // subnormal (far below the range), or not finite
+    // value = m * 2^e with 2^52 <= m < 2^53.
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+    const int e = biased - 1075;
+
+    // E = floor(log10(value)) lies in [floor((e+52) log10 2), floor((e+53) log10 2)];
+    // start from the lower end (78913 / 2^18 is log10 2 to within 2e-7, exact
+    // enough for |e+52| < 1650) and step up when the quotient has 18 digits.
+    int exponent = ((e + 52) * 78913) >> 18;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // The 17 digits are value * 10^k, k = 16 - E, rounded to an integer:
+        // q is its integer part, and `above` / `tie` compare the fraction with 1/2.
+        const int k = 16 - exponent;
+        if (k > kMaxPow10 || k < -kMaxPow10)
+            return false;
+        u128 q;
+        bool above = false, tie = false;
+        if (e >= 0) {
+            if (e > 74)
+                return false;  // m * 2^e would not fit in 127 bits
+            const u128 n = static_cast<u128>(m) << e;
+            if (k >= 0) {
+                q = n * kPow10.value[k];  // below 10^18: value < 10^(E+2)
+            } else {
+                const u128 p = kPow10.value[-k];
+                q = n / p;
+                const u128 twice = (n % p) * 2;
+                above = twice > p;
+                tie = twice == p;
+            }
+        } else {
+            if (k < 0)
+                return false;  // cannot happen: a value with e < 0 is below 2^53
+            const int s = -e;
+            if (s > 127)
+                return false;
+            const u128 n = static_cast<u128>(m) * kPow10.value[k];
+            q = n >> s;
+            const u128 rest = n & ((static_cast<u128>(1) << s) - 1);
+            const u128 half = static_cast<u128>(1) << (s - 1);
+            above = rest > half;
+            tie = rest == half;
+        }
+        if (q < kTen16) {
+            --exponent;
+            continue;
+        }
+        if (q >= kTen17) {
+            ++exponent;
+            continue;
+        }
+        std::uint64_t d = static_cast<std::uint64_t>(q);
+        if (above || (tie && (d & 1) != 0))
+            ++d;
+        if (d == kTen17) {  // 9.99...95 rounded up to 10.000...
+            d = kTen16;
+            ++exponent;
+        }
+        out.digits[0] = static_cast<char>('0' + d / kTen16);
+        d %= kTen16;
+        WriteEightDigits(static_cast<std::uint32_t>(d / 100000000), out.digits + 1);
+        WriteEightDigits(static_cast<std::uint32_t>(d % 100000000), out.digits + 9);
+        out.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+
+SeventeenDigits SeventeenDigitsByToChars(double value)
+{
+    SeventeenDigits out{};
+    char sci[32];
+    const auto r =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
+    // d.dddddddddddddddde[+-]xx
+    out.digits[0] = sci[0];
+    std::memcpy(out.digits + 1, sci + 2, 16);
+    const char* p = sci + 18;  // the 'e'
+    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, out.exponent);
+    return out;
+}
+
+SeventeenDigits ToSeventeenDigits(double value)
+{
+    SeventeenDigits out;
+    if (SeventeenDigitsByIntegers(value, out))
+        return out;
+    return SeventeenDigitsByToChars(value);
+}
+
+std::string FormatFixedByToChars(double value, int decimals)
 {
     decimals = std::clamp(decimals, 0, 17);
     if (std::isnan(value))
@@ -159,17 +298,10 @@ std::string FormatFixed(double value, int decimals)
     int count = 0;
     int pointPos = 1;
     if (value != 0.0) {
-        char sci[32];
-        const auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(value),
-                                     std::chars_format::scientific, 16);
-        // d.dddddddddddddddde[+-]xx
-        digits[count++] = sci[0];
-        const char* p = sci + 2;
-        for (; *p != 'e'; ++p)
-            digits[count++] = *p;
-        int exponent = 0;
-        std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exponent);
-        pointPos = exponent + 1;
+        const SeventeenDigits d = SeventeenDigitsByToChars(std::fabs(value));
+        for (char c : d.digits)
+            digits[count++] = c;
+        pointPos = d.exponent + 1;
 
         // Round half away from zero at the last decimal kept.
         const int keep = pointPos + decimals;
@@ -212,6 +344,96 @@ std::string FormatFixed(double value, int decimals)
             text += digitAt(pointPos + k);
     }
     return text;
+}
+
+}  // namespace detail
+
+namespace {
+
+// Longest FormatFixed text: a sign, 309 integer digits and one of carry, the
+// point and 17 decimals.
+constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
+
+// FormatFixed into `out` (kMaxFixedChars at least); returns the length.
+std::size_t WriteFixed(double value, int decimals, char* out)
+{
+    decimals = std::clamp(decimals, 0, 17);
+    if (std::isnan(value)) {
+        std::memcpy(out, "nan", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        std::memcpy(out, value < 0 ? "-inf" : "inf", value < 0 ? 4 : 3);
+        return value < 0 ? 4 : 3;
+    }
+
+    // The significant digits and where the point stands among them: the
+    // value is 0.d1d2d3... times 10^pointPos. One more place in front takes
+    // a carry out of the first digit.
+    char digitBuffer[18];
+    char* digits = digitBuffer + 1;
+    int count = 0;
+    int pointPos = 1;
+    if (value != 0.0) {
+        const detail::SeventeenDigits d = detail::ToSeventeenDigits(std::fabs(value));
+        std::memcpy(digits, d.digits, sizeof d.digits);
+        count = 17;
+        pointPos = d.exponent + 1;
+
+        // Round half away from zero at the last decimal kept.
+        const int keep = pointPos + decimals;
+        if (keep < count) {
+            const bool up = keep >= 0 && digits[keep] >= '5';
+            count = std::max(keep, 0);
+            if (up) {
+                int k = count - 1;
+                for (; k >= 0 && digits[k] == '9'; --k)
+                    digits[k] = '0';
+                if (k >= 0) {
+                    ++digits[k];
+                } else {
+                    --digits;  // the carry adds a digit in front
+                    digits[0] = '1';
+                    ++count;
+                    ++pointPos;
+                }
+            }
+        }
+    }
+
+    // Lay the digits out around the point, padding with zeros. A negative
+    // zero has no sign; a negative value that rounds to zero keeps its sign,
+    // as printf does.
+    char* p = out;
+    if (value < 0)
+        *p++ = '-';
+    auto digitAt = [&](int index) { return index >= 0 && index < count ? digits[index] : '0'; };
+    if (pointPos <= 0) {
+        *p++ = '0';
+    } else {
+        for (int k = 0; k < pointPos; ++k)
+            *p++ = digitAt(k);
+    }
+    if (decimals > 0) {
+        *p++ = '.';
+        for (int k = 0; k < decimals; ++k)
+            *p++ = digitAt(pointPos + k);
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int decimals)
+{
+    char text[kMaxFixedChars];
+    return std::string(text, WriteFixed(value, decimals, text));
+}
+
+void AppendFixed(std::string& text, double value, int decimals)
+{
+    char buffer[kMaxFixedChars];
+    text.append(buffer, WriteFixed(value, decimals, buffer));
 }
 
 std::string FormatGeneral(double value, int precision)

@@ -42,6 +42,10 @@ std::optional<double> ParseStrict(std::string_view text);
 /// gives "inf" or "-inf", NaN "nan".
 std::string FormatFixed(double value, int decimals = 2);
 
+/// Appends FormatFixed(value, decimals) to `text`, without a string of its
+/// own, for writers of many numbers.
+void AppendFixed(std::string& text, double value, int decimals = 2);
+
 /// Formats a value like "%.*g": the shortest general notation with at most
 /// `precision` significant digits (1 to 17; others are clamped).
 std::string FormatGeneral(double value, int precision = 15);

@@ -1,10 +1,13 @@
 #include "core/number_text.h"
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string>
+
+#include "core/detail/number_text_detail.h"
 
 #include <gtest/gtest.h>
 
@@ -201,6 +204,101 @@ TEST(FormatFixed, RoundsTheSeventeenDigitExpansion)
     }
     EXPECT_EQ(FormatFixed(std::nan("")), "nan");
     EXPECT_EQ(FormatFixed(std::numeric_limits<double>::max()).size(), 309u + 3u);
+}
+
+struct DigitsCase {
+    double value;
+    const char* digits;  // 17 significant digits, to nearest, ties to even
+    int exponent;
+};
+
+// Where a 17-digit expansion by integers could go wrong: exact ties at the
+// 17th digit, values around x.xx5, powers of ten, the edges of the integer
+// path's range (about 1e-6 to 2^127) and of the doubles.
+const DigitsCase kDigitsCases[] = {
+    {std::ldexp(1.0, -25), "29802322387695312", -8},          // 2.98023223876953125e-08: tie, even
+    {1.0 + std::ldexp(1.0, -17), "10000076293945312", 0},     // 1.00000762939453125: tie, even down
+    {1.0 + std::ldexp(3.0, -17), "10000228881835938", 0},     // 1.00002288818359375: tie, even up
+    {10.0 + std::ldexp(1.0, -17), "10000007629394531", 1},    // ...3125: below the half
+    {std::ldexp(3.0, -20), "28610229492187500", -6},
+    {2.675, "26749999999999998", 0},
+    {0.125, "12500000000000000", -1},
+    {std::nextafter(0.125, 0.0), "12499999999999999", -1},
+    {1.005, "10049999999999999", 0},
+    {99.995, "99995000000000005", 1},
+    {0.61198820660000003, "61198820660000008", -1},
+    {1e-7, "99999999999999995", -8},
+    {1e-6, "99999999999999995", -7},
+    {std::nextafter(1e-6, 0.0), "99999999999999974", -7},
+    {1e-5, "10000000000000001", -5},
+    {0.1, "10000000000000001", -1},
+    {1.0, "10000000000000000", 0},
+    {std::nextafter(1.0, 0.0), "99999999999999989", -1},
+    {1e15, "10000000000000000", 15},
+    {1e16, "10000000000000000", 16},
+    {std::nextafter(1e16, 0.0), "99999999999999980", 15},
+    {1e17, "10000000000000000", 17},
+    {std::nextafter(1e17, 1e300), "10000000000000002", 17},
+    {1e22, "10000000000000000", 22},
+    {1e23, "99999999999999992", 22},
+    {std::nextafter(1e23, 1e300), "10000000000000001", 23},
+    {9007199254740993.0, "90071992547409920", 15},            // 2^53 + 1 reads as 2^53
+    {std::ldexp(1.0, 53) + 2, "90071992547409940", 15},
+    {std::ldexp(1.0, 64), "18446744073709552", 19},
+    {std::nextafter(std::ldexp(1.0, 127), 0.0), "17014118346046921", 38},
+    {std::ldexp(1.0, 127), "17014118346046923", 38},
+    {DBL_MAX, "17976931348623157", 308},
+    {DBL_MIN, "22250738585072014", -308},
+    {std::nextafter(DBL_MIN, 0.0), "22250738585072009", -308},  // the largest subnormal
+    {DBL_TRUE_MIN, "49406564584124654", -324},
+};
+
+TEST(SeventeenDigits, IntegersAndToCharsGiveTheCorrectlyRoundedDigits)
+{
+    for (const DigitsCase& c : kDigitsCases) {
+        SCOPED_TRACE(testing::Message() << "value=" << c.value << " expected " << c.digits << "e"
+                                        << c.exponent);
+        const detail::SeventeenDigits reference = detail::SeventeenDigitsByToChars(c.value);
+        EXPECT_EQ(std::string(reference.digits, 17), c.digits);
+        EXPECT_EQ(reference.exponent, c.exponent);
+        detail::SeventeenDigits fast;
+        if (detail::SeventeenDigitsByIntegers(c.value, fast)) {
+            EXPECT_EQ(std::string(fast.digits, 17), c.digits);
+            EXPECT_EQ(fast.exponent, c.exponent);
+        }
+        const detail::SeventeenDigits chosen = detail::ToSeventeenDigits(c.value);
+        EXPECT_EQ(std::string(chosen.digits, 17), c.digits);
+        EXPECT_EQ(chosen.exponent, c.exponent);
+    }
+}
+
+TEST(SeventeenDigits, IntegerPathCoversTheBatchMagnitudes)
+{
+    // The fast path must not quietly fall back for the numbers a table holds.
+    detail::SeventeenDigits d;
+    for (double v : {1e-5, 0.005, 0.61198820660000003, 13.937, 99.995, 1e15, 1e23, 1e38})
+        EXPECT_TRUE(detail::SeventeenDigitsByIntegers(v, d)) << v;
+    for (double v : {1e-7, 1e39, DBL_MIN, DBL_TRUE_MIN, DBL_MAX})
+        EXPECT_FALSE(detail::SeventeenDigitsByIntegers(v, d)) << v;
+}
+
+TEST(FormatFixed, SameTextAsTheToCharsFormatting)
+{
+    // Every decimal count on the hard cases, their neighbours and their
+    // negatives; the 17-digit rounding and the layout both show here.
+    for (const DigitsCase& c : kDigitsCases)
+        for (double v : {c.value, std::nextafter(c.value, 0.0), std::nextafter(c.value, DBL_MAX)})
+            for (double signedValue : {v, -v})
+                for (int decimals = -1; decimals <= 18; ++decimals) {
+                    SCOPED_TRACE(testing::Message() << "value=" << signedValue
+                                                    << " decimals=" << decimals);
+                    const std::string reference =
+                        detail::FormatFixedByToChars(signedValue, decimals);
+                    EXPECT_EQ(FormatFixed(signedValue, decimals), reference);
+                    std::string appended = "x;";
+                    AppendFixed(appended, signedValue, decimals);
+                    EXPECT_EQ(appended, "x;" + reference);
+                }
 }
 
 TEST(FormatGeneral, ShortestTextWithFifteenDigits)

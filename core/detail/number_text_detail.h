@@ -1,0 +1,34 @@
+// Inside FormatFixed: the 17-significant-digit expansion of a double, by
+// integer arithmetic where that is exact and by std::to_chars elsewhere, and
+// the to_chars-only formatting that the fast one must match byte for byte.
+// For tests, fuzzing and benchmarks; callers use core/number_text.h.
+#pragma once
+
+#include <string>
+
+namespace quenwell::detail {
+
+/// A positive finite value rounded to 17 significant digits, to nearest with
+/// ties to even: digits[0].digits[1..16] times 10^exponent.
+struct SeventeenDigits {
+    char digits[17];
+    int exponent;
+};
+
+/// The integer path: exact for normal values from about 1e-6 to 1.7e38.
+/// Returns false, leaving `out` unspecified, for values outside its range;
+/// `value` must be positive and finite.
+bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out);
+
+/// The same digits from std::to_chars(scientific, 16), for any positive
+/// finite value.
+SeventeenDigits SeventeenDigitsByToChars(double value);
+
+/// The integer path where it applies, else to_chars.
+SeventeenDigits ToSeventeenDigits(double value);
+
+/// FormatFixed as written on std::to_chars alone: the reference the fast
+/// FormatFixed is checked against.
+std::string FormatFixedByToChars(double value, int decimals);
+
+}  // namespace quenwell::detail
