@@ -6,9 +6,13 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 #include "cli/csv_writer.h"
 #include "cli/output_file.h"
@@ -81,16 +85,6 @@ struct Reporter {
     }
 };
 
-std::string Number(double value, int digits, bool decimalComma)
-{
-    std::string text = FormatFixed(value, digits);
-    if (decimalComma)
-        for (char& c : text)
-            if (c == '.')
-                c = ',';
-    return text;
-}
-
 const char* const kResultColumns[] = {"XNaCl", "Salinity_wt%", "NaCl_wt%", "CaCl2_wt%",
                                       "Branch", "Warning"};
 const char* const kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
@@ -106,10 +100,10 @@ void WriteRow(CsvWriter& out, const Record& row, std::size_t width, const RowRes
         out.Field("");
     const int d = options.digits;
     if (r.computed()) {
-        out.Field(Number(r.xNaCl, d, decimalComma));
-        out.Field(Number(r.salinity, d, decimalComma));
-        out.Field(Number(r.naclWt(), d, decimalComma));
-        out.Field(Number(r.cacl2Wt(), d, decimalComma));
+        out.Number(r.xNaCl, d, decimalComma);
+        out.Number(r.salinity, d, decimalComma);
+        out.Number(r.naclWt(), d, decimalComma);
+        out.Number(r.cacl2Wt(), d, decimalComma);
         out.Field(BranchName(r.branch));
         out.Field("");
     } else {
@@ -119,14 +113,129 @@ void WriteRow(CsvWriter& out, const Record& row, std::size_t width, const RowRes
     }
     if (options.sigma) {
         if (r.computed() && r.sd) {
-            out.Field(Number(r.sd->xNaCl, d, decimalComma));
-            out.Field(Number(r.sd->salinity, d, decimalComma));
+            out.Number(r.sd->xNaCl, d, decimalComma);
+            out.Number(r.sd->salinity, d, decimalComma);
         } else {
             out.Field("");
             out.Field("");
         }
     }
     out.EndRecord();
+}
+
+// Rows go from the reading thread (CSV parsing and the calculation) to the
+// writing one (text, messages, observers) in batches, in input order. A
+// fixed set of batches cycles between the two, so memory stays flat.
+struct RowBatch {
+    static constexpr std::size_t kRows = 1024;
+    std::vector<Record> rows = std::vector<Record>(kRows);
+    std::vector<RowResult> results = std::vector<RowResult>(kRows);
+    std::vector<unsigned long long> bytesRead = std::vector<unsigned long long>(kRows);
+    std::size_t count = 0;
+    bool last = false;  // the reading stopped after these rows, at the end or on an error
+};
+
+class BatchQueue {
+public:
+    explicit BatchQueue(std::size_t batches) : storage_(batches)
+    {
+        for (RowBatch& b : storage_)
+            free_.push_back(&b);
+    }
+
+    // Reader side: an empty batch, or null once the writer has stopped.
+    RowBatch* TakeFree()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_)
+            return nullptr;
+        RowBatch* b = free_.front();
+        free_.pop_front();
+        return b;
+    }
+    void PutFull(RowBatch* b) { Put(full_, b); }
+
+    // Writer side: the next batch in input order, waiting for it.
+    RowBatch* TakeFull()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return !full_.empty(); });
+        RowBatch* b = full_.front();
+        full_.pop_front();
+        return b;
+    }
+    void PutFree(RowBatch* b) { Put(free_, b); }
+
+    // The writer wants no more rows.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    void Put(std::deque<RowBatch*>& to, RowBatch* b)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            to.push_back(b);
+        }
+        changed_.notify_all();
+    }
+
+    std::vector<RowBatch> storage_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RowBatch*> free_, full_;
+    bool stopped_ = false;
+};
+
+// The reading thread: fills batches until the input ends, the reader fails
+// or the writer stops. A record is read into `pending` and only then moved
+// into the batch, so that a batch can be handed over whenever the input
+// makes the reader wait: rows already read never wait for later ones.
+void ReadRows(CsvReader& reader, std::size_t width, TemperatureColumns columns,
+              bool decimalComma, std::optional<double> sigma, BatchQueue& queue)
+{
+    RowBatch* batch = nullptr;
+    const auto handOver = [&] {
+        if (batch && batch->count > 0) {
+            queue.PutFull(batch);
+            batch = nullptr;
+        }
+    };
+    reader.SetBeforeWait(handOver);
+    Record pending;
+    while (true) {
+        const bool more = reader.Next(pending);
+        if (!batch) {
+            batch = queue.TakeFree();
+            if (!batch)
+                return;  // the writer stopped
+            batch->count = 0;
+            batch->last = false;
+        }
+        if (!more) {
+            batch->last = true;
+            queue.PutFull(batch);
+            return;
+        }
+        std::swap(pending, batch->rows[batch->count]);
+        const Record& row = batch->rows[batch->count];
+        RowResult& r = batch->results[batch->count];
+        if (row.size() != width)
+            r = UnreadableRow("the row has " + std::to_string(row.size()) +
+                              " fields, the header has " + std::to_string(width));
+        else
+            r = EvaluateRow(row[columns.hh], row[columns.ice], decimalComma, sigma);
+        batch->bytesRead[batch->count] = reader.bytesRead();
+        if (++batch->count == RowBatch::kRows)
+            handOver();
+    }
 }
 
 }  // namespace
@@ -218,28 +327,49 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     const std::size_t width = header.size();
     int status = kAllComputed;
     unsigned long long rows = 0;
-    Record row;
-    while (reader.Next(row)) {
-        RowResult r;
-        if (row.size() != width)
-            r = UnreadableRow("the row has " + std::to_string(row.size()) +
-                              " fields, the header has " + std::to_string(width));
-        else
-            r = EvaluateRow(row[columns.hh], row[columns.ice], decimalComma, options.sigma);
-        WriteRow(out, row, width, r, options, decimalComma);
-        for (RowObserver* o : observers)
-            o->OnRow(row, r);
-        if (!r.computed()) {
-            report.At(row.line(), r.reason);
-            status = kSomeRejected;
+    bool readToEnd = false;
+    {
+        BatchQueue queue(4);
+        struct ReadingThread {
+            BatchQueue& queue;
+            CsvReader& reader;
+            std::thread thread;
+            ~ReadingThread()
+            {
+                queue.Stop();
+                reader.Interrupt();
+                thread.join();
+            }
+        } reading{queue, reader,
+                  std::thread(ReadRows, std::ref(reader), width, columns, decimalComma,
+                              options.sigma, std::ref(queue))};
+        bool writeFailed = false;
+        while (!readToEnd && !writeFailed) {
+            RowBatch* b = queue.TakeFull();
+            for (std::size_t i = 0; i < b->count; ++i) {
+                const Record& row = b->rows[i];
+                const RowResult& r = b->results[i];
+                WriteRow(out, row, width, r, options, decimalComma);
+                for (RowObserver* o : observers)
+                    o->OnRow(row, r);
+                if (!r.computed()) {
+                    report.At(row.line(), r.reason);
+                    status = kSomeRejected;
+                }
+                if (!out.error().empty()) {
+                    writeFailed = true;
+                    break;
+                }
+                progress.Update(++rows, b->bytesRead[i]);
+            }
+            readToEnd = b->last && !writeFailed;
+            queue.PutFree(b);
         }
-        if (!out.error().empty())
-            break;
-        progress.Update(++rows, reader.bytesRead());
-    }
+    }  // the reading thread ends here
     progress.Clear();
 
-    if (!reader.error().empty()) {
+    // A reading error counts only when the rows before it were all written.
+    if (readToEnd && !reader.error().empty()) {
         report.At(reader.errorLine(), reader.error());
         return kFailed;
     }

@@ -7,6 +7,10 @@
 //
 // Rows that cannot be computed are reported on standard error as
 // quenwell-batch:FILE:LINE: message, and the run goes on.
+//
+// Reading and EvaluateRow run on a thread of their own, a few batches of rows
+// ahead; writing, messages and observers stay on the calling thread, in input
+// order, exactly as a single thread would do them.
 #pragma once
 
 #include <string>

@@ -1,9 +1,12 @@
 #include "cli/csv_reader.h"
 
 #include <csv.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,7 +55,9 @@ char DetectDelimiter(const char* text, std::size_t size)
 
 }  // namespace
 
-CsvReader::CsvReader(int fd) : fd_(fd), parser_(new csv_parser), buffer_(kChunkBytes)
+CsvReader::CsvReader(int fd)
+    : fd_(fd), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), parser_(new csv_parser),
+      buffer_(kChunkBytes)
 {
     csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI);
     csv_set_space_func(parser_, NeverSpace);
@@ -63,6 +68,42 @@ CsvReader::~CsvReader()
 {
     csv_free(parser_);
     delete parser_;
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
+}
+
+void CsvReader::Interrupt()
+{
+    interrupted_ = true;
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
+}
+
+// Returns true once the input has something to read (or its end, or an
+// error, for read to report); before it waits, the before-wait hook runs.
+// Returns false when interrupted.
+bool CsvReader::WaitForInput()
+{
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    int timeout = beforeWait_ ? 0 : -1;  // with a hook, first a look without waiting
+    while (!interrupted_) {
+        const int n = poll(fds, count, timeout);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return true;  // cannot wait; read says what is wrong
+        if (n == 0) {
+            beforeWait_();
+            timeout = -1;
+            continue;
+        }
+        return !(count == 2 && fds[1].revents != 0);
+    }
+    return false;
 }
 
 void CsvReader::Fail(std::string message)
@@ -78,6 +119,10 @@ bool CsvReader::Fill()
     pos_ = 0;
     end_ = 0;
     while (true) {
+        if (!WaitForInput()) {
+            Fail("reading interrupted");
+            return false;
+        }
         const ssize_t n = read(fd_, buffer_.data(), buffer_.size());
         if (n > 0) {
             end_ = static_cast<std::size_t>(n);

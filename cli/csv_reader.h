@@ -5,7 +5,9 @@
 // mark. Blank lines are not records. Malformed quoting stops the reading.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,13 +64,27 @@ public:
     /// Bytes consumed so far, for progress.
     unsigned long long bytesRead() const { return bytesRead_; }
 
+    /// Called, on the reading thread, before Next waits for input that has
+    /// not arrived yet (a pipe or a terminal), so that records already read
+    /// can be passed on first.
+    void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+
+    /// From another thread: makes a Next that waits, or will wait, for input
+    /// return false with an error, so that the reading thread can end.
+    void Interrupt();
+
 private:
     static void OnField(void* data, std::size_t size, void* self);
     static void OnRecordEnd(int terminator, void* self);
     bool Fill();
     void Fail(std::string message);
 
+    bool WaitForInput();
+
     int fd_;
+    int wakeFd_;  // an eventfd that Interrupt signals; -1 when none could be made
+    std::atomic<bool> interrupted_{false};
+    std::function<void()> beforeWait_;
     csv_parser* parser_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;

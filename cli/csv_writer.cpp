@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/number_text.h"
+
 namespace quenwell::cli {
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
@@ -23,7 +25,7 @@ void CsvWriter::Field(std::string_view text)
     firstInRecord_ = false;
     bool quote = false;
     for (char c : text)
-        if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
+        if (NeedsQuotes(c)) {
             quote = true;
             break;
         }
@@ -38,6 +40,28 @@ void CsvWriter::Field(std::string_view text)
         buffer_ += c;
     }
     buffer_ += '"';
+}
+
+void CsvWriter::Number(double value, int decimals, bool decimalComma)
+{
+    if (!firstInRecord_)
+        buffer_ += delimiter_;
+    firstInRecord_ = false;
+    // Formatted in place; a number's text never holds a quote or a line
+    // break, but a decimal comma may be the delimiter.
+    const std::size_t begin = buffer_.size();
+    AppendFixed(buffer_, value, decimals);
+    bool quote = false;
+    for (std::size_t i = begin; i < buffer_.size(); ++i) {
+        char& c = buffer_[i];
+        if (decimalComma && c == '.')
+            c = ',';
+        quote = quote || NeedsQuotes(c);
+    }
+    if (quote) {
+        buffer_.insert(begin, 1, '"');
+        buffer_ += '"';
+    }
 }
 
 void CsvWriter::EndRecord()

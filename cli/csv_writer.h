@@ -13,12 +13,17 @@ public:
     CsvWriter(int fd, char delimiter, bool crlf);
 
     void Field(std::string_view text);
+    /// A number as FormatFixed(value, decimals) writes it, with a decimal
+    /// comma in place of the point when `decimalComma`.
+    void Number(double value, int decimals, bool decimalComma);
     void EndRecord();
     /// Writes out what is buffered; false after any write error (see error()).
     bool Flush();
     const std::string& error() const { return error_; }
 
 private:
+    bool NeedsQuotes(char c) const { return c == delimiter_ || c == '"' || c == '\n' || c == '\r'; }
+
     int fd_;
     char delimiter_;
     const char* lineEnd_;
