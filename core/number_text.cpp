@@ -282,70 +282,6 @@ SeventeenDigits ToSeventeenDigits(double value)
     return SeventeenDigitsByToChars(value);
 }
 
-std::string FormatFixedByToChars(double value, int decimals)
-{
-    decimals = std::clamp(decimals, 0, 17);
-    if (std::isnan(value))
-        return "nan";
-    if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
-
-    // The significant digits and where the point stands among them: the
-    // value is 0.d1d2d3... times 10^pointPos. One more place in front takes
-    // a carry out of the first digit.
-    char digitBuffer[20];
-    char* digits = digitBuffer + 1;
-    int count = 0;
-    int pointPos = 1;
-    if (value != 0.0) {
-        const SeventeenDigits d = SeventeenDigitsByToChars(std::fabs(value));
-        for (char c : d.digits)
-            digits[count++] = c;
-        pointPos = d.exponent + 1;
-
-        // Round half away from zero at the last decimal kept.
-        const int keep = pointPos + decimals;
-        if (keep < count) {
-            const bool up = keep >= 0 && digits[keep] >= '5';
-            count = std::max(keep, 0);
-            if (up) {
-                int k = count - 1;
-                for (; k >= 0 && digits[k] == '9'; --k)
-                    digits[k] = '0';
-                if (k >= 0) {
-                    ++digits[k];
-                } else {
-                    --digits;  // the carry adds a digit in front
-                    digits[0] = '1';
-                    ++count;
-                    ++pointPos;
-                }
-            }
-        }
-    }
-
-    // Lay the digits out around the point, padding with zeros. A negative
-    // zero has no sign; a negative value that rounds to zero keeps its sign,
-    // as printf does.
-    auto digitAt = [&](int index) { return index >= 0 && index < count ? digits[index] : '0'; };
-    std::string text;
-    text.reserve(static_cast<std::size_t>(std::max(pointPos, 1) + decimals + 2));
-    if (value < 0)
-        text += '-';
-    if (pointPos <= 0) {
-        text += '0';
-    } else {
-        for (int k = 0; k < pointPos; ++k)
-            text += digitAt(k);
-    }
-    if (decimals > 0) {
-        text += '.';
-        for (int k = 0; k < decimals; ++k)
-            text += digitAt(pointPos + k);
-    }
-    return text;
-}
-
 }  // namespace detail
 
 namespace {
@@ -354,8 +290,10 @@ namespace {
 // point and 17 decimals.
 constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
 
-// FormatFixed into `out` (kMaxFixedChars at least); returns the length.
-std::size_t WriteFixed(double value, int decimals, char* out)
+// FormatFixed into `out` (kMaxFixedChars at least), with the 17 digits from
+// `expand`; returns the length.
+std::size_t WriteFixed(double value, int decimals, char* out,
+                       detail::SeventeenDigits (*expand)(double))
 {
     decimals = std::clamp(decimals, 0, 17);
     if (std::isnan(value)) {
@@ -375,7 +313,7 @@ std::size_t WriteFixed(double value, int decimals, char* out)
     int count = 0;
     int pointPos = 1;
     if (value != 0.0) {
-        const detail::SeventeenDigits d = detail::ToSeventeenDigits(std::fabs(value));
+        const detail::SeventeenDigits d = expand(std::fabs(value));
         std::memcpy(digits, d.digits, sizeof d.digits);
         count = 17;
         pointPos = d.exponent + 1;
@@ -424,16 +362,22 @@ std::size_t WriteFixed(double value, int decimals, char* out)
 
 }  // namespace
 
+std::string detail::FormatFixedByToChars(double value, int decimals)
+{
+    char text[kMaxFixedChars];
+    return std::string(text, WriteFixed(value, decimals, text, detail::SeventeenDigitsByToChars));
+}
+
 std::string FormatFixed(double value, int decimals)
 {
     char text[kMaxFixedChars];
-    return std::string(text, WriteFixed(value, decimals, text));
+    return std::string(text, WriteFixed(value, decimals, text, detail::ToSeventeenDigits));
 }
 
 void AppendFixed(std::string& text, double value, int decimals)
 {
     char buffer[kMaxFixedChars];
-    text.append(buffer, WriteFixed(value, decimals, buffer));
+    text.append(buffer, WriteFixed(value, decimals, buffer, detail::ToSeventeenDigits));
 }
 
 std::string FormatGeneral(double value, int precision)

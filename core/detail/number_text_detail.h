@@ -1,6 +1,6 @@
 // Inside FormatFixed: the 17-significant-digit expansion of a double, by
 // integer arithmetic where that is exact and by std::to_chars elsewhere, and
-// the to_chars-only formatting that the fast one must match byte for byte.
+// the formatting on to_chars alone that the fast one must match byte for byte.
 // For tests, fuzzing and benchmarks; callers use core/number_text.h.
 #pragma once
 
@@ -27,8 +27,8 @@ SeventeenDigits SeventeenDigitsByToChars(double value);
 /// The integer path where it applies, else to_chars.
 SeventeenDigits ToSeventeenDigits(double value);
 
-/// FormatFixed as written on std::to_chars alone: the reference the fast
-/// FormatFixed is checked against.
+/// FormatFixed with its 17 digits from std::to_chars alone: the reference
+/// the integer path is checked against.
 std::string FormatFixedByToChars(double value, int decimals);
 
 }  // namespace quenwell::detail
