@@ -1,22 +1,10 @@
 #include "cli/plot/batch_plot.h"
 
-#include <cctype>
 #include <cmath>
 
+#include "cli/plot/plot_options.h"
+
 namespace quenwell::plot {
-namespace {
-
-bool SameIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
-}  // namespace
 
 BatchPlot::BatchPlot(const cli::Options& options)
     : path_(options.plot.value_or(std::string())),
@@ -41,7 +29,7 @@ bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumn
             groupColumn_ = i;
             return true;
         }
-        if (SameIgnoringCase(header[i], *groupName_)) {
+        if (EqualsIgnoringCase(header[i], *groupName_)) {
             loose = i;
             ++looseCount;
         }

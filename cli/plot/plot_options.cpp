@@ -5,16 +5,6 @@
 namespace quenwell::plot {
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 // Reads 1 to 5 decimal digits and nothing else.
 std::optional<int> ReadSide(std::string_view text)
 {
@@ -30,6 +20,16 @@ std::optional<int> ReadSide(std::string_view text)
 }
 
 }  // namespace
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
 
 std::optional<PlotType> ParsePlotType(std::string_view text)
 {
