@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/calculate.h"
 #include "core/number_text.h"
 
 namespace quenwell::cli {
@@ -95,13 +96,13 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
         r.status = RowStatus::Unreadable;
         return r;
     }
-    r.tmHH = *hh;
-    r.tmIce = *ice;
-
-    // The calculator's steps: every rule in order, then XNaCl and the
-    // salinity on the branch the core picks.
-    r.failedRules = EvaluateRules(r.tmHH, r.tmIce);
-    if (!r.failedRules.empty()) {
+    // The calculator's own evaluation: every rule in order, then XNaCl and
+    // the salinity on the branch the core picks.
+    const Evaluation e = Evaluate(*hh, *ice);
+    r.tmHH = e.tmHH;
+    r.tmIce = e.tmIce;
+    r.failedRules = e.failedRules;
+    if (!e.accepted()) {
         r.status = RowStatus::Rejected;
         for (Rule rule : r.failedRules) {
             if (!r.reason.empty())
@@ -111,9 +112,9 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
         return r;
     }
     r.status = RowStatus::Computed;
-    r.xNaCl = ComputeXNaCl(r.tmHH);
-    r.branch = SalinityBranch(r.tmHH, r.tmIce, r.xNaCl);
-    r.salinity = SalinityOnBranch(r.branch, r.tmIce, r.xNaCl);
+    r.xNaCl = e.xNaCl;
+    r.branch = e.branch;
+    r.salinity = e.salinity;
     if (sigma)
         r.sd = Propagate(r.branch, r.tmHH, r.tmIce, r.xNaCl, *sigma);
     return r;

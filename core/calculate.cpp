@@ -4,17 +4,24 @@
 
 namespace quenwell {
 
+Evaluation Evaluate(double tmHH, double tmIce)
+{
+    Evaluation e;
+    e.tmHH = tmHH;
+    e.tmIce = tmIce;
+    e.failedRules = EvaluateRules(tmHH, tmIce);
+    if (Accepts(tmHH, tmIce)) {
+        e.xNaCl = ComputeXNaCl(tmHH);
+        e.branch = SalinityBranch(tmHH, tmIce, e.xNaCl);
+        e.salinity = SalinityOnBranch(e.branch, tmIce, e.xNaCl);
+    }
+    return e;
+}
+
 Calculation Calculate(double tmHH, double tmIce)
 {
     Calculation c;
-    c.tmHH = tmHH;
-    c.tmIce = tmIce;
-    c.failedRules = EvaluateRules(tmHH, tmIce);
-    if (Accepts(tmHH, tmIce)) {
-        c.xNaCl = ComputeXNaCl(tmHH);
-        c.branch = SalinityBranch(tmHH, tmIce, c.xNaCl);
-        c.salinity = SalinityOnBranch(c.branch, tmIce, c.xNaCl);
-    }
+    static_cast<Evaluation&>(c) = Evaluate(tmHH, tmIce);
     c.xNaClText = FormatFixed(c.xNaCl, 2);
     c.salinityText = FormatFixed(c.salinity, 2);
     return c;

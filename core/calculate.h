@@ -11,21 +11,30 @@
 
 namespace quenwell {
 
-struct Calculation {
-    double tmHH = 0.0;        ///< converted Tm-HH (degrees C), kept when a rule fails
-    double tmIce = 0.0;       ///< converted Tm-ice (degrees C), kept when a rule fails
+/// The calculation on two temperatures, without the output texts.
+struct Evaluation {
+    double tmHH = 0.0;        ///< Tm-HH (degrees C), kept when a rule fails
+    double tmIce = 0.0;       ///< Tm-ice (degrees C), kept when a rule fails
     FailedRules failedRules;  ///< in evaluation order; empty when accepted
     Branch branch = Branch::Ternary;  ///< meaningful only when accepted
     double xNaCl = 0.0;       ///< positive zero when a rule failed
     double salinity = 0.0;    ///< wt.%; positive zero when a rule failed
-    std::string xNaClText;    ///< xNaCl with two decimals
-    std::string salinityText; ///< salinity with two decimals
 
     bool accepted() const { return failedRules.empty(); }
 };
 
+/// The Calculate step's result: the evaluation and its two output texts.
+struct Calculation : Evaluation {
+    std::string xNaClText;    ///< xNaCl with two decimals
+    std::string salinityText; ///< salinity with two decimals
+};
+
 /// Applies the rules to two temperatures (degrees C) and, when every rule
 /// holds, computes XNaCl and then the salinity; otherwise both are zero.
+Evaluation Evaluate(double tmHH, double tmIce);
+
+/// Evaluates two temperatures (degrees C) and formats both results with two
+/// decimals.
 Calculation Calculate(double tmHH, double tmIce);
 
 /// Converts both texts leniently (ParseLenient) and calculates.
