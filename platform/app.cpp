@@ -229,9 +229,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
     if (!QApplication::instance())
         return 0;
     QWidget* owner = LastActivePopup();
-    const bool ownerWasEnabled = owner && owner->isEnabled();
-    if (ownerWasEnabled)
-        owner->setEnabled(false);
+    DisabledOwner disabledOwner(owner);
 
     QMessageBox box;
     box.setWindowTitle(QString::fromStdString(caption));
@@ -276,8 +274,7 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
         if (result == 0)
             result = IDCANCEL;
     }
-    if (ownerWasEnabled)
-        owner->setEnabled(true);
+    disabledOwner.Restore();
     box.hide();
     ActivateWindow(owner);
     return result;

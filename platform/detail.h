@@ -98,6 +98,22 @@ std::vector<QPointer<QWidget>>& ModalStack();
 QWidget* LastActivePopup();
 /// Makes a window the active one and gives it the focus it had.
 void ActivateWindow(QWidget* window);
+
+/// The owner of a modal window, disabled while that window is up. Disabling
+/// a window takes the focus from its controls, so the control that held it
+/// is remembered and gets it back when the owner is enabled again.
+class DisabledOwner {
+public:
+    explicit DisabledOwner(QWidget* owner);
+    /// Enables the owner again (if this disabled it) and gives the focus
+    /// back to the control that had it.
+    void Restore();
+
+private:
+    QPointer<QWidget> m_owner;
+    QPointer<QWidget> m_focus;
+    bool m_disabled = false;
+};
 /// The owner for a window opened with `parent` (may be null): the parent's
 /// top-level widget, else the main window's last active pop-up.
 QWidget* OwnerFor(CWnd* parent, const CWnd* self);

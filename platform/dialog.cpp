@@ -148,9 +148,7 @@ int CDialog::DoModal()
         return -1;
 
     QWidget* owner = platform::OwnerFor(m_pParentWnd, this);
-    const bool ownerWasEnabled = owner && owner->isEnabled();
-    if (ownerWasEnabled)
-        owner->setEnabled(false);
+    platform::DisabledOwner disabledOwner(owner);
 
     m_bEnded = false;
     m_nModalResult = -1;
@@ -192,8 +190,7 @@ int CDialog::DoModal()
 
     // The owner comes back before this window goes, so that it is the one
     // activated.
-    if (ownerWasEnabled && owner)
-        owner->setEnabled(true);
+    disabledOwner.Restore();
     if (m_window)
         m_window->hide();
     if (owner)

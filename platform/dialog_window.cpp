@@ -453,6 +453,26 @@ void ActivateWindow(QWidget* window)
 #endif
 }
 
+DisabledOwner::DisabledOwner(QWidget* owner) : m_owner(owner)
+{
+    if (!owner || !owner->isEnabled())
+        return;
+    m_focus = owner->focusWidget();
+    owner->setEnabled(false);
+    m_disabled = true;
+}
+
+void DisabledOwner::Restore()
+{
+    if (!m_disabled || !m_owner)
+        return;
+    m_disabled = false;
+    m_owner->setEnabled(true);
+    // Back where the user left it, its text and selection as they were.
+    if (m_focus && m_focus->window() == m_owner && m_focus->isEnabled())
+        m_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 QWidget* OwnerFor(CWnd* parent, const CWnd* self)
 {
     QWidget* owner = nullptr;

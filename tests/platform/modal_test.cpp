@@ -49,12 +49,15 @@ TEST(Modal, WindowWithoutParentIsOwnedByTheMainWindowWhichIsDisabledMeanwhile)
     QPoint mainCentre, childCentre;
     bool mainEnabledAfter = false;
     QWidget* activeAfter = nullptr;
+    int focusAfter = 0;
     ModalScript script;
     script.Then([&](ModalWindow& w) {
         mainWidget = w.Widget();
+        w.Focus(kSecondField);
         w.PressButton(kApply);  // runs the child below, nested
         mainEnabledAfter = mainWidget->isEnabled();
         activeAfter = QApplication::activeWindow();
+        focusAfter = w.FocusId();
         w.Escape();
     }).Then([&](ModalWindow& child) {
         EXPECT_EQ(child.TemplateId(), kPlainDialog);
@@ -71,6 +74,7 @@ TEST(Modal, WindowWithoutParentIsOwnedByTheMainWindowWhichIsDisabledMeanwhile)
     EXPECT_FALSE(mainEnabledDuringChild);
     EXPECT_TRUE(mainEnabledAfter);
     EXPECT_EQ(activeAfter, mainWidget);
+    EXPECT_EQ(focusAfter, kSecondField);  // back where it was, not the first tab stop
     // Centred over the owner, to the pixel that halving allows.
     EXPECT_LE(std::abs(childCentre.x() - mainCentre.x()), 1);
     EXPECT_LE(std::abs(childCentre.y() - mainCentre.y()), 1);

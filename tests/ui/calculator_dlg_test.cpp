@@ -32,6 +32,20 @@ void RunCalculate(ModalWindow& w, Trigger trigger)
     }
 }
 
+// Where the focus is once Calculate has returned: where the user left it,
+// also after warnings (ClickButton clicks without moving it off Tm-ice).
+int FocusAfter(Trigger trigger)
+{
+    switch (trigger) {
+    case Trigger::EnterInTmHH: return IDC_TM_HH;
+    case Trigger::EnterInTmIce: return IDC_TM_ICE;
+    case Trigger::EnterInOutput: return IDC_SALINITY;
+    case Trigger::ClickButton: return IDC_TM_ICE;
+    case Trigger::SpaceOnButton: return IDOK;
+    }
+    return 0;
+}
+
 // How a warning is answered; none of them changes what follows.
 enum class Answer { Ok, Cancel, Enter, Escape, CloseBox };
 
@@ -145,6 +159,7 @@ TEST(CalculatorDialog, CalculateWarnsInOrderThenWritesBothOutputs)
             EXPECT_EQ(w.ControlText(IDC_TM_ICE), c.tmIce);
             EXPECT_FALSE(dlg.EndRequested());
             EXPECT_TRUE(w.Widget()->isEnabled());
+            EXPECT_EQ(w.FocusId(), FocusAfter(c.trigger));
             w.Escape();
         });
         for (std::size_t i = 0; i < c.warnings.size(); ++i) {
