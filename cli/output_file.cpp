@@ -76,12 +76,31 @@ bool OutputFile::Create(const std::string& path, int inputFd)
         return false;
     }
 
-    tempPath_ = Folder(path) + "/." + BaseName(path) + ".XXXXXX";
+    // A device, a pipe or a socket (/dev/null, /dev/stdout, a FIFO) is
+    // written as it is: a file renamed over it would replace it.
+    if (outExists && !S_ISREG(out.st_mode)) {
+        fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = "cannot open '" + path + "': " + std::strerror(errno);
+            return false;
+        }
+        return true;
+    }
+    // A link to a file: the new file replaces the file linked to, not the link.
+    struct stat link {};
+    if (outExists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* target = realpath(path.c_str(), nullptr)) {
+            path_ = target;
+            std::free(target);
+        }
+    }
+
+    tempPath_ = Folder(path_) + "/." + BaseName(path_) + ".XXXXXX";
     std::vector<char> name(tempPath_.begin(), tempPath_.end());
     name.push_back('\0');
     fd_ = mkstemp(name.data());
     if (fd_ < 0) {
-        error_ = "cannot create a file in '" + Folder(path) + "': " + std::strerror(errno);
+        error_ = "cannot create a file in '" + Folder(path_) + "': " + std::strerror(errno);
         tempPath_.clear();
         return false;
     }
@@ -116,6 +135,8 @@ bool OutputFile::Commit()
         Discard();
         return false;
     }
+    if (tempPath_.empty())
+        return true;  // written in place
     if (rename(tempPath_.c_str(), path_.c_str()) != 0) {
         error_ = "cannot rename the output to '" + path_ + "': " + std::strerror(errno);
         Discard();

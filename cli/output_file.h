@@ -1,7 +1,9 @@
 // The -o file: written under a temporary name in the same folder and renamed
 // over OUT only when everything went well, so OUT is never half-written. The
 // temporary file is removed on failure, on destruction without Commit, and
-// when the process is stopped by SIGINT, SIGTERM or SIGHUP.
+// when the process is stopped by SIGINT, SIGTERM or SIGHUP. When OUT is a
+// link, the file it links to is replaced; when OUT is not a regular file (a
+// device such as /dev/null, a FIFO), it is written directly.
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // quenwell-batch as a user runs it: every case starts the built program with
 // a table on its standard input or in a file, and checks what it writes, what
 // it reports and its exit status.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -417,6 +418,44 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
         EXPECT_EQ(ro.status, 2);
         EXPECT_FALSE(Exists(Path("ro/out.csv")));
     }
+}
+
+// -o through a link writes the file linked to and keeps the link; a device
+// (reached here through a link in the scratch folder, so that a fault cannot
+// replace the device itself) is written in place, its errors reported.
+TEST_F(Batch, OutputThroughALinkKeepsTheLinkAndWritesItsTarget)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
+    const std::string table = Run({}, input).out;
+    mkdir(Path("real").c_str(), 0755);
+    WriteFile(Path("real/old.csv"), "old\n");
+    symlink(Path("real/old.csv").c_str(), Path("to-file.csv").c_str());
+    symlink("/dev/null", Path("to-null.csv").c_str());
+    symlink("/dev/full", Path("to-full.csv").c_str());
+
+    const struct {
+        const char* link;
+        int status;
+        const char* message;  // part of standard error
+        const char* target;   // the file that must hold the table, or null
+    } kRows[] = {
+        {"to-file.csv", 0, "", "real/old.csv"},
+        {"to-null.csv", 0, "", nullptr},
+        {"to-full.csv", 2, "cannot write: No space left on device", nullptr},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.link);
+        const Result r = Run({"-o", row.link}, input);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_THAT(r.err, HasSubstr(row.message));
+        struct stat st {};
+        ASSERT_EQ(lstat(Path(row.link).c_str(), &st), 0);
+        EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced";
+        if (row.target) {
+            EXPECT_EQ(ReadFile(Path(row.target)), table);
+        }
+    }
+    EXPECT_EQ(Files(), (std::vector<std::string>{"real", "to-file.csv", "to-full.csv", "to-null.csv"}));
 }
 
 }  // namespace
