@@ -69,9 +69,14 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
     return new QWidget(parent);
 }
 
-Qt::WindowFlags FlagsFor(DWORD style)
+Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle)
 {
-    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint;
+    // A dialog window is transient (for its owner, else for the whole
+    // application), and taskbars and window switchers leave transient
+    // windows out; WS_EX_APPWINDOW asks for a taskbar button of its own, so
+    // such a dialog is an ordinary top-level window.
+    Qt::WindowFlags flags =
+        ((exStyle & WS_EX_APPWINDOW) ? Qt::Window : Qt::Dialog) | Qt::CustomizeWindowHint;
     if ((style & WS_CAPTION) == WS_CAPTION)
         flags |= Qt::WindowTitleHint;
     if (style & WS_SYSMENU) {
@@ -87,7 +92,7 @@ Qt::WindowFlags FlagsFor(DWORD style)
 }  // namespace
 
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate)
-    : QWidget(nullptr, FlagsFor(dialogTemplate.style)), m_dialog(dialog), m_template(dialogTemplate)
+    : QWidget(nullptr, FlagsFor(dialogTemplate.style, dialogTemplate.exStyle)), m_dialog(dialog), m_template(dialogTemplate)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromStdString(dialogTemplate.caption));

@@ -130,6 +130,29 @@ TEST(Modal, DialogWithoutOwnerIsCentredInTheWorkArea)
     EXPECT_LE(std::abs(geometry.center().y() - workArea.center().y()), 1);
 }
 
+// WS_EX_APPWINDOW asks for a taskbar button: the window must not be a
+// transient dialog, which taskbars and window switchers leave out.
+TEST(Modal, AppWindowStyleMakesAnOrdinaryTopLevelWindow)
+{
+    RegisterTestResources();
+    for (const DWORD exStyle : {DWORD{0}, WS_EX_APPWINDOW}) {
+        SCOPED_TRACE(exStyle);
+        platform::DialogTemplate t = *platform::FindDialogTemplate(kPlainDialog);
+        t.id = kPlainDialog + 100;
+        t.exStyle = exStyle;
+        platform::RegisterDialogTemplate(t);
+        RecordingDialog dlg(t.id);
+        Qt::WindowType type = Qt::Widget;
+        ModalScript script;
+        script.Then([&](ModalWindow& w) {
+            type = w.Widget()->windowType();
+            w.Enter();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(type, exStyle ? Qt::Window : Qt::Dialog);
+    }
+}
+
 TEST(Modal, MissingTemplateReturnsMinusOneWithoutAWindow)
 {
     RecordingDialog dlg(kMissingDialog);
