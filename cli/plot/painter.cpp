@@ -67,6 +67,22 @@ QFont PageFont(const QPainter& painter, double pt, bool bold = false)
     return font;
 }
 
+}  // namespace
+
+QString DrawableText(const QString& text)
+{
+    QString s = text;
+    for (QChar& c : s) {
+        if (c == QLatin1Char('\t') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            c = QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control || c.unicode() >= 0xfffe)
+            c = QChar(QChar::ReplacementCharacter);
+    }
+    return s;
+}
+
+namespace {
+
 // Text with a minus sign that reads as one: "−5", not "-5".
 QString SignedText(const std::string& text)
 {
@@ -215,7 +231,7 @@ void DrawMarker(QPainter& painter, QPointF at, std::size_t group, double r)
 // The title line: the input's file name, then how many inclusions it holds.
 void DrawTitle(QPainter& painter, const PlotData& data, double pageWidth)
 {
-    QString name = QString::fromStdString(data.inputName());
+    QString name = DrawableText(QString::fromStdString(data.inputName()));
     if (name.isEmpty() || name == QLatin1String("-"))
         name = QStringLiteral("standard input");
     else
@@ -287,10 +303,11 @@ Legend MakeLegend(const QPainter& painter, const PlotData& data, double maxHeigh
         shown = rows - 1;
         legend.more = QStringLiteral("+ %1 more").arg(groups.size() - shown);
     }
-    legend.title = tm.elidedText(QString::fromStdString(data.groupColumn()), Qt::ElideRight, 70.0);
+    legend.title = tm.elidedText(DrawableText(QString::fromStdString(data.groupColumn())),
+                                  Qt::ElideRight, 70.0);
     double width = tm.horizontalAdvance(legend.title);
     for (std::size_t i = 0; i < shown; ++i) {
-        const QString g = QString::fromStdString(groups[i]);
+        const QString g = DrawableText(QString::fromStdString(groups[i]));
         legend.entries.push_back(
             fm.elidedText(g.isEmpty() ? QStringLiteral("(empty)") : g, Qt::ElideRight, 60.0));
         width = std::max(width, kLegendSwatch + fm.horizontalAdvance(legend.entries.back()));

@@ -141,7 +141,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, const std::stri
 
     const double pageHeight = kPageWidthPt * size.height / size.width;
     const QString title = QStringLiteral("Quenwell diagram of %1")
-                              .arg(QFileInfo(PathText(input.empty() ? "-" : input)).fileName());
+                              .arg(DrawableText(QFileInfo(PathText(input.empty() ? "-" : input)).fileName()));
     bool painted = false;
     switch (*format) {
     case PlotFormat::Svg: {

@@ -81,6 +81,27 @@ TEST_F(PlotCommand, DrawsTheComputedRowsWithoutADisplay)
     EXPECT_EQ(image.height(), 600);
 }
 
+// Group names and file names are whatever the table and the user hold; the
+// SVG stays well-formed XML with control characters, the non-character
+// U+FFFE, markup and bytes that are not UTF-8 among them.
+TEST_F(PlotCommand, OddNamesKeepTheSvgWellFormed)
+{
+    std::ofstream(Path("odd\x01.csv")) << "G\x02,Tm-HH,Tm-ice\n"
+                                         "\"line\nbreak\",-30,-10\n"
+                                         "\x01\x1b[31m,-40,-20\n"
+                                         "\xEF\xBF\xBE,-25,-5\n"
+                                         "<b>&amp;</b>,-35,-15\n"
+                                         "\xff\xfe,-45,-30\n"
+                                         ",-50,-40\n";
+    const Outcome r = Batch("odd\x01.csv --plot odd.svg --group G\x02");
+    ASSERT_EQ(r.status, 0) << r.err;
+    QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(Path("odd.svg"))));
+    while (!xml.atEnd())
+        xml.readNext();
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
+                                 << xml.lineNumber();
+}
+
 TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
 {
     constexpr struct {
