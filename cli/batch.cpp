@@ -312,8 +312,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
     if (reader.hadByteOrderMark())
-        out.Field("\xEF\xBB\xBF" + std::string(header.size() > 0 ? header[0] : ""));
-    for (std::size_t i = reader.hadByteOrderMark() ? 1 : 0; i < header.size(); ++i)
+        out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
+    for (std::size_t i = 0; i < header.size(); ++i)
         out.Field(header[i]);
     for (const char* name : kResultColumns)
         out.Field(name);

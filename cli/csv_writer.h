@@ -13,6 +13,8 @@ public:
     CsvWriter(int fd, char delimiter, bool crlf);
 
     void Field(std::string_view text);
+    /// Bytes written as they are, outside any field (a byte-order mark).
+    void Raw(std::string_view bytes) { buffer_.append(bytes); }
     /// A number as FormatFixed(value, decimals) writes it, with a decimal
     /// comma in place of the point when `decimalComma`.
     void Number(double value, int decimals, bool decimalComma);

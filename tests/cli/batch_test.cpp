@@ -267,6 +267,12 @@ TEST_F(Batch, ReadsAndWritesEachTableFormat)
          "\xEF\xBB\xBFTM-HH,TM-ICE\r\n-30,-10\r\n",
          "\xEF\xBB\xBFTM-HH,TM-ICE,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\r\n"
          "-30,-10,0.34,14.05,4.84,9.21,ternary,\r\n"},
+        {"a byte-order mark stays outside a quoted first name",
+         {},
+         "\xEF\xBB\xBF\"Sample, id\",Tm-HH,Tm-ice\n1,-30,-10\n",
+         "\xEF\xBB\xBF\"Sample, id\",Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,"
+         "Warning\n"
+         "1,-30,-10,0.34,14.05,4.84,9.21,ternary,\n"},
         {"blank lines are skipped, a last line without a line end is read",
          {},
          "Tm-HH,Tm-ice\n\n-30,-10\n\n-21.2,0",
