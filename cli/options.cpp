@@ -1,6 +1,5 @@
 #include "cli/options.h"
 
-#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -49,11 +48,16 @@ std::string SetDigits(Options& o, std::string_view v)
     return "";
 }
 
+// A thermometer's standard uncertainty; beyond a few degrees a first-order
+// propagation says nothing, and astronomical values made numbers hundreds of
+// digits long and error bars that flooded the diagram.
+constexpr double kMaxSigma = 10.0;
+
 std::string SetSigma(Options& o, std::string_view v)
 {
     const std::optional<double> s = ParseNumber(v);
-    if (!s || !std::isfinite(*s) || *s < 0)
-        return "--sigma must be a number of degrees C, 0 or more, not '" + std::string(v) + "'";
+    if (!s || !(*s >= 0 && *s <= kMaxSigma))
+        return "--sigma must be a number of degrees C from 0 to 10, not '" + std::string(v) + "'";
     o.sigma = *s;
     return "";
 }
@@ -264,9 +268,9 @@ Options:
       --ice COLUMN      the header name of the Tm-ice column
       --digits N        decimals of the results, 0 to 17 (default 2), rounded
                         half away from zero like the calculator
-      --sigma S         standard uncertainty of both temperatures (degrees C);
-                        adds XNaCl_sd and Salinity_sd, propagated to first order
-                        within the row's branch
+      --sigma S         standard uncertainty of both temperatures (degrees C,
+                        0 to 10); adds XNaCl_sd and Salinity_sd, propagated to
+                        first order within the row's branch
       --plot FILE       also draw a diagram of the computed rows; the format
                         comes from FILE's extension: .svg, .pdf or .png
       --plot-type TYPE  salinity-xnacl (default): salinity against XNaCl among

@@ -19,7 +19,7 @@ struct Options {
     std::optional<std::string> hhColumn;    ///< --hh
     std::optional<std::string> iceColumn;   ///< --ice
     int digits = 2;                         ///< --digits, 0 to 17
-    std::optional<double> sigma;            ///< --sigma, degrees C, finite and >= 0
+    std::optional<double> sigma;            ///< --sigma, degrees C, 0 to 10
     std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
     std::optional<plot::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
     std::optional<plot::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent

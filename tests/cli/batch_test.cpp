@@ -209,7 +209,7 @@ TEST_F(Batch, SigmaPropagatesWithinTheRowsBranch)
     EXPECT_THAT(lines[4], testing::EndsWith(",ternary,,0.0011,0.0343"));
     EXPECT_EQ(lines[5], "-30,-31,,,,,,Tm-ice cannot be < Tm-HH,,");
 
-    for (const char* bad : {"-1", "abc", "inf", ""}) {
+    for (const char* bad : {"-1", "abc", "inf", "", "10.01", "1e300"}) {
         SCOPED_TRACE(bad);
         const Result refused = Run({"--sigma", bad}, "Tm-HH,Tm-ice\n-30,-10\n");
         EXPECT_EQ(refused.status, 2);
