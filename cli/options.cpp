@@ -1,6 +1,8 @@
 #include "cli/options.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -135,6 +137,20 @@ const OptionSpec kOptions[] = {
      }},
 };
 
+// True when two paths name one file, also when spelled differently ("./x",
+// "/full/path/x") or reached through a link.
+bool SamePath(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    std::error_code ea, eb;
+    const std::filesystem::path ca =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(a, ea), ea);
+    const std::filesystem::path cb =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(b, eb), eb);
+    return !ea && !eb && ca == cb;
+}
+
 const OptionSpec* FindLong(std::string_view name)
 {
     for (const OptionSpec& spec : kOptions)
@@ -228,8 +244,8 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
             r.error = std::string(stray) + " only applies to a diagram: add --plot FILE";
             return r;
         }
-    } else if ((r.options.output && *r.options.output == *r.options.plot) ||
-               *r.options.plot == r.options.input) {
+    } else if ((r.options.output && SamePath(*r.options.output, *r.options.plot)) ||
+               (r.options.input != "-" && SamePath(r.options.input, *r.options.plot))) {
         r.error = "--plot must name a file of its own, not the input or the -o file";
         return r;
     }

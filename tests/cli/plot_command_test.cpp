@@ -117,6 +117,7 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
         {"--group Sample", "--group only applies to a diagram"},
         {"--plot diagram.svg --group FIA", "--group 'FIA': the header has no such column"},
         {"--plot diagram.svg -o diagram.svg", "--plot must name a file of its own"},
+        {"--plot diagram.svg -o ./diagram.svg", "--plot must name a file of its own"},
         {"--plot no-such-folder/diagram.svg", "no folder"},
     };
     for (const auto& row : kRows) {
