@@ -90,11 +90,12 @@ const char* const kResultColumns[] = {"XNaCl", "Salinity_wt%", "NaCl_wt%", "CaCl
 const char* const kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
 
 // Writes a row's own cells, padded with empty cells to the header's width,
-// then its results.
+// then its results. Cells beyond the header's width follow the results, so
+// that every named column holds what its name says and no cell is lost.
 void WriteRow(CsvWriter& out, const Record& row, std::size_t width, const RowResult& r,
               const Options& options, bool decimalComma)
 {
-    for (std::size_t i = 0; i < row.size(); ++i)
+    for (std::size_t i = 0; i < row.size() && i < width; ++i)
         out.Field(row[i]);
     for (std::size_t i = row.size(); i < width; ++i)
         out.Field("");
@@ -120,6 +121,8 @@ void WriteRow(CsvWriter& out, const Record& row, std::size_t width, const RowRes
             out.Field("");
         }
     }
+    for (std::size_t i = width; i < row.size(); ++i)
+        out.Field(row[i]);
     out.EndRecord();
 }
 

@@ -318,7 +318,8 @@ TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 8u);  // two rows span two lines each
     EXPECT_EQ(lines[3], "short,-30,,,,,,,\"the row has 2 fields, the header has 3\"");
-    EXPECT_EQ(lines[4], "long,-30,-10,extra,,,,,,\"the row has 4 fields, the header has 3\"");
+    // The extra cell follows the results, so that Warning stays in its column.
+    EXPECT_EQ(lines[4], "long,-30,-10,,,,,,\"the row has 4 fields, the header has 3\",extra");
     EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
 }
 
