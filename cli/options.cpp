@@ -96,7 +96,10 @@ const OptionSpec kOptions[] = {
     {"output", 'o', true, [](Options& o, std::string_view v) {
          if (v.empty())
              return std::string("-o needs a file name");
-         o.output = std::string(v);
+         if (v == "-")
+             o.output.reset();  // standard output, as "-" is standard input
+         else
+             o.output = std::string(v);
          return std::string();
      }},
     {"delimiter", 'd', true, SetDelimiter},
@@ -273,7 +276,8 @@ Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice.
 
 Options:
   -o, --output OUT      write to OUT (through a temporary file in OUT's folder,
-                        renamed at the end; never the input file itself)
+                        renamed at the end; never the input file itself);
+                        "-" is standard output
   -d, --delimiter D     comma, semicolon or tab; detected from the header line
                         when not given
       --decimal-comma   numbers use a decimal comma ("-21,2"), also in the

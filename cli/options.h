@@ -13,7 +13,7 @@ namespace quenwell::cli {
 
 struct Options {
     std::string input = "-";                ///< path, or "-" for standard input
-    std::optional<std::string> output;      ///< -o; standard output when absent
+    std::optional<std::string> output;      ///< -o; standard output when absent or "-"
     std::optional<char> delimiter;          ///< --delimiter; detected when absent
     std::optional<bool> decimalComma;       ///< --(no-)decimal-comma; by delimiter when absent
     std::optional<std::string> hhColumn;    ///< --hh

@@ -284,6 +284,11 @@ TEST_F(Batch, ReadsAndWritesEachTableFormat)
          "ice,hydrohalite\n-10,-30\n",
          "ice,hydrohalite,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
          "-10,-30,0.34,14.05,4.84,9.21,ternary,\n"},
+        {"-o - is standard output, as - is standard input",
+         {"-o", "-", "-"},
+         "Tm-HH,Tm-ice\n-30,-10\n",
+         "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "-30,-10,0.34,14.05,4.84,9.21,ternary,\n"},
         {"a header alone gives a header alone",
          {},
          "Tm-HH,Tm-ice\n",
