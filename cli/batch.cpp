@@ -300,7 +300,16 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     const ColumnSearch search =
         FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
     if (!search.columns) {
-        report.At(header.line(), search.error);
+        // A detected delimiter may be the wrong guess (a header with as many
+        // commas as semicolons); say which one was used.
+        std::string message = search.error;
+        if (!options.delimiter) {
+            const char d = reader.delimiter();
+            message += std::string(" (the header was read as ") +
+                       (d == ';' ? "semicolon" : d == '\t' ? "tab" : "comma") +
+                       "-separated; --delimiter sets another)";
+        }
+        report.At(header.line(), message);
         return kFailed;
     }
     const TemperatureColumns columns = *search.columns;

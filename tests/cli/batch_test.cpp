@@ -348,6 +348,9 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"only blank lines", {}, "\n\r\n\n", 2, "the input is empty"},
         {"no Tm-HH column", {}, "a,Tm-ice\n1,2\n", 2, ":1: no Tm-HH column in the header"},
         {"no Tm-ice column", {}, "Tm-HH,b\n1,2\n", 2, ":1: no Tm-ice column in the header"},
+        // as many commas as semicolons: the guess is named with the remedy
+        {"delimiter guessed wrong", {}, "Tm-HH;Tm-ice;a, b, c\n", 2,
+         "(the header was read as comma-separated; --delimiter sets another)"},
         {"two Tm-HH columns", {}, "Tm-HH,TmHH,Tm-ice\n", 2, "columns 1 and 2 could both be Tm-HH"},
         {"--hh names no column", {"--hh", "x"}, "Tm-HH,Tm-ice\n", 2, "no column named 'x'"},
         {"same column twice", {"--hh", "t", "--ice", "t"}, "t\n", 2, "cannot be the same column"},
