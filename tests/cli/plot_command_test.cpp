@@ -3,9 +3,7 @@
 // output with a message and exit status 2.
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QImage>
-#include <QXmlStreamReader>
 
 #include <fstream>
 #include <sstream>
@@ -13,6 +11,7 @@
 #include <vector>
 
 #include "tests/cli/cli_test_support.h"
+#include "tests/cli/svg_check.h"
 
 namespace {
 
@@ -61,12 +60,7 @@ TEST_F(PlotCommand, DrawsTheComputedRowsWithoutADisplay)
         EXPECT_EQ(line.rfind("quenwell-batch:inclusions.csv:", 0), 0u) << line;
 
     const std::string bytes = ReadFile(Path("fia.svg"));
-    QXmlStreamReader xml(QByteArray::fromStdString(bytes));
-    ASSERT_TRUE(xml.readNextStartElement());
-    EXPECT_EQ(xml.name(), QLatin1String("svg"));
-    while (!xml.atEnd())
-        xml.readNext();
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
     for (const char* text : {"inclusions.csv", "3 inclusions, 2 not computed", "Sample", "QW-01",
                              "QW-02", "QW-03"})
         EXPECT_NE(bytes.find(text), std::string::npos) << text;
@@ -95,11 +89,7 @@ TEST_F(PlotCommand, OddNamesKeepTheSvgWellFormed)
                                          ",-50,-40\n";
     const Outcome r = Batch("odd\x01.csv --plot odd.svg --group G\x02");
     ASSERT_EQ(r.status, 0) << r.err;
-    QXmlStreamReader xml(QByteArray::fromStdString(ReadFile(Path("odd.svg"))));
-    while (!xml.atEnd())
-        xml.readNext();
-    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString() << " at line "
-                                 << xml.lineNumber();
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(ReadFile(Path("odd.svg"))));
 }
 
 TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)

@@ -6,7 +6,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QXmlStreamReader>
 
 #include <cmath>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "cli/plot/plot.h"
 #include "core/composition.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/cli/svg_check.h"
 
 namespace {
 
@@ -69,12 +69,7 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
             const std::string bytes = ReadFile(path);
             switch (*quenwell::plot::PlotFormatOf(path)) {
             case PlotFormat::Svg: {
-                QXmlStreamReader xml(QByteArray::fromStdString(bytes));
-                ASSERT_TRUE(xml.readNextStartElement());
-                EXPECT_EQ(xml.name(), QLatin1String("svg"));
-                while (!xml.atEnd())
-                    xml.readNext();
-                EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+                EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
                 // Text stays text: the title names the input, every
                 // isotherm carries its label.
                 EXPECT_NE(bytes.find("site-7.csv"), std::string::npos);
