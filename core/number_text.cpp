@@ -66,8 +66,10 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     // tell an overflow from an underflow.
     std::size_t exponentBegin = 0, exponentEnd = 0;
     bool exponentNegative = false;
+    bool exponentLetterD = false;
     long long exponent = 0;
     if (i < n && IsExponentLetter(text[i])) {
+        exponentLetterD = text[i] == 'd' || text[i] == 'D';
         std::size_t j = i + 1;
         if (j < n && (text[j] == '+' || text[j] == '-')) {
             exponentNegative = text[j] == '-';
@@ -80,24 +82,32 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
                     exponent = exponent * 10 + (text[j] - '0');
             exponentEnd = j;
             i = j;
+        } else {
+            exponentLetterD = false;  // the letter is not part of the number
         }
     }
 
+    // Most numbers are in from_chars's own form already; only a leading '+'
+    // or a d exponent needs a rewritten copy.
     std::string canonical;
-    canonical.reserve(mantissaEnd - mantissaBegin + (exponentEnd - exponentBegin) + 3);
-    if (negative)
-        canonical += '-';
-    canonical.append(text.substr(mantissaBegin, mantissaEnd - mantissaBegin));
-    if (exponentEnd > exponentBegin) {
-        canonical += 'e';
-        if (exponentNegative)
+    std::string_view number = text.substr(pos, i - pos);
+    if (text[pos] == '+' || exponentLetterD) {
+        canonical.reserve(mantissaEnd - mantissaBegin + (exponentEnd - exponentBegin) + 3);
+        if (negative)
             canonical += '-';
-        canonical.append(text.substr(exponentBegin, exponentEnd - exponentBegin));
+        canonical.append(text.substr(mantissaBegin, mantissaEnd - mantissaBegin));
+        if (exponentEnd > exponentBegin) {
+            canonical += 'e';
+            if (exponentNegative)
+                canonical += '-';
+            canonical.append(text.substr(exponentBegin, exponentEnd - exponentBegin));
+        }
+        number = canonical;
     }
 
     double parsed = 0.0;
-    const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(),
-                                        parsed, std::chars_format::general);
+    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
+                                        std::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range only for magnitudes beyond about 1e308 or below about
         // 1e-324, so the decimal exponent of the leading digit decides.
@@ -108,7 +118,7 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
             decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
         parsed = negative ? -magnitude : magnitude;
     } else if (result.ec != std::errc()) {
-        parsed = 0.0;  // cannot happen for the text built above
+        parsed = 0.0;  // cannot happen for the text scanned above
     }
     value = parsed;
     return i;

@@ -35,6 +35,8 @@ const LenientCase kLenientCases[] = {
     {"-1d1", -10.0},             // d and D are exponent letters too
     {"-1D+1", -10.0},
     {"25E-1", 2.5},
+    {"1E+05", 100000.0},
+    {"-.5e+1", -5.0},
     {"-2.5e", -2.5},             // exponent letter without digits ends the number
     {"-2.5e+", -2.5},
     {"-2.5d-x", -2.5},
