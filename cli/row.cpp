@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/bounds.h"
 #include "core/calculate.h"
 #include "core/number_text.h"
 
@@ -124,7 +125,7 @@ Uncertainty Propagate(Branch branch, double tmHH, double tmIce, double xNaCl, do
 {
     // The XNaCl law away from its one special point (exactly 1 at -21.2).
     const auto xLaw = [](double hh) {
-        return ComputeXNaCl(hh == -21.2 ? std::nextafter(hh, 0.0) : hh);
+        return ComputeXNaCl(hh == kEutecticTmHH ? std::nextafter(hh, 0.0) : hh);
     };
     const double dXdHH = branch == Branch::NaClH2O ? 0.0 : Derivative(xLaw, tmHH);
 

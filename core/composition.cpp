@@ -2,18 +2,14 @@
 
 #include <cmath>
 
+#include "core/bounds.h"
+
 namespace quenwell {
 namespace {
-
-// Tm-HH of the NaCl-H2O eutectic, where the fluid holds no CaCl2.
-constexpr double kEutecticTmHH = -21.2;
 
 constexpr double kXBase0 = 0.33124402;
 constexpr double kXBase1 = 0.031518028;
 constexpr double kXExponent = -4.360578694142731;  // nearest double to -1/0.22932736
-
-// Lowest Tm-ice of the ternary and NaCl-H2O branches.
-constexpr double kTernaryLowestTmIce = -35.0;
 
 // Ternary coefficients by power of t = Tm-ice * 0.1: the term alone (powers
 // 0 to 6), times XNaCl (1 to 4), times XNaCl squared (2 to 6). Entries below
@@ -57,7 +53,7 @@ Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
 {
     if (tmIce == tmHH)
         return Branch::Cotectic;
-    if (tmIce < kTernaryLowestTmIce)
+    if (tmIce < kLowestTernaryTmIce)
         return Branch::Cotectic;
     if (xNaCl == 1.0)
         return Branch::NaClH2O;

@@ -20,15 +20,32 @@ enum class Rule {
 
 struct RuleInfo {
     Rule rule;
-    int templateId;           ///< the warning dialog's template, 129 to 133
-    const char* warningText;  ///< the text that warning shows
+    const char* warningText;  ///< the warning shown when the rule fails
 };
 
-/// All rules in evaluation order (templates 129, 130, 133, 132, 131).
-extern const std::array<RuleInfo, 5> kRules;
+/// All rules in evaluation order, each with its warning: the one place these
+/// texts are written.
+inline constexpr std::array<RuleInfo, 5> kRules = {{
+    {Rule::TmHHAbove, "Tm-HH cannot be > -21.2 oC"},
+    {Rule::TmHHBelow, "Tm-HH cannot be < -52 oC"},
+    {Rule::TmIceAbove, "Tm-ice cannot be > 0 oC"},
+    {Rule::TmIceBelow, "Tm-ice cannot be < -52 oC"},
+    {Rule::TmIceBelowTmHH, "Tm-ice cannot be < Tm-HH"},
+}};
 
 /// Returns the table entry of a rule.
-const RuleInfo& InfoOf(Rule rule);
+constexpr const RuleInfo& InfoOf(Rule rule)
+{
+    return kRules[static_cast<std::size_t>(rule)];
+}
+
+// InfoOf indexes the table by the enum: both must list the rules in one order.
+static_assert([] {
+    for (std::size_t i = 0; i < kRules.size(); ++i)
+        if (static_cast<std::size_t>(kRules[i].rule) != i)
+            return false;
+    return true;
+}());
 
 /// Returns true when the rule fails (warns) for these temperatures. An
 /// infinity compares like any other value; a NaN fails no rule.

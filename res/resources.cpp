@@ -7,6 +7,7 @@
 
 #include "res/resource.h"
 #include "res/version_block.h"
+#include "res/warning_templates.h"
 
 // The two images of the icon as XPM data, drawn by res/icon/make_icon.py.
 #include "res/icon/quenwell-16.xpm"
@@ -114,21 +115,19 @@ DialogTemplate AboutTemplate()
 }
 
 struct WarningLayout {
-    UINT id;
+    Rule rule;  // the template is the rule's, and so is the text
     int height;
-    const char* text;
     int x, y, cx, cy;
     int staticId;
 };
 
-// One row per warning template (dialog units). The texts are those of the
-// range rules in core/rules.h.
+// One row per warning template (dialog units).
 constexpr WarningLayout kWarnings[] = {
-    {IDD_WARN_TMHH_ABOVE, 54, "Tm-HH cannot be > -21.2 oC", 15, 17, 100, 14, IDC_STATIC},
-    {IDD_WARN_TMHH_BELOW, 51, "Tm-HH cannot be < -52 oC", 15, 17, 95, 12, IDC_STATIC},
-    {IDD_WARN_TMICE_BELOW_TMHH, 51, "Tm-ice cannot be < Tm-HH", 13, 18, 87, 8, IDC_STATIC},
-    {IDD_WARN_TMICE_BELOW, 54, "Tm-ice cannot be < -52 oC", 13, 18, 85, 8, IDC_WARN_TEXT},
-    {IDD_WARN_TMICE_ABOVE, 54, "Tm-ice cannot be > 0 oC", 14, 22, 79, 8, IDC_STATIC},
+    {Rule::TmHHAbove, 54, 15, 17, 100, 14, IDC_STATIC},
+    {Rule::TmHHBelow, 51, 15, 17, 95, 12, IDC_STATIC},
+    {Rule::TmIceBelowTmHH, 51, 13, 18, 87, 8, IDC_STATIC},
+    {Rule::TmIceBelow, 54, 13, 18, 85, 8, IDC_WARN_TEXT},
+    {Rule::TmIceAbove, 54, 14, 22, 79, 8, IDC_STATIC},
 };
 
 DialogTemplate WarningTemplate(const WarningLayout& w)
@@ -136,7 +135,7 @@ DialogTemplate WarningTemplate(const WarningLayout& w)
     // Template language English (Canada), 0x1009; the layer keeps no
     // language per template.
     DialogTemplate t;
-    t.id = w.id;
+    t.id = WarningTemplateOf(w.rule);
     t.caption = "Warning";
     t.style = kDialogFrame;  // 0x80C800C0
     t.cx = 186;
@@ -147,7 +146,7 @@ DialogTemplate WarningTemplate(const WarningLayout& w)
              kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),  // 0x50010001
         Item(ControlClass::Button, IDCANCEL, "Cancel", 129, 24, 50, 14,
              kChild | WS_TABSTOP | BS_PUSHBUTTON),  // 0x50010000
-        Item(ControlClass::Static, w.staticId, w.text, w.x, w.y, w.cx, w.cy,
+        Item(ControlClass::Static, w.staticId, InfoOf(w.rule).warningText, w.x, w.y, w.cx, w.cy,
              kChild | WS_GROUP | SS_LEFT),  // 0x50020000
     };
     return t;

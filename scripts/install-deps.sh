@@ -1,16 +1,32 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing Quenwell need, and
-# nothing when they are all there already. Uses sudo when not run as root.
+# Installs the Debian packages Quenwell needs, and nothing when they are all
+# there already. Uses sudo when not run as root.
+#
+#   scripts/install-deps.sh          what building and running the programs need
+#   scripts/install-deps.sh --test   that, and what the tests, benchmarks,
+#                                    fuzzing and packaging checks need
 set -euo pipefail
 
+# Building and running the calculator and quenwell-batch.
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  libgtest-dev libgmock-dev libbenchmark-dev libcsv-dev
+  libcsv-dev
+)
+
+# Only for the test command.
+test_packages=(
+  libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales xvfb xauth desktop-file-utils time
   python3 python3-pandas python3-numpy
 )
+
+case ${1:-} in
+  --test) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

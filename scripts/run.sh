@@ -4,7 +4,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# A first configure leaves out the tests and benchmarks, whose packages only
+# the test command installs; a tree the test command made keeps them.
+options=()
+[[ -f build/CMakeCache.txt ]] || options=(-DQUENWELL_TESTS=OFF -DQUENWELL_BENCHMARKS=OFF)
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 cmake --build build -j"$(nproc)" --target Quenwell
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then

@@ -10,13 +10,14 @@
 # Ends with ctest's summary of the normal build. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Build"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQUENWELL_TESTS=ON -DQUENWELL_BENCHMARKS=ON >/dev/null
 cmake --build build -j"$jobs"
 
 echo "== Sanitizer build"

@@ -1,5 +1,8 @@
 #include "ui/calculator_dlg.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "core/calculate.h"
 #include "platform/app.h"
 #include "platform/paint.h"
@@ -17,16 +20,21 @@ void RunModal()
     dlg.DoModal();
 }
 
+// The warning dialog of each rule, in the rules' order (each dialog shows the
+// template res/warning_templates.h gives its rule).
+constexpr void (*kShowWarning[])() = {
+    &RunModal<CWarnTmHHAboveDlg>,       // Rule::TmHHAbove
+    &RunModal<CWarnTmHHBelowDlg>,       // Rule::TmHHBelow
+    &RunModal<CWarnTmIceAboveDlg>,      // Rule::TmIceAbove
+    &RunModal<CWarnTmIceBelowDlg>,      // Rule::TmIceBelow
+    &RunModal<CWarnTmIceBelowTmHHDlg>,  // Rule::TmIceBelowTmHH
+};
+static_assert(std::size(kShowWarning) == quenwell::kRules.size());
+
 // One warning per failed rule; the dialog is gone before the next rule.
 void ShowWarning(quenwell::Rule rule)
 {
-    switch (rule) {
-    case quenwell::Rule::TmHHAbove: RunModal<CWarnTmHHAboveDlg>(); break;
-    case quenwell::Rule::TmHHBelow: RunModal<CWarnTmHHBelowDlg>(); break;
-    case quenwell::Rule::TmIceAbove: RunModal<CWarnTmIceAboveDlg>(); break;
-    case quenwell::Rule::TmIceBelow: RunModal<CWarnTmIceBelowDlg>(); break;
-    case quenwell::Rule::TmIceBelowTmHH: RunModal<CWarnTmIceBelowTmHHDlg>(); break;
-    }
+    kShowWarning[static_cast<std::size_t>(rule)]();
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 #include "ui/warning_dlgs.h"
 
-#include "res/resource.h"
+#include "res/warning_templates.h"
 
-#define QUENWELL_DEFINE_WARNING(ClassName, templateId)                           \
-    ClassName::ClassName(CWnd* pParent) : CDialog(templateId, pParent) {}        \
+#define QUENWELL_DEFINE_WARNING(ClassName, rule)                                 \
+    ClassName::ClassName(CWnd* pParent)                                          \
+        : CDialog(quenwell::res::WarningTemplateOf(quenwell::Rule::rule), pParent) {} \
     ClassName::~ClassName() = default;                                           \
     void ClassName::DoDataExchange(CDataExchange* pDX) { CDialog::DoDataExchange(pDX); }
 
-QUENWELL_DEFINE_WARNING(CWarnTmHHAboveDlg, IDD_WARN_TMHH_ABOVE)
-QUENWELL_DEFINE_WARNING(CWarnTmHHBelowDlg, IDD_WARN_TMHH_BELOW)
-QUENWELL_DEFINE_WARNING(CWarnTmIceBelowTmHHDlg, IDD_WARN_TMICE_BELOW_TMHH)
-QUENWELL_DEFINE_WARNING(CWarnTmIceBelowDlg, IDD_WARN_TMICE_BELOW)
-QUENWELL_DEFINE_WARNING(CWarnTmIceAboveDlg, IDD_WARN_TMICE_ABOVE)
+QUENWELL_DEFINE_WARNING(CWarnTmHHAboveDlg, TmHHAbove)
+QUENWELL_DEFINE_WARNING(CWarnTmHHBelowDlg, TmHHBelow)
+QUENWELL_DEFINE_WARNING(CWarnTmIceBelowTmHHDlg, TmIceBelowTmHH)
+QUENWELL_DEFINE_WARNING(CWarnTmIceBelowDlg, TmIceBelow)
+QUENWELL_DEFINE_WARNING(CWarnTmIceAboveDlg, TmIceAbove)

@@ -26,10 +26,10 @@ double TenthsToTm(int i)
 
 Isotherm TernaryIsotherm(double tmIce)
 {
-    const double xFirst = ComputeXNaCl(kLowestTm);
+    const double xFirst = ComputeXNaCl(kLowestTemperature);
     // With Tm-ice at or below the eutectic, Tm-HH may rise only to Tm-ice:
     // the isotherm ends on the cotectic. Above it, it runs to XNaCl = 1.
-    const double xLast = tmIce <= kNaClEutecticTm ? ComputeXNaCl(tmIce) : 1.0;
+    const double xLast = tmIce <= kEutecticTmHH ? ComputeXNaCl(tmIce) : 1.0;
 
     Isotherm isotherm{tmIce, {}};
     isotherm.points.reserve(kIsothermPieces + 1);
@@ -65,21 +65,21 @@ std::vector<DataPoint> CotecticCurve()
 std::vector<SideMark> NaClH2OSideMarks()
 {
     std::vector<SideMark> marks;
-    for (double tm : {-5.0, -10.0, -15.0, -20.0, kNaClEutecticTm}) {
-        const double x = ComputeXNaCl(kNaClEutecticTm);
-        marks.push_back({tm, {x, ComputeSalinity(kNaClEutecticTm, tm, x)}});
+    for (double tm : {-5.0, -10.0, -15.0, -20.0, kEutecticTmHH}) {
+        const double x = ComputeXNaCl(kEutecticTmHH);
+        marks.push_back({tm, {x, ComputeSalinity(kEutecticTmHH, tm, x)}});
     }
     return marks;
 }
 
 std::vector<DataPoint> NaClH2OSide()
 {
-    return {{1.0, 0.0}, {1.0, CotecticSalinity(kNaClEutecticTm)}};
+    return {{1.0, 0.0}, {1.0, CotecticSalinity(kEutecticTmHH)}};
 }
 
 std::vector<DataPoint> RangeBorder()
 {
-    const double xLowest = ComputeXNaCl(kLowestTm);
+    const double xLowest = ComputeXNaCl(kLowestTemperature);
     std::vector<DataPoint> border{{xLowest, 0.0}, {1.0, 0.0}};
     // Along the top from the eutectic down to -52. For a given Tm-HH the
     // salinity is highest with Tm-ice at Tm-HH: on the cotectic itself, or,
@@ -89,7 +89,7 @@ std::vector<DataPoint> RangeBorder()
         const double tmHH = TenthsToTm(i);
         const double x = ComputeXNaCl(tmHH);
         double top = CotecticSalinity(tmHH);
-        if (tmHH >= kLowestTernaryTmIce && tmHH < kNaClEutecticTm)
+        if (tmHH >= kLowestTernaryTmIce && tmHH < kEutecticTmHH)
             top = std::max(top, TernarySalinity(tmHH, x));
         border.push_back({x, top});
     }

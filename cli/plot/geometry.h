@@ -10,6 +10,8 @@
 
 #include <vector>
 
+#include "core/bounds.h"
+
 namespace quenwell::plot {
 
 struct DataPoint {
@@ -21,11 +23,6 @@ struct PagePoint {
     double x;
     double y;
 };
-
-/// The range of the equations in temperature, degrees C.
-constexpr double kLowestTm = -52.0;          ///< lowest Tm-HH and Tm-ice
-constexpr double kNaClEutecticTm = -21.2;    ///< highest Tm-HH; XNaCl = 1
-constexpr double kLowestTernaryTmIce = -35.0;
 
 /// The salinity axis of both diagrams ends here (wt.%); the highest salinity
 /// the equations give is about 31.4.

@@ -9,12 +9,16 @@
 namespace quenwell {
 namespace {
 
-std::vector<int> Templates(const Calculation& c)
+// Short names for the rules in the cases below.
+constexpr Rule HHAbove = Rule::TmHHAbove;
+constexpr Rule HHBelow = Rule::TmHHBelow;
+constexpr Rule IceAbove = Rule::TmIceAbove;
+constexpr Rule IceBelow = Rule::TmIceBelow;
+constexpr Rule IceBelowHH = Rule::TmIceBelowTmHH;
+
+std::vector<Rule> Failed(const Calculation& c)
 {
-    std::vector<int> ids;
-    for (Rule rule : c.failedRules)
-        ids.push_back(InfoOf(rule).templateId);
-    return ids;
+    return {c.failedRules.begin(), c.failedRules.end()};
 }
 
 // From the two field texts to the warnings and the two output texts.
@@ -23,12 +27,12 @@ TEST(Calculate, FromFieldTextsToOutputTexts)
     struct Case {
         const char* tmHH;
         const char* tmIce;
-        std::vector<int> warnings;
+        std::vector<Rule> warnings;
         const char* xNaCl;
         const char* salinity;
     };
     const Case cases[] = {
-        {"", "", {129}, "0.00", "0.00"},               // both empty read as 0
+        {"", "", {HHAbove}, "0.00", "0.00"},               // both empty read as 0
         {"-30", "", {}, "0.34", "0.00"},
         {"-21.2", "0", {}, "1.00", "0.00"},            // no minus sign on the zero
         {"-21.2", "-0", {}, "1.00", "0.00"},
@@ -36,22 +40,22 @@ TEST(Calculate, FromFieldTextsToOutputTexts)
         {"   -25", "-10", {}, "0.61", "14.00"},        // leading blanks
         {"-25abc", "-10", {}, "0.61", "14.00"},        // trailing text
         {"-25 oC", "-10 oC", {}, "0.61", "14.00"},
-        {"-21,2", "-10", {129}, "0.00", "0.00"},       // reads as -21
+        {"-21,2", "-10", {HHAbove}, "0.00", "0.00"},       // reads as -21
         {"-30", "-1e1", {}, "0.34", "14.05"},
         {"-30", "-1d1", {}, "0.34", "14.05"},
         {"-30", "-2.5e", {}, "0.34", "4.76"},   // same as -2.5
-        {"0x10", "", {129}, "0.00", "0.00"},
-        {"inf", "", {129}, "0.00", "0.00"},
-        {"nan", "", {129}, "0.00", "0.00"},
-        {"1e999", "-10", {129, 131}, "0.00", "0.00"},
-        {"-30", "-1e999", {132, 131}, "0.00", "0.00"},
-        {"-10", "-60", {129, 132, 131}, "0.00", "0.00"},
+        {"0x10", "", {HHAbove}, "0.00", "0.00"},
+        {"inf", "", {HHAbove}, "0.00", "0.00"},
+        {"nan", "", {HHAbove}, "0.00", "0.00"},
+        {"1e999", "-10", {HHAbove, IceBelowHH}, "0.00", "0.00"},
+        {"-30", "-1e999", {IceBelow, IceBelowHH}, "0.00", "0.00"},
+        {"-10", "-60", {HHAbove, IceBelow, IceBelowHH}, "0.00", "0.00"},
         {"-21.2", "-21.2", {}, "1.00", "23.20"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Tm-HH=\"" << c.tmHH << "\" Tm-ice=\"" << c.tmIce << '"');
         const Calculation r = Calculate(c.tmHH, c.tmIce);
-        EXPECT_EQ(Templates(r), c.warnings);
+        EXPECT_EQ(Failed(r), c.warnings);
         EXPECT_EQ(r.accepted(), c.warnings.empty());
         EXPECT_EQ(r.xNaClText, c.xNaCl);
         EXPECT_EQ(r.salinityText, c.salinity);

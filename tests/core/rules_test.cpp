@@ -11,25 +11,17 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<int> FailedTemplates(double tmHH, double tmIce)
-{
-    std::vector<int> ids;
-    for (Rule rule : EvaluateRules(tmHH, tmIce))
-        ids.push_back(InfoOf(rule).templateId);
-    return ids;
-}
+// Short names for the rules in the cases below.
+constexpr Rule HHAbove = Rule::TmHHAbove;
+constexpr Rule HHBelow = Rule::TmHHBelow;
+constexpr Rule IceAbove = Rule::TmIceAbove;
+constexpr Rule IceBelow = Rule::TmIceBelow;
+constexpr Rule IceBelowHH = Rule::TmIceBelowTmHH;
 
-TEST(Rules, TableOrderTemplatesAndTexts)
+std::vector<Rule> Failed(double tmHH, double tmIce)
 {
-    const std::vector<int> order = {129, 130, 133, 132, 131};
-    const char* const texts[] = {"Tm-HH cannot be > -21.2 oC", "Tm-HH cannot be < -52 oC",
-                                 "Tm-ice cannot be > 0 oC", "Tm-ice cannot be < -52 oC",
-                                 "Tm-ice cannot be < Tm-HH"};
-    for (std::size_t i = 0; i < kRules.size(); ++i) {
-        EXPECT_EQ(kRules[i].templateId, order[i]);
-        EXPECT_STREQ(kRules[i].warningText, texts[i]);
-        EXPECT_EQ(&InfoOf(kRules[i].rule), &kRules[i]);
-    }
+    const FailedRules failed = EvaluateRules(tmHH, tmIce);
+    return {failed.begin(), failed.end()};
 }
 
 // Which warnings one pair of temperatures raises, in the order shown.
@@ -37,27 +29,27 @@ TEST(Rules, FailedRulesInEvaluationOrder)
 {
     struct Case {
         double tmHH, tmIce;
-        std::vector<int> templates;
+        std::vector<Rule> rules;
     };
     const Case cases[] = {
         {-21.2, -21.2, {}},             // every bound and the equality are inclusive
         {-52, -52, {}},
         {-30, 0, {}},
-        {-21.19, -10, {129}},
-        {-30, -31, {131}},
-        {0, 0, {129}},                  // two empty fields; rules 3 and 5 hold at 0
-        {-10, -60, {129, 132, 131}},
-        {-60, -70, {130, 132, 131}},
-        {5, 3, {129, 133, 131}},
-        {-60, 1, {130, 133}},           // rule 5 holds: 1 >= -60
-        {kInf, -10, {129, 131}},        // 1e999 typed as Tm-HH
-        {-30, -kInf, {132, 131}},
-        {-kInf, kInf, {130, 133}},
+        {-21.19, -10, {HHAbove}},
+        {-30, -31, {IceBelowHH}},
+        {0, 0, {HHAbove}},                  // two empty fields; rules 3 and 5 hold at 0
+        {-10, -60, {HHAbove, IceBelow, IceBelowHH}},
+        {-60, -70, {HHBelow, IceBelow, IceBelowHH}},
+        {5, 3, {HHAbove, IceAbove, IceBelowHH}},
+        {-60, 1, {HHBelow, IceAbove}},           // rule 5 holds: 1 >= -60
+        {kInf, -10, {HHAbove, IceBelowHH}},        // 1e999 typed as Tm-HH
+        {-30, -kInf, {IceBelow, IceBelowHH}},
+        {-kInf, kInf, {HHBelow, IceAbove}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Tm-HH=" << c.tmHH << " Tm-ice=" << c.tmIce);
-        EXPECT_EQ(FailedTemplates(c.tmHH, c.tmIce), c.templates);
-        EXPECT_EQ(Accepts(c.tmHH, c.tmIce), c.templates.empty());
+        EXPECT_EQ(Failed(c.tmHH, c.tmIce), c.rules);
+        EXPECT_EQ(Accepts(c.tmHH, c.tmIce), c.rules.empty());
     }
 }
 

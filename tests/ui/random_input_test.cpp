@@ -12,6 +12,7 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "res/warning_templates.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -97,7 +98,7 @@ private:
                     w.PressButton(IDOK);
                 std::vector<UINT> want;
                 for (quenwell::Rule rule : expected.failedRules)
-                    want.push_back(static_cast<UINT>(quenwell::InfoOf(rule).templateId));
+                    want.push_back(quenwell::res::WarningTemplateOf(rule));
                 EXPECT_EQ(m_seenWarnings, want);
                 xNaCl = expected.xNaClText;
                 salinity = expected.salinityText;

@@ -8,6 +8,7 @@
 #include "platform/resource.h"
 #include "res/resource.h"
 #include "res/resources.h"
+#include "res/warning_templates.h"
 
 namespace {
 
@@ -15,9 +16,13 @@ namespace {
 // text: a swapped row would warn about the wrong bound.
 TEST(Resources, EachRulesWarningTemplateShowsThatRulesText)
 {
+    // The rules in evaluation order raise templates 129, 130, 133, 132, 131.
+    const UINT order[] = {129, 130, 133, 132, 131};
     for (const quenwell::RuleInfo& rule : quenwell::kRules) {
         SCOPED_TRACE(rule.warningText);
-        const platform::DialogTemplate* t = platform::FindDialogTemplate(rule.templateId);
+        const UINT templateId = quenwell::res::WarningTemplateOf(rule.rule);
+        EXPECT_EQ(templateId, order[static_cast<std::size_t>(rule.rule)]);
+        const platform::DialogTemplate* t = platform::FindDialogTemplate(templateId);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->caption, "Warning");
         EXPECT_EQ(t->style, 0x80C800C0u);
@@ -29,7 +34,7 @@ TEST(Resources, EachRulesWarningTemplateShowsThatRulesText)
         EXPECT_EQ(t->items[1].style, 0x50010000u);
         EXPECT_EQ(t->items[2].text, rule.warningText);
         EXPECT_EQ(t->items[2].style, 0x50020000u);
-        EXPECT_EQ(t->items[2].id, rule.templateId == IDD_WARN_TMICE_BELOW ? IDC_WARN_TEXT : IDC_STATIC);
+        EXPECT_EQ(t->items[2].id, templateId == IDD_WARN_TMICE_BELOW ? IDC_WARN_TEXT : IDC_STATIC);
     }
 }
 
