@@ -1,0 +1,55 @@
+#include "table/statistics.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quenwell::table {
+
+std::size_t W90Count(std::size_t k) { return k - k / 10; }
+
+double NarrowestWidth(const std::vector<double>& sorted, std::size_t m)
+{
+    // Among intervals holding m values, a narrowest one starts and ends on
+    // values that are m - 1 places apart in sorted order.
+    double best = sorted[m - 1] - sorted[0];
+    for (std::size_t i = 1; i + m <= sorted.size(); ++i)
+        best = std::min(best, sorted[i + m - 1] - sorted[i]);
+    return best;
+}
+
+Statistics Describe(std::vector<double>& values)
+{
+    Statistics s;
+    const std::size_t n = values.size();
+    s.count = n;
+    if (n == 0)
+        return s;
+    std::sort(values.begin(), values.end());
+    s.min = values.front();
+    s.max = values.back();
+    s.range = s.max - s.min;
+    s.median = n % 2 == 1 ? values[n / 2] : values[n / 2 - 1] / 2 + values[n / 2] / 2;
+    s.w90 = NarrowestWidth(values, W90Count(n));
+
+    // Corrected two-pass algorithm (Chan, Golub and LeVeque, 1983): the
+    // deviations from a first mean are summed again, which both refines the
+    // mean and cancels the rounding of the first pass in the variance.
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    const double first = sum / static_cast<double>(n);
+    double dev = 0.0, dev2 = 0.0;
+    for (double v : values) {
+        const double d = v - first;
+        dev += d;
+        dev2 += d * d;
+    }
+    s.mean = std::clamp(first + dev / static_cast<double>(n), s.min, s.max);
+    if (n >= 2) {
+        const double ss = dev2 - dev * dev / static_cast<double>(n);
+        s.sd = std::sqrt(std::max(ss, 0.0) / static_cast<double>(n - 1));
+    }
+    return s;
+}
+
+}  // namespace quenwell::table

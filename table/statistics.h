@@ -1,0 +1,39 @@
+// Descriptive statistics of one group of values, as fluid-inclusion
+// assemblages are published: mean, sample standard deviation, median, min,
+// max, range and w90 (the narrowest interval holding nine tenths of the
+// values). Standard library only: no I/O, no threads, no Qt.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+namespace quenwell::table {
+
+struct Statistics {
+    std::size_t count = 0;  ///< values described; the rest is unset when 0
+    double mean = 0.0;
+    std::optional<double> sd;  ///< sample standard deviation (n - 1); from 2 values
+    double median = 0.0;       ///< the middle value, or the mean of the two middle ones
+    double min = 0.0;
+    double max = 0.0;
+    double range = 0.0;  ///< max - min
+    double w90 = 0.0;    ///< see NarrowestWidth and W90Count
+};
+
+/// How many of k values the w90 interval must hold: ceil(0.9 k), computed in
+/// whole numbers (0.9 k in floating point is not always exact).
+std::size_t W90Count(std::size_t k);
+
+/// The width of the narrowest interval [a, b] that holds at least `m` of the
+/// sorted values (1 <= m <= sorted.size()).
+double NarrowestWidth(const std::vector<double>& sorted, std::size_t m);
+
+/// Describes the values, which are sorted in place (so that the median and
+/// w90 need no copy). The values must be finite. The mean and the standard
+/// deviation are taken in two passes with a correction term, so a large
+/// common offset (Th around 400 degrees C with a spread of tenths) costs no
+/// digits; the mean is kept within [min, max].
+Statistics Describe(std::vector<double>& values);
+
+}  // namespace quenwell::table

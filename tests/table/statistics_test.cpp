@@ -1,0 +1,136 @@
+// Group statistics against values worked out by hand, and w90 against its
+// definition tried on every interval.
+#include "table/statistics.h"
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using quenwell::table::Describe;
+using quenwell::table::Statistics;
+using quenwell::table::W90Count;
+
+struct Fixture {
+    const char* name;
+    std::vector<double> values;
+    double mean;
+    double sd;  // NaN: no sd (fewer than two values)
+    double median, min, max, w90;
+};
+
+// sd by hand: sqrt(sum of squared deviations / (n - 1)).
+const Fixture kFixtures[] = {
+    {"odd", {3, 1, 2}, 2, 1, 2, 1, 3, 2},
+    {"even", {4, 1, 3, 2}, 2.5, std::sqrt(5.0 / 3), 2.5, 1, 4, 3},
+    {"one value", {-7.5}, -7.5, NAN, -7.5, -7.5, -7.5, 0},
+    {"two values", {-21.2, -30}, -25.6, 6.2225396744416183, -25.6, -30, -21.2, 8.8},
+    // ten values: nine must lie inside, so the outlier is left out
+    {"ten with an outlier", {0, 1, 2, 3, 4, 5, 6, 7, 8, 100}, 13.6, 30.467468990165013, 4.5, 0,
+     100, 8},
+    // eleven: ceil(9.9) = 10 must lie inside, so one outlier at most
+    {"eleven, two outliers", {-50, 0, 1, 2, 3, 4, 5, 6, 7, 8, 60}, 4.181818181818182,
+     24.72172397636614, 4, -50, 60, 58},
+    // Th around 400 degrees C with a spread of tenths: a naive sum of squares
+    // loses about eight digits of the sd here
+    {"offset 400", {400.1, 400.2, 400.3, 400.4}, 400.25, std::sqrt(0.05 / 3), 400.25, 400.1,
+     400.4, 0.3},
+    {"offset 1e9", {1e9 + 4, 1e9 + 7, 1e9 + 13, 1e9 + 16}, 1e9 + 10, std::sqrt(30.0), 1e9 + 10,
+     1e9 + 4, 1e9 + 16, 12},
+};
+
+TEST(Describe, MatchesHandWorkedGroups)
+{
+    for (const Fixture& f : kFixtures) {
+        SCOPED_TRACE(f.name);
+        std::vector<double> v = f.values;
+        const Statistics s = Describe(v);
+        const double tol = 1e-12 * std::max(1.0, std::fabs(f.mean));
+        EXPECT_EQ(s.count, f.values.size());
+        EXPECT_NEAR(s.mean, f.mean, tol);
+        if (std::isnan(f.sd)) {
+            EXPECT_FALSE(s.sd);
+        } else {
+            ASSERT_TRUE(s.sd);
+            EXPECT_NEAR(*s.sd, f.sd, 1e-12 * std::max(1.0, f.sd));
+        }
+        EXPECT_NEAR(s.median, f.median, tol);
+        EXPECT_EQ(s.min, f.min);
+        EXPECT_EQ(s.max, f.max);
+        EXPECT_EQ(s.range, f.max - f.min);
+        EXPECT_NEAR(s.w90, f.w90, tol);
+    }
+}
+
+TEST(Describe, IdenticalValuesGiveThatValueAndNoSpread)
+{
+    // 0.1 is not exact in binary; a plain sum / n gives 0.10000000000000002
+    // for some counts
+    for (std::size_t n : {2u, 3u, 7u, 10u, 1000u}) {
+        for (double x : {0.1, -21.2, 399.7}) {
+            std::vector<double> v(n, x);
+            const Statistics s = Describe(v);
+            EXPECT_EQ(s.mean, x) << n << " x " << x;
+            EXPECT_EQ(s.median, x);
+            EXPECT_EQ(*s.sd, 0.0);
+            EXPECT_EQ(s.range, 0.0);
+            EXPECT_EQ(s.w90, 0.0);
+        }
+    }
+}
+
+TEST(Describe, NoValuesDescribeNothing)
+{
+    std::vector<double> v;
+    const Statistics s = Describe(v);
+    EXPECT_EQ(s.count, 0u);
+    EXPECT_FALSE(s.sd);
+}
+
+TEST(W90Count, IsTheCeilingOfNineTenths)
+{
+    // k, ceil(0.9 k) by hand
+    const std::size_t cases[][2] = {{1, 1}, {2, 2},  {3, 3},  {9, 9},   {10, 9},
+                                    {11, 10}, {19, 18}, {20, 18}, {21, 19}, {100, 90}};
+    for (const auto& c : cases)
+        EXPECT_EQ(W90Count(c[0]), c[1]) << "k = " << c[0];
+}
+
+// The definition itself: every interval between two of the values, counting
+// what it holds; the narrowest that holds at least 9/10 of them.
+double BruteForceW90(const std::vector<double>& values)
+{
+    const std::size_t k = values.size();
+    double best = INFINITY;
+    for (double a : values)
+        for (double b : values) {
+            if (b < a)
+                continue;
+            std::size_t inside = 0;
+            for (double v : values)
+                inside += v >= a && v <= b;
+            if (inside * 10 >= 9 * k)
+                best = std::min(best, b - a);
+        }
+    return best;
+}
+
+TEST(Describe, W90AgreesWithTheDefinitionOnRandomGroups)
+{
+    std::mt19937_64 random(20261215);
+    std::uniform_int_distribution<int> size(1, 40);
+    std::uniform_int_distribution<int> coarse(0, 30);  // ties are common
+    std::normal_distribution<double> fine(380.0, 12.0);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::vector<double> v(size(random));
+        for (double& x : v)
+            x = trial % 2 ? coarse(random) : fine(random);
+        const std::vector<double> original = v;
+        EXPECT_EQ(Describe(v).w90, BruteForceW90(original)) << "trial " << trial;
+    }
+}
+
+}  // namespace
