@@ -217,7 +217,6 @@ TEST(Summary, JudgesConsistencyByW90)
         std::vector<ConsistencyWidth> widths;
         const char* verdicts;  // A|B|C|D
     } const cases[] = {
-        // B's w90 of Th is 415.1 - 400.1, 15.000000000000057 in binary: 15 holds it
         {{{"Th", 15}}, "too few|yes|too few|too few|"},  // A has two Th values only
         {{{"th", 14.99}}, "too few|no|too few|too few|"},
         {{{"Tm-ice", 10}}, "yes|no|too few|too few|"},
@@ -227,6 +226,11 @@ TEST(Summary, JudgesConsistencyByW90)
     for (const auto& c : cases)
         EXPECT_EQ(Verdicts(c.widths), c.verdicts) << c.widths[0].quantity;
     EXPECT_THAT(Summarise(kFias, {"FIA", {}, {{"Th", 15}}}), HasSubstr(",Th_w90,Consistent\n"));
+
+    // -4.6 - -5.3 is 0.7000000000000002 in binary; the user's 0.7 holds it
+    const Table t{"FIA,Tm-HH,Tm-ice", {"E,-21.2,-5.3", "E,-21.2,-4.6", "E,-21.2,-5"}};
+    EXPECT_THAT(Summarise(t, {"FIA", {}, {{"Tm-ice", 0.7}}}), testing::EndsWith(",yes\n"));
+    EXPECT_THAT(Summarise(t, {"FIA", {}, {{"Tm-ice", 0.69}}}), testing::EndsWith(",no\n"));
 }
 
 }  // namespace
