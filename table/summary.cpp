@@ -86,7 +86,7 @@ std::string Number(double value, const SummaryFormat& format)
 
 // The consistency verdict: every judged quantity's w90 within its width.
 // The comparison allows for the binary rounding of decimal readings: w90 of
-// 400.1 and 415.1 is 15.000000000000057, which is 15 as the user wrote it.
+// -5.3 and -4.6 is 0.7000000000000002, which is 0.7 as the user wrote it.
 std::string Judge(const GroupSummary& g, const std::vector<ConsistencyWidth>& widths,
                   const std::vector<std::size_t>& index)
 {
