@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The cost of --summary: quenwell-batch on one generated table of inclusions
+# in assemblages (a Th column, GROUPS groups), once plain and once with
+# --group and --summary (which also summarises Th): seconds and peak memory
+# of each, and their ratio.
+#
+# Usage: bench/summary_vs_batch.sh [QUENWELL_BATCH] [ROWS] [GROUPS]
+#   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
+#   ROWS            rows of the table (default 1000000)
+#   GROUPS          assemblages, in runs of consecutive rows (default 1000)
+# Needs /usr/bin/time (Debian: time). Each run is made three times; the
+# fastest counts, with its peak resident memory.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+batch=${1:-$here/../build/cli/quenwell-batch}
+rows=${2:-1000000}
+groups=${3:-1000}
+[[ -x $batch ]] || { echo "no quenwell-batch at $batch (build it first)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Inclusions measured to 0.1 degrees C; each assemblage has its own Th and
+# Tm-ice around which its inclusions scatter. Fixed seed.
+python3 - "$work/in.csv" "$rows" "$groups" <<'PY'
+import random, sys
+random.seed(20261215)
+path, rows, groups = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+per = max(1, rows // groups)
+with open(path, "w") as f:
+    f.write("FIA,Sample,Tm-HH,Tm-ice,Th\n")
+    for i in range(rows):
+        g = min(i // per, groups - 1)
+        if i % per == 0 or i == 0:
+            th0 = random.uniform(100, 450)
+            hh0 = random.uniform(-50, -23)
+        hh = round(hh0 + random.uniform(-1, 1), 1)
+        ice = round(random.uniform(hh, 0.0), 1)
+        f.write(f"FIA-{g:04d},QW-{i:07d},{hh},{ice},{th0 + random.gauss(0, 5):.1f}\n")
+PY
+echo "table: $rows rows in $groups groups, $(du -h "$work/in.csv" | cut -f1), machine: $(nproc) cores"
+
+measure() {
+    local best="" line
+    for _ in 1 2 3; do
+        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+        line=$(tail -n 1 "$work/time")
+        if [[ -z $best ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
+            best=$line
+        fi
+    done
+    echo "$best"
+}
+
+read -r ps pk < <(measure "$batch" "$work/in.csv" -o "$work/plain.csv")
+read -r ss sk < <(measure "$batch" "$work/in.csv" -o "$work/rows.csv" --group FIA \
+                  --summary "$work/summary.csv" --consistency Th=15)
+
+# Both runs must write the same table, and the summary one line per group.
+cmp -s "$work/plain.csv" "$work/rows.csv" || { echo "the tables differ" >&2; exit 1; }
+lines=$(wc -l < "$work/summary.csv")
+[[ $lines -eq $((groups + 1)) ]] || { echo "the summary has $lines lines" >&2; exit 1; }
+
+awk -v ps="$ps" -v pk="$pk" -v ss="$ss" -v sk="$sk" 'BEGIN {
+    ps = ps > 0 ? ps : 0.01
+    printf "%-22s %10s %14s\n", "run", "seconds", "peak memory"
+    printf "%-22s %10.2f %11.1f MB\n", "plain", ps, pk / 1024
+    printf "%-22s %10.2f %11.1f MB\n", "--group --summary", ss, sk / 1024
+    printf "ratio: --summary takes %.2f times the time of the plain run, %+.1f MB\n", ss / ps, (sk - pk) / 1024
+}'
