@@ -7,7 +7,7 @@
 #include "cli/options.h"
 #include "res/version.h"
 #ifdef QUENWELL_HAVE_PLOT
-#include "cli/plot/batch_plot.h"
+#include "cli/batch_plot.h"
 #endif
 
 int main(int argc, char** argv)
@@ -29,7 +29,7 @@ int main(int argc, char** argv)
     }
     std::vector<RowObserver*> observers;
 #ifdef QUENWELL_HAVE_PLOT
-    std::optional<quenwell::plot::BatchPlot> plot;
+    std::optional<BatchPlot> plot;
     if (line.options.plot) {
         std::string error;
         if (!plot.emplace(line.options).CheckTarget(error)) {

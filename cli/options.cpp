@@ -66,7 +66,7 @@ std::string SetSigma(Options& o, std::string_view v)
 
 std::string SetPlot(Options& o, std::string_view v)
 {
-    if (!plot::PlotFormatOf(v))
+    if (!diagram::PlotFormatOf(v))
         return "--plot needs a file name ending in .svg, .pdf or .png, not '" + std::string(v) + "'";
     o.plot = std::string(v);
     return "";
@@ -74,7 +74,7 @@ std::string SetPlot(Options& o, std::string_view v)
 
 std::string SetPlotType(Options& o, std::string_view v)
 {
-    const std::optional<plot::PlotType> type = plot::ParsePlotType(v);
+    const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
     if (!type)
         return "--plot-type must be salinity-xnacl or ternary, not '" + std::string(v) + "'";
     o.plotType = *type;
@@ -83,10 +83,10 @@ std::string SetPlotType(Options& o, std::string_view v)
 
 std::string SetPlotSize(Options& o, std::string_view v)
 {
-    const std::optional<plot::PlotSize> size = plot::ParsePlotSize(v);
+    const std::optional<diagram::PlotSize> size = diagram::ParsePlotSize(v);
     if (!size)
         return "--plot-size must be WIDTHxHEIGHT in pixels, each " +
-               std::to_string(plot::kMinPlotSide) + " to " + std::to_string(plot::kMaxPlotSide) +
+               std::to_string(diagram::kMinPlotSide) + " to " + std::to_string(diagram::kMaxPlotSide) +
                ", the height half to one and a half times the width, not '" + std::string(v) + "'";
     o.plotSize = *size;
     return "";

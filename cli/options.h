@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot/plot_options.h"
+#include "diagram/options.h"
 
 namespace quenwell::cli {
 
@@ -21,8 +21,8 @@ struct Options {
     int digits = 2;                         ///< --digits, 0 to 17
     std::optional<double> sigma;            ///< --sigma, degrees C, 0 to 10
     std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
-    std::optional<plot::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
-    std::optional<plot::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
+    std::optional<diagram::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
+    std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
     std::optional<std::string> group;       ///< --group COLUMN, colours the points
     bool help = false;
     bool version = false;

@@ -7,31 +7,31 @@
 
 #include "cli/batch.h"
 #include "cli/options.h"
-#include "cli/plot/plot.h"
+#include "diagram/plot.h"
 
-namespace quenwell::plot {
+namespace quenwell::cli {
 
-class BatchPlot final : public cli::RowObserver {
+class BatchPlot final : public RowObserver {
 public:
     /// options.plot must be set.
-    explicit BatchPlot(const cli::Options& options);
+    explicit BatchPlot(const Options& options);
 
     /// Checks that the diagram's file can be written, before the run.
-    bool CheckTarget(std::string& error) const { return CanWritePlot(path_, &error); }
+    bool CheckTarget(std::string& error) const { return diagram::CanWritePlot(path_, &error); }
 
     /// Finds the --group column; fails when the header has no such column.
-    bool OnHeader(const cli::Record& header, const cli::TemperatureColumns& columns,
+    bool OnHeader(const Record& header, const TemperatureColumns& columns,
                   std::string& error) override;
-    void OnRow(const cli::Record& row, const cli::RowResult& result) override;
+    void OnRow(const Record& row, const RowResult& result) override;
     /// Writes the diagram.
     bool OnEnd(std::string& error) override;
 
 private:
     std::string path_;
-    PlotOptions plotOptions_;
+    diagram::PlotOptions plotOptions_;
     std::optional<std::string> groupName_;
     std::optional<std::size_t> groupColumn_;
-    PlotData data_;
+    diagram::PlotData data_;
 };
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::cli

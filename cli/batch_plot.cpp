@@ -1,21 +1,21 @@
-#include "cli/plot/batch_plot.h"
+#include "cli/batch_plot.h"
 
 #include <cmath>
 
-#include "cli/plot/plot_options.h"
+#include "diagram/plot.h"
 
-namespace quenwell::plot {
+namespace quenwell::cli {
 
-BatchPlot::BatchPlot(const cli::Options& options)
+BatchPlot::BatchPlot(const Options& options)
     : path_(options.plot.value_or(std::string())),
-      plotOptions_{options.plotType.value_or(PlotType::SalinityXNaCl),
-                   options.plotSize.value_or(kDefaultPlotSize)},
+      plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
+                   options.plotSize.value_or(diagram::kDefaultPlotSize)},
       groupName_(options.group),
       data_(options.input, options.group.value_or(std::string()))
 {
 }
 
-bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumns&,
+bool BatchPlot::OnHeader(const Record& header, const TemperatureColumns&,
                          std::string& error)
 {
     if (!groupName_)
@@ -29,7 +29,7 @@ bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumn
             groupColumn_ = i;
             return true;
         }
-        if (EqualsIgnoringCase(header[i], *groupName_)) {
+        if (diagram::EqualsIgnoringCase(header[i], *groupName_)) {
             loose = i;
             ++looseCount;
         }
@@ -43,7 +43,7 @@ bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumn
     return false;
 }
 
-void BatchPlot::OnRow(const cli::Record& row, const cli::RowResult& result)
+void BatchPlot::OnRow(const Record& row, const RowResult& result)
 {
     if (!result.computed()) {
         data_.CountNotPlotted();
@@ -58,7 +58,7 @@ void BatchPlot::OnRow(const cli::Record& row, const cli::RowResult& result)
 
 bool BatchPlot::OnEnd(std::string& error)
 {
-    return WritePlot(data_, plotOptions_, path_, &error);
+    return diagram::WritePlot(data_, plotOptions_, path_, &error);
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::cli
