@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "diagram/plot.h"
+#include "table/columns.h"
 
 namespace quenwell::cli {
 
@@ -15,35 +15,26 @@ BatchPlot::BatchPlot(const Options& options)
 {
 }
 
-bool BatchPlot::OnHeader(const Record& header, const TemperatureColumns&,
-                         std::string& error)
+Status BatchPlot::CheckTarget() const
 {
-    if (!groupName_)
-        return true;
-    // The name as written; failing that, the one column that matches it in
-    // another letter case.
-    std::optional<std::size_t> loose;
-    int looseCount = 0;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (header[i] == *groupName_) {
-            groupColumn_ = i;
-            return true;
-        }
-        if (diagram::EqualsIgnoringCase(header[i], *groupName_)) {
-            loose = i;
-            ++looseCount;
-        }
-    }
-    if (looseCount == 1) {
-        groupColumn_ = loose;
-        return true;
-    }
-    error = looseCount > 1 ? "--group '" + *groupName_ + "': several columns have that name in another letter case"
-                           : "--group '" + *groupName_ + "': the header has no such column";
-    return false;
+    std::string error;
+    if (!diagram::CanWritePlot(path_, &error))
+        return Error{error};
+    return Ok();
 }
 
-void BatchPlot::OnRow(const Record& row, const RowResult& result)
+Status BatchPlot::OnHeader(const Record& header, const table::TemperatureColumns&)
+{
+    if (!groupName_)
+        return Ok();
+    const table::GroupSearch search = table::FindGroupColumn(header, *groupName_);
+    if (!search.column)
+        return Error{search.error};
+    groupColumn_ = search.column;
+    return Ok();
+}
+
+void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
 {
     if (!result.computed()) {
         data_.CountNotPlotted();
@@ -56,9 +47,12 @@ void BatchPlot::OnRow(const Record& row, const RowResult& result)
     data_.Add(result.xNaCl, result.salinity, xSd, sSd, group);
 }
 
-bool BatchPlot::OnEnd(std::string& error)
+Status BatchPlot::OnEnd()
 {
-    return diagram::WritePlot(data_, plotOptions_, path_, &error);
+    std::string error;
+    if (!diagram::WritePlot(data_, plotOptions_, path_, &error))
+        return Error{error};
+    return Ok();
 }
 
 }  // namespace quenwell::cli

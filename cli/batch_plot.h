@@ -1,5 +1,7 @@
-// quenwell-batch --plot: collects each computed row's point while the table
-// streams through, and writes the diagram once the table has been read.
+// quenwell-batch --plot: hands each computed row's numbers to the diagram as
+// a point while the table streams through, and writes the diagram once the
+// table has been read. The diagram knows nothing of the batch tool; this is
+// the one place where the two meet.
 #pragma once
 
 #include <optional>
@@ -17,14 +19,13 @@ public:
     explicit BatchPlot(const Options& options);
 
     /// Checks that the diagram's file can be written, before the run.
-    bool CheckTarget(std::string& error) const { return diagram::CanWritePlot(path_, &error); }
+    Status CheckTarget() const;
 
     /// Finds the --group column; fails when the header has no such column.
-    bool OnHeader(const Record& header, const TemperatureColumns& columns,
-                  std::string& error) override;
-    void OnRow(const Record& row, const RowResult& result) override;
+    Status OnHeader(const Record& header, const table::TemperatureColumns& columns) override;
+    void OnRow(const Record& row, const table::RowResult& result) override;
     /// Writes the diagram.
-    bool OnEnd(std::string& error) override;
+    Status OnEnd() override;
 
 private:
     std::string path_;

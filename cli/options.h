@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/result.h"
 #include "diagram/options.h"
 
 namespace quenwell::cli {
@@ -28,16 +29,11 @@ struct Options {
     bool version = false;
 };
 
-struct ParsedCommandLine {
-    Options options;
-    std::string error;  ///< a usage error to print; empty when the line parsed
-    bool ok() const { return error.empty(); }
-};
-
 /// Parses argv[1..argc-1]. Long options take their value as "--name VALUE"
 /// or "--name=VALUE", short ones as "-o VALUE" or "-oVALUE"; "--" ends the
 /// options. At most one FILE operand.
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+/// The error is a usage error to print.
+Result<Options> ParseCommandLine(int argc, const char* const* argv);
 
 /// Returns the text that --help prints.
 std::string HelpText();
