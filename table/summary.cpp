@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/number_text.h"
+#include "table/columns.h"
 
 namespace quenwell::table {
 namespace {
@@ -31,33 +31,6 @@ bool EqualNoCase(std::string_view a, std::string_view b)
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// The column a name given on the command line means: the one spelled exactly
-// so, or else the one that matches without letter case and surrounding
-// blanks. Returns nothing with `error` set when none or several match.
-std::optional<std::size_t> FindColumn(const std::vector<std::string_view>& header,
-                                      std::string_view name, const char* option,
-                                      std::string& error)
-{
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (header[i] == name)
-            return i;
-    std::optional<std::size_t> found;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        if (!EqualNoCase(TrimBlanks(header[i]), TrimBlanks(name)))
-            continue;
-        if (found) {
-            error = std::string(option) + " " + Quoted(name) + ": columns " +
-                    std::to_string(*found + 1) + " and " + std::to_string(i + 1) +
-                    " both have that name in another letter case";
-            return std::nullopt;
-        }
-        found = i;
-    }
-    if (!found)
-        error = std::string(option) + " " + Quoted(name) + ": the header has no such column";
-    return found;
-}
-
 // A quantity named on the command line: the exact name first, then without
 // letter case.
 std::optional<std::size_t> FindQuantity(const std::vector<std::string>& names,
@@ -76,11 +49,8 @@ bool IsBlankOnly(std::string_view cell) { return TrimBlanks(cell).empty(); }
 
 std::string Number(double value, const SummaryFormat& format)
 {
-    std::string text = FormatFixed(value, format.digits);
-    if (format.decimalComma)
-        for (char& c : text)
-            if (c == '.')
-                c = ',';
+    std::string text;
+    AppendNumber(text, value, format.digits, format.decimalComma);
     return text;
 }
 
@@ -119,32 +89,36 @@ bool IsThName(std::string_view cell)
     return false;
 }
 
-std::optional<Summarizer> Summarizer::ForHeader(const std::vector<std::string_view>& header,
-                                                const SummaryRequest& request,
-                                                bool decimalComma, std::string& error)
+SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryRequest& request,
+                                      bool decimalComma)
 {
+    SummarizerSearch r;
     Summarizer s;
     s.decimalComma_ = decimalComma;
     s.groupHeader_ = kNoGroupHeader;
     if (request.groupColumn) {
-        s.groupColumn_ = FindColumn(header, *request.groupColumn, "--group", error);
-        if (!s.groupColumn_)
-            return std::nullopt;
-        s.groupHeader_ = std::string(header[*s.groupColumn_]);
+        const GroupSearch group = FindGroupColumn(header, *request.groupColumn);
+        if (!group.column) {
+            r.error = group.error;
+            return r;
+        }
+        s.groupColumn_ = group.column;
+        s.groupHeader_ = std::string(header[*group.column]);
     }
     for (const char* q : kSummaryQuantities)
         s.names_.emplace_back(q);
-    const auto addColumn = [&](std::size_t index, const char* shownAs) {
+    // A column quantity is named by its header cell, which must not make its
+    // statistics' column names those of another quantity.
+    const auto addColumn = [&](std::size_t index, const std::string& shownAs) {
         const std::string name(TrimBlanks(header[index]));
         for (std::size_t c : s.columns_)
             if (c == index) {
-                error = std::string(shownAs) + ": column " + std::to_string(index + 1) +
-                        " is named twice";
+                r.error = shownAs + ": column " + std::to_string(index + 1) + " is named twice";
                 return false;
             }
         if (FindQuantity(s.names_, name)) {
-            error = std::string(shownAs) + ": the summary already has a quantity named " +
-                    Quoted(name) + "; its columns would be ambiguous";
+            r.error = shownAs + ": the summary already has a quantity named " + Quoted(name) +
+                      "; its columns would be ambiguous";
             return false;
         }
         s.columns_.push_back(index);
@@ -154,29 +128,37 @@ std::optional<Summarizer> Summarizer::ForHeader(const std::vector<std::string_vi
     if (!request.statColumns.empty()) {
         for (const std::string& name : request.statColumns) {
             const std::string shown = "--stat " + Quoted(name);
-            const std::optional<std::size_t> index = FindColumn(header, name, "--stat", error);
-            if (!index || !addColumn(*index, shown.c_str()))
-                return std::nullopt;
+            const ColumnMatch m = FindColumn(header, name);
+            if (m.outcome == ColumnMatch::Missing)
+                r.error = shown + ": the header has no such column";
+            else if (m.outcome == ColumnMatch::Several)
+                r.error = shown + ": columns " + std::to_string(m.index + 1) + " and " +
+                          std::to_string(m.other + 1) + " both have that name";
+            if (m.outcome != ColumnMatch::Found || !addColumn(m.index, shown))
+                return r;
         }
     } else {
         for (std::size_t i = 0; i < header.size(); ++i)
-            if (IsThName(header[i]) && !addColumn(i, "a homogenization-temperature column"))
-                return std::nullopt;
+            if (IsThName(header[i]) &&
+                !addColumn(i, "homogenization temperature " + Quoted(header[i])))
+                return r;
     }
     s.skipped_.assign(s.columns_.size(), 0);
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
-            error = "--consistency " + Quoted(w.quantity) + ": the summary has no such quantity (";
+            r.error = "--consistency " + Quoted(w.quantity) +
+                      ": the summary has no such quantity (it has ";
             for (std::size_t i = 0; i < s.names_.size(); ++i)
-                error += (i ? ", " : "") + s.names_[i];
-            error += ")";
-            return std::nullopt;
+                r.error += (i ? ", " : "") + s.names_[i];
+            r.error += ")";
+            return r;
         }
         s.consistency_.push_back(w);
         s.consistencyIndex_.push_back(*q);
     }
-    return s;
+    r.summarizer = std::move(s);
+    return r;
 }
 
 std::optional<std::size_t> Summarizer::firstColumnQuantity() const
@@ -201,24 +183,40 @@ Summarizer::Group& Summarizer::GroupOf(std::string_view name)
     return groups_[lastGroup_];
 }
 
-void Summarizer::AddComputed(Group& g, const RowResult& r)
+void Summarizer::AddRow(const Record& row, const RowResult& result)
 {
+    const std::string_view name = !groupColumn_                ? std::string_view(kNoGroupName)
+                                  : *groupColumn_ < row.size() ? row[*groupColumn_]
+                                                               : std::string_view();
+    Group& g = GroupOf(name);
+    ++g.rows;
+    if (!result.computed())
+        return;
     ++g.computedRows;
-    g.tmHH.push_back(r.tmHH);
-    g.tmIce.push_back(r.tmIce);
-    g.xNaCl.push_back(r.xNaCl);
-    g.salinity.push_back(r.salinity);
+    g.tmHH.push_back(result.tmHH);
+    g.tmIce.push_back(result.tmIce);
+    g.xNaCl.push_back(result.xNaCl);
+    g.salinity.push_back(result.salinity);
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
+        if (IsBlankOnly(cell))
+            continue;
+        const std::optional<double> v = ReadTemperature(cell, decimalComma_);
+        if (v && std::isfinite(*v))
+            g.columns[c].push_back(*v);
+        else
+            ++skipped_[c];
+    }
 }
 
-void Summarizer::AddCell(Group& g, std::size_t column, std::string_view cell)
+std::optional<double> Summarizer::ColumnValue(const Record& row, std::size_t column) const
 {
-    if (IsBlankOnly(cell))
-        return;
-    const std::optional<double> v = ReadTemperature(cell, decimalComma_);
+    if (column >= columns_.size() || columns_[column] >= row.size())
+        return std::nullopt;
+    const std::optional<double> v = ReadTemperature(row[columns_[column]], decimalComma_);
     if (v && std::isfinite(*v))
-        g.columns[column].push_back(*v);
-    else
-        ++skipped_[column];
+        return v;
+    return std::nullopt;
 }
 
 std::vector<SkippedCells> Summarizer::skippedCells() const

@@ -22,19 +22,20 @@
 #include <unordered_map>
 #include <vector>
 
-#include "cli/row.h"
+#include "table/output.h"
+#include "table/record.h"
+#include "table/row.h"
 #include "table/statistics.h"
 
 namespace quenwell::table {
 
-using cli::ReadTemperature;
-using cli::RowResult;
-
-/// The six quantities every summary describes, in column order. Then come
-/// the --stat columns (or the homogenization temperature), named by their
+/// The six quantities every summary describes, in column order: the two
+/// temperatures and the four numbers of the result columns. Then come the
+/// --stat columns (or the homogenization temperature), named by their
 /// header cell.
-constexpr const char* kSummaryQuantities[] = {"Tm-HH",        "Tm-ice",   "XNaCl",
-                                              "Salinity_wt%", "NaCl_wt%", "CaCl2_wt%"};
+constexpr const char* kSummaryQuantities[] = {"Tm-HH",          "Tm-ice",
+                                              kResultColumns[0], kResultColumns[1],
+                                              kResultColumns[2], kResultColumns[3]};
 constexpr std::size_t kFixedQuantities = std::size(kSummaryQuantities);
 
 /// The statistics of each quantity, in column order: column Q_mean, Q_sd...
@@ -99,17 +100,17 @@ struct SkippedCells {
     std::size_t count = 0;
 };
 
+struct SummarizerSearch;
+
 class Summarizer {
 public:
-    /// Finds the group column and the --stat columns in the header (one
-    /// case-blind lookup, the exact spelling first) or, without --stat, the
-    /// homogenization-temperature columns; checks that every consistency
-    /// quantity is summarised. Returns nothing with `error` set (a usage
-    /// error) when not. Row cells are read with a decimal comma when
-    /// `decimalComma`.
-    static std::optional<Summarizer> ForHeader(const std::vector<std::string_view>& header,
-                                               const SummaryRequest& request,
-                                               bool decimalComma, std::string& error);
+    /// Finds the group column and the --stat columns in the header (see
+    /// FindColumn) or, without --stat, every homogenization-temperature
+    /// column; checks that every consistency quantity is summarised (its
+    /// name as written, or else in another letter case). Cells are read
+    /// with a decimal comma when `decimalComma`.
+    static SummarizerSearch ForHeader(const Record& header, const SummaryRequest& request,
+                                      bool decimalComma);
 
     /// The summary's first column header: the group column's own name.
     const std::string& groupHeader() const { return groupHeader_; }
@@ -120,24 +121,14 @@ public:
     std::optional<std::size_t> firstColumnQuantity() const;
     const std::vector<ConsistencyWidth>& consistency() const { return consistency_; }
 
-    /// Adds one data row: `row` holds its cells (size() and operator[]
-    /// giving text), `result` its evaluation.
-    template <typename Row>
-    void AddRow(const Row& row, const RowResult& result)
-    {
-        const std::string_view group =
-            !groupColumn_                ? std::string_view(kNoGroupName)
-            : *groupColumn_ < row.size() ? std::string_view(row[*groupColumn_])
-                                         : std::string_view();
-        Group& g = GroupOf(group);
-        ++g.rows;
-        if (!result.computed())
-            return;
-        AddComputed(g, result);
-        for (std::size_t c = 0; c < columns_.size(); ++c)
-            AddCell(g, c, columns_[c] < row.size() ? std::string_view(row[columns_[c]])
-                                                   : std::string_view());
-    }
+    /// Adds one data row with its evaluation. A row too short to have a
+    /// group cell belongs to the group of the empty cell.
+    void AddRow(const Record& row, const RowResult& result);
+
+    /// The value of a summarised column's cell (`column` counts the column
+    /// quantities from 0), when it holds a finite number read as AddRow
+    /// reads it.
+    std::optional<double> ColumnValue(const Record& row, std::size_t column) const;
 
     /// The --stat columns with cells that were not numbers, in column order.
     std::vector<SkippedCells> skippedCells() const;
@@ -157,8 +148,6 @@ private:
 
     Summarizer() = default;
     Group& GroupOf(std::string_view name);
-    void AddComputed(Group& g, const RowResult& result);
-    void AddCell(Group& g, std::size_t column, std::string_view cell);
 
     std::optional<std::size_t> groupColumn_;
     std::string groupHeader_;
@@ -171,6 +160,12 @@ private:
     std::vector<Group> groups_;
     std::unordered_map<std::string, std::size_t> groupIndex_;
     std::size_t lastGroup_ = 0;  // rows of one group usually come together
+};
+
+/// A Summarizer for a header, or why there is none (a usage error).
+struct SummarizerSearch {
+    std::optional<Summarizer> summarizer;
+    std::string error;
 };
 
 /// The summary as rows of cells: the header, then one row per group. Numbers

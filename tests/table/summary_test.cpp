@@ -16,12 +16,12 @@ namespace {
 using namespace quenwell::table;
 using testing::HasSubstr;
 
-std::vector<std::string_view> Split(std::string_view line, char delimiter)
+Record Split(std::string_view line, char delimiter)
 {
-    std::vector<std::string_view> cells;
+    Record cells;
     for (std::size_t begin = 0;;) {
         const std::size_t end = line.find(delimiter, begin);
-        cells.push_back(line.substr(begin, end - begin));
+        cells.Append(line.substr(begin, end - begin));
         if (end == std::string_view::npos)
             return cells;
         begin = end + 1;
@@ -40,16 +40,16 @@ struct Table {
 std::string Summarise(const Table& table, const SummaryRequest& request,
                       SummaryFormat format = {}, std::vector<SkippedCells>* skipped = nullptr)
 {
-    std::string error;
-    std::optional<Summarizer> s =
-        Summarizer::ForHeader(Split(table.header, table.delimiter), request, table.decimalComma, error);
-    if (!s) {
-        ADD_FAILURE() << error;
+    SummarizerSearch search =
+        Summarizer::ForHeader(Split(table.header, table.delimiter), request, table.decimalComma);
+    if (!search.summarizer) {
+        ADD_FAILURE() << search.error;
         return {};
     }
+    Summarizer* s = &*search.summarizer;
     for (const char* line : table.rows) {
-        const std::vector<std::string_view> row = Split(line, table.delimiter);
-        s->AddRow(row, quenwell::cli::EvaluateRow(row[1], row[2], table.decimalComma, std::nullopt));
+        const Record row = Split(line, table.delimiter);
+        s->AddRow(row, EvaluateRow(row[1], row[2], table.decimalComma, std::nullopt));
     }
     if (skipped)
         *skipped = s->skippedCells();
@@ -59,9 +59,9 @@ std::string Summarise(const Table& table, const SummaryRequest& request,
 
 std::string ForHeaderError(const char* header, const SummaryRequest& request)
 {
-    std::string error;
-    EXPECT_FALSE(Summarizer::ForHeader(Split(header, ','), request, false, error));
-    return error;
+    const SummarizerSearch search = Summarizer::ForHeader(Split(header, ','), request, false);
+    EXPECT_FALSE(search.summarizer);
+    return search.error;
 }
 
 // Four assemblages: A with a rejected row and a blank Th, B with a Th that
@@ -161,14 +161,14 @@ TEST(Summary, FindsTheHomogenizationTemperatureByName)
 
 TEST(Summary, StatColumnsReplaceTheThColumnInTheOrderGiven)
 {
-    std::string error;
     const auto names = [&](const char* header, std::vector<std::string> stats) {
-        std::optional<Summarizer> s =
-            Summarizer::ForHeader(Split(header, ','), {std::nullopt, stats, {}}, false, error);
-        EXPECT_TRUE(s) << error;
+        const SummarizerSearch search =
+            Summarizer::ForHeader(Split(header, ','), {std::nullopt, stats, {}}, false);
+        EXPECT_TRUE(search.summarizer) << search.error;
         std::vector<std::string> extra;
-        if (s)
-            extra.assign(s->quantityNames().begin() + kFixedQuantities, s->quantityNames().end());
+        if (search.summarizer)
+            extra.assign(search.summarizer->quantityNames().begin() + kFixedQuantities,
+                         search.summarizer->quantityNames().end());
         return extra;
     };
     using V = std::vector<std::string>;
@@ -190,7 +190,7 @@ TEST(Summary, RefusesNamesItCannotPlace)
         {{std::nullopt, {"Th", "th"}, {}}, "column 4 is named twice"},
         {{std::nullopt, {"xnacl"}, {}}, "already has a quantity named 'XNaCl'"},
         {{std::nullopt, {}, {{"Tsize", 15}}},
-         "--consistency 'Tsize': the summary has no such quantity (Tm-HH, Tm-ice, XNaCl, "
+         "--consistency 'Tsize': the summary has no such quantity (it has Tm-HH, Tm-ice, XNaCl, "
          "Salinity_wt%, NaCl_wt%, CaCl2_wt%, Th)"},
     };
     for (const auto& c : cases)
