@@ -153,18 +153,20 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report({message, header.line()});
         return kFailed;
     }
-    for (RowObserver* o : observers) {
-        if (Status suits = o->OnHeader(header, *search.columns); !suits) {
-            report({suits.error().message, header.line()});
-            return kFailed;
-        }
-    }
     table::TableLayout layout;
     layout.width = header.size();
     layout.columns = *search.columns;
     layout.decimalComma =
         options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
     layout.sigma = options.sigma;
+    const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
+                           reader.hadByteOrderMark(), inputFd};
+    for (RowObserver* o : observers) {
+        if (Status suits = o->OnHeader(start); !suits) {
+            report({suits.error().message, header.line()});
+            return kFailed;
+        }
+    }
     table::ResultFormat format;
     format.digits = options.digits;
     format.decimalComma = layout.decimalComma;

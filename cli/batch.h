@@ -29,6 +29,17 @@ enum ExitStatus {
     kFailed = 2,        ///< usage or input/output error; no output file left
 };
 
+/// What the observers learn once the header is read: how the rows will be
+/// read and how the output table is written.
+struct TableStart {
+    const Record& header;
+    const table::TableLayout& layout;  ///< columns, decimal mark, sigma
+    char delimiter;                    ///< of the input and the output table
+    bool crlf;                         ///< the output's lines end with CRLF
+    bool byteOrderMark;                ///< the output starts with one
+    int inputFd;                       ///< the input, which no output may replace
+};
+
 /// Something besides the table that wants every row's result, such as a
 /// diagram. Called in input order, after the row is written.
 class RowObserver {
@@ -36,10 +47,9 @@ public:
     virtual ~RowObserver() = default;
     /// Called before anything is written; an error (the header does not suit
     /// the observer) ends the run.
-    virtual Status OnHeader(const Record& header, const table::TemperatureColumns& columns)
+    virtual Status OnHeader(const TableStart& table)
     {
-        (void)header;
-        (void)columns;
+        (void)table;
         return Ok();
     }
     virtual void OnRow(const Record& row, const table::RowResult& result) = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cli/batch.h"
+#include "cli/batch_summary.h"
 #include "cli/options.h"
 #include "diagram/plot.h"
 
@@ -15,14 +16,16 @@ namespace quenwell::cli {
 
 class BatchPlot final : public RowObserver {
 public:
-    /// options.plot must be set.
-    explicit BatchPlot(const Options& options);
+    /// options.plot must be set. A th-salinity diagram takes its Th values
+    /// from `summary`, which must then be given and observe the rows first.
+    explicit BatchPlot(const Options& options, const BatchSummary* summary = nullptr);
 
     /// Checks that the diagram's file can be written, before the run.
     Status CheckTarget() const;
 
-    /// Finds the --group column; fails when the header has no such column.
-    Status OnHeader(const Record& header, const table::TemperatureColumns& columns) override;
+    /// Finds the --group column; fails when the header has no such column,
+    /// or for a th-salinity diagram no Th or --stat column.
+    Status OnHeader(const TableStart& table) override;
     void OnRow(const Record& row, const table::RowResult& result) override;
     /// Writes the diagram.
     Status OnEnd() override;
@@ -33,6 +36,7 @@ private:
     std::optional<std::string> groupName_;
     std::optional<std::size_t> groupColumn_;
     diagram::PlotData data_;
+    const BatchSummary* summary_;
 };
 
 }  // namespace quenwell::cli

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/batch_summary.h"
 #include "cli/options.h"
 #include "res/version.h"
 #ifdef QUENWELL_HAVE_PLOT
@@ -29,10 +30,16 @@ int main(int argc, char** argv)
         return std::fflush(stdout) == 0 ? kAllComputed : kFailed;
     }
     std::vector<RowObserver*> observers;
+    // The summary observes each row before the diagram, which may draw the
+    // Th values it reads.
+    std::optional<BatchSummary> summary;
+    if (options.summary || options.plotType == quenwell::diagram::PlotType::ThSalinity)
+        observers.push_back(&summary.emplace(options));
 #ifdef QUENWELL_HAVE_PLOT
     std::optional<BatchPlot> plot;
     if (options.plot) {
-        if (Status target = plot.emplace(options).CheckTarget(); !target) {
+        const BatchSummary* source = summary ? &*summary : nullptr;
+        if (Status target = plot.emplace(options, source).CheckTarget(); !target) {
             std::fprintf(stderr, "quenwell-batch: %s\n", target.error().message.c_str());
             return kFailed;
         }

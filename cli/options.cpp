@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -64,6 +65,20 @@ Status SetSigma(Options& o, std::string_view v)
     return Ok();
 }
 
+// QUANTITY=WIDTH: a summarised quantity's name (checked against the header
+// later) and the widest w90 of a consistent group, in its unit.
+Status SetConsistency(Options& o, std::string_view v)
+{
+    const std::size_t eq = v.rfind('=');
+    const std::optional<double> width =
+        eq == std::string_view::npos ? std::nullopt : ParseNumber(v.substr(eq + 1));
+    if (eq == 0 || !width || !std::isfinite(*width) || *width < 0)
+        return Error{"--consistency must be QUANTITY=WIDTH with a WIDTH of 0 or more, such as "
+                     "Th=15, not '" + std::string(v) + "'"};
+    o.consistency.push_back({std::string(v.substr(0, eq)), *width});
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -76,7 +91,8 @@ Status SetPlotType(Options& o, std::string_view v)
 {
     const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
     if (!type)
-        return Error{"--plot-type must be salinity-xnacl or ternary, not '" + std::string(v) + "'"};
+        return Error{"--plot-type must be salinity-xnacl, ternary or th-salinity, not '" +
+                     std::string(v) + "'"};
     o.plotType = *type;
     return Ok();
 }
@@ -130,6 +146,19 @@ const OptionSpec kOptions[] = {
          o.group = std::string(v);
          return Ok();
      }},
+    {"summary", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--summary needs a file name, or - for standard output"});
+         o.summary = std::string(v);
+         return Ok();
+     }},
+    {"stat", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--stat needs a column name"});
+         o.stats.emplace_back(v);
+         return Ok();
+     }},
+    {"consistency", 0, true, SetConsistency},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
          return Ok();
@@ -234,14 +263,33 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     if (!options.plot) {
         const char* stray = options.plotType ? "--plot-type"
                             : options.plotSize ? "--plot-size"
-                            : options.group    ? "--group"
-                                                 : nullptr;
+                                               : nullptr;
         if (stray) {
             return Error{std::string(stray) + " only applies to a diagram: add --plot FILE"};
         }
     } else if ((options.output && SamePath(*options.output, *options.plot)) ||
                (options.input != "-" && SamePath(options.input, *options.plot))) {
         return Error{"--plot must name a file of its own, not the input or the -o file"};
+    }
+    const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
+    if (!options.summary) {
+        if (options.group && !options.plot)
+            return Error{"--group only applies to a diagram or a summary: add --plot FILE or "
+                         "--summary FILE"};
+        if (!options.consistency.empty())
+            return Error{"--consistency only applies to a summary: add --summary FILE"};
+        if (!options.stats.empty() && !thDiagram)
+            return Error{"--stat only applies to a summary or a th-salinity diagram: add "
+                         "--summary FILE"};
+    } else if (*options.summary == "-") {
+        if (!options.output)
+            return Error{"--summary - writes to standard output, where the table goes too: "
+                         "write the table to a file with -o, or the summary to a file"};
+    } else if ((options.output && SamePath(*options.output, *options.summary)) ||
+               (options.input != "-" && SamePath(options.input, *options.summary)) ||
+               (options.plot && SamePath(*options.plot, *options.summary))) {
+        return Error{"--summary must name a file of its own, not the input, the -o file or "
+                     "the diagram"};
     }
     return options;
 }
@@ -285,12 +333,32 @@ Options:
       --plot FILE       also draw a diagram of the computed rows; the format
                         comes from FILE's extension: .svg, .pdf or .png
       --plot-type TYPE  salinity-xnacl (default): salinity against XNaCl among
-                        the ice-melting isotherms; or ternary: the water-rich
-                        corner of the H2O-NaCl-CaCl2 triangle, in wt.%
+                        the ice-melting isotherms; ternary: the water-rich
+                        corner of the H2O-NaCl-CaCl2 triangle, in wt.%; or
+                        th-salinity: salinity against Th (a Th column or the
+                        first --stat column), each group's range as a box and
+                        its mean as a cross
       --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
                         at 300 dpi); .svg and .pdf take only its aspect ratio
-      --group COLUMN    colour the diagram's points by the values of COLUMN,
-                        such as a fluid-inclusion assemblage, with a legend
+      --group COLUMN    group the rows by the values of COLUMN, such as a
+                        fluid-inclusion assemblage: the diagram's points are
+                        coloured by group, with a legend; the summary has a
+                        row per group
+      --summary FILE    also write a summary per group (one group "all"
+                        without --group): n, n_computed, then mean, sd, median,
+                        min, max, range and w90 (the narrowest interval holding
+                        90% of the values) of Tm-HH, Tm-ice, XNaCl,
+                        Salinity_wt%, NaCl_wt%, CaCl2_wt% and of a Th column
+                        (Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) or the
+                        --stat columns, over the computed rows, in the table's
+                        delimiter, decimal mark and --digits; "-" is standard
+                        output when the table goes to -o
+      --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th
+                        column
+      --consistency QUANTITY=WIDTH
+                        add a column Consistent: yes when the group's w90 of
+                        each named QUANTITY (repeatable) is at most WIDTH, no
+                        when not, too few under 3 computed rows or values
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 

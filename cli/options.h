@@ -9,6 +9,7 @@
 
 #include "cli/result.h"
 #include "diagram/options.h"
+#include "table/summary.h"
 
 namespace quenwell::cli {
 
@@ -24,7 +25,10 @@ struct Options {
     std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
     std::optional<diagram::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
     std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
-    std::optional<std::string> group;       ///< --group COLUMN, colours the points
+    std::optional<std::string> group;       ///< --group COLUMN: groups of the diagram and summary
+    std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
+    std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
+    std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
     bool help = false;
     bool version = false;
 };

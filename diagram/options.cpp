@@ -37,6 +37,8 @@ std::optional<PlotType> ParsePlotType(std::string_view text)
         return PlotType::SalinityXNaCl;
     if (EqualsIgnoringCase(text, "ternary"))
         return PlotType::Ternary;
+    if (EqualsIgnoringCase(text, "th-salinity"))
+        return PlotType::ThSalinity;
     return std::nullopt;
 }
 

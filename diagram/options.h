@@ -11,6 +11,7 @@ namespace quenwell::diagram {
 enum class PlotType {
     SalinityXNaCl,  ///< salinity against XNaCl
     Ternary,        ///< the water-rich corner of H2O-NaCl-CaCl2
+    ThSalinity,     ///< salinity against Th, with each group's extent
 };
 
 enum class PlotFormat { Svg, Pdf, Png };
@@ -32,7 +33,7 @@ struct PlotOptions {
     PlotSize size = kDefaultPlotSize;
 };
 
-/// Reads "salinity-xnacl" or "ternary", in any letter case.
+/// Reads "salinity-xnacl", "ternary" or "th-salinity", in any letter case.
 std::optional<PlotType> ParsePlotType(std::string_view text);
 
 /// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and

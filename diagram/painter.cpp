@@ -17,6 +17,7 @@
 
 #include "diagram/geometry.h"
 #include "diagram/plot.h"
+#include "diagram/th_salinity.h"
 #include "core/number_text.h"
 
 namespace quenwell::diagram {
@@ -229,17 +230,28 @@ void DrawMarker(QPainter& painter, QPointF at, std::size_t group, double r)
 }
 
 // The title line: the input's file name, then how many inclusions it holds.
-void DrawTitle(QPainter& painter, const PlotData& data, double pageWidth)
+// On the Th-salinity diagram a computed inclusion without a Th is not drawn
+// either, so the title counts both as not plotted.
+void DrawTitle(QPainter& painter, const PlotData& data, PlotType type, double pageWidth)
 {
     QString name = DrawableText(QString::fromStdString(data.inputName()));
     if (name.isEmpty() || name == QLatin1String("-"))
         name = QStringLiteral("standard input");
     else
         name = QFileInfo(name).fileName();
-    const std::size_t n = data.points().size();
+    std::size_t n = data.points().size();
+    std::size_t missing = data.notPlotted();
+    if (type == PlotType::ThSalinity) {
+        n = 0;
+        for (const GroupExtent& e : data.extents())
+            n += e.count;
+        missing += data.points().size() - n;
+    }
     QString counts = QStringLiteral(": %1 inclusion%2").arg(n).arg(n == 1 ? QString() : QStringLiteral("s"));
-    if (data.notPlotted() > 0)
-        counts += QStringLiteral(", %1 not computed").arg(data.notPlotted());
+    if (missing > 0)
+        counts += (type == PlotType::ThSalinity ? QStringLiteral(", %1 not plotted")
+                                                : QStringLiteral(", %1 not computed"))
+                      .arg(missing);
 
     const QFont bold = PageFont(painter, kTitlePt, true);
     const QFont plain = PageFont(painter, kTitlePt);
@@ -594,6 +606,128 @@ void DrawTernary(QPainter& painter, const PlotData& data, double pageHeight)
     }
 }
 
+// Salinity against Th: the points by group, each group's extent as a box
+// and its mean as a cross, on axes fitted to the points.
+void DrawThSalinity(QPainter& painter, const PlotData& data, double pageHeight)
+{
+    double thLow = INFINITY, thHigh = -INFINITY, salLow = INFINITY, salHigh = -INFINITY;
+    for (const GroupExtent& e : data.extents()) {
+        if (e.count == 0)
+            continue;
+        thLow = std::min(thLow, e.thMin);
+        thHigh = std::max(thHigh, e.thMax);
+        salLow = std::min(salLow, e.salinityMin);
+        salHigh = std::max(salHigh, e.salinityMax);
+    }
+    if (!(thLow <= thHigh)) {  // nothing to draw: the axes still say what would be
+        thLow = 100.0;
+        thHigh = 500.0;
+        salLow = 0.0;
+        salHigh = kSalinityAxisMax;
+    }
+    const Axis thAxis = FitAxis(thLow, thHigh);
+    const Axis salAxis = FitAxis(salLow, salHigh);
+
+    const QFontMetricsF tickMetrics(PageFont(painter, kTickPt), painter.device());
+    const int salDecimals = salAxis.Decimals();
+    const QString widest =
+        QString::fromStdString(FormatFixed(salAxis.high, salDecimals));
+    const double left = 14.0 + tickMetrics.horizontalAdvance(widest) + tickMetrics.height();
+    const double top = 21.0;
+    const double bottom = pageHeight - 27.0;
+    double right = kPageWidthPt - 8.0;
+    std::optional<Legend> legend;
+    if (data.grouped()) {
+        legend = MakeLegend(painter, data, bottom - top);
+        right = kPageWidthPt - 6.0 - legend->size.width();
+    }
+    const ThSalinityProjection projection({left, top, right - left, bottom - top}, thAxis, salAxis);
+    const QRectF frame(left, top, right - left, bottom - top);
+    const auto at = [&](double th, double salinity) { return ToQt(projection.Map(th, salinity)); };
+
+    painter.fillRect(frame, Qt::white);
+    painter.setPen(QPen(kGridColour, 0.35));
+    const std::vector<double> thTicks = thAxis.Ticks();
+    const std::vector<double> salTicks = salAxis.Ticks();
+    for (double t : thTicks)
+        painter.drawLine(at(t, salAxis.low), at(t, salAxis.high));
+    for (double v : salTicks)
+        painter.drawLine(at(thAxis.low, v), at(thAxis.high, v));
+
+    painter.save();
+    painter.setClipRect(frame.adjusted(-4, -4, 4, 4));
+    // Boxes first, lightly filled, so that every point stays visible.
+    const std::vector<GroupExtent>& extents = data.extents();
+    for (std::size_t g = 0; g < extents.size(); ++g) {
+        if (extents[g].count == 0)
+            continue;
+        QColor fill = kGroupColours[g % kColourCount];
+        fill.setAlphaF(0.10);
+        painter.setBrush(fill);
+        painter.setPen(QPen(kGroupColours[g % kColourCount], 0.6, Qt::DashLine));
+        painter.drawRect(QRectF(at(extents[g].thMin, extents[g].salinityMax),
+                                at(extents[g].thMax, extents[g].salinityMin)).normalized());
+    }
+    for (const PlotPoint& p : data.points()) {
+        if (!std::isfinite(p.th) || !std::isfinite(p.salinitySd) || !(p.salinitySd > 0.0))
+            continue;
+        painter.setPen(QPen(kGroupColours[p.group % kColourCount], 0.5));
+        painter.drawLine(at(p.th, p.salinity - p.salinitySd), at(p.th, p.salinity + p.salinitySd));
+    }
+    // The means, under the points: a cross with a white edge (none for a
+    // group of one point, which is its own mean).
+    for (std::size_t g = 0; g < extents.size(); ++g) {
+        if (extents[g].count < 2)
+            continue;
+        const QPointF c = at(extents[g].thMean, extents[g].salinityMean);
+        const double r = 2.2 * kMarkerRadius;
+        for (const QPen& pen : {QPen(Qt::white, 2.2), QPen(kGroupColours[g % kColourCount], 1.0)}) {
+            painter.setPen(pen);
+            painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
+            painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));
+        }
+    }
+    for (const PlotPoint& p : data.points())
+        if (std::isfinite(p.th))
+            DrawMarker(painter, at(p.th, p.salinity), p.group, kMarkerRadius);
+    painter.restore();
+
+    painter.setFont(PageFont(painter, kCurveLabelPt));
+    painter.setPen(kLabelColour);
+    DrawText(painter, QPointF(left + 2.0, top + 2.0),
+             QStringLiteral("boxes: range of each group; +: its mean"), Qt::AlignLeft | Qt::AlignTop,
+             true);
+
+    painter.setPen(QPen(Qt::black, 0.6));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame);
+    painter.setFont(PageFont(painter, kTickPt));
+    for (double t : thTicks) {
+        const QPointF p = at(t, salAxis.low);
+        painter.drawLine(p, p + QPointF(0, 2.5));
+        DrawText(painter, p + QPointF(0, 3.0), SignedText(FormatFixed(t, thAxis.Decimals())),
+                 Qt::AlignHCenter | Qt::AlignTop);
+    }
+    for (double v : salTicks) {
+        const QPointF p = at(thAxis.low, v);
+        painter.drawLine(p - QPointF(2.5, 0), p);
+        DrawText(painter, p - QPointF(3.5, 0), SignedText(FormatFixed(v, salDecimals)),
+                 Qt::AlignRight | Qt::AlignVCenter);
+    }
+    painter.setFont(PageFont(painter, kAxisTitlePt));
+    const QString thName = DrawableText(QString::fromStdString(data.thName()));
+    DrawText(painter, QPointF((left + right) / 2.0, bottom + 3.0 + tickMetrics.height()),
+             (thName.isEmpty() ? QStringLiteral("Th") : thName) + QStringLiteral(" (") + kDegreesC +
+                 QStringLiteral(")"),
+             Qt::AlignHCenter | Qt::AlignTop);
+    DrawTurnedText(painter,
+                   QPointF(left - 7.0 - tickMetrics.horizontalAdvance(widest), (top + bottom) / 2.0),
+                   -90.0, QStringLiteral("Salinity (wt.% NaCl+CaCl\u2082)"),
+                   Qt::AlignHCenter | Qt::AlignBottom);
+    if (legend)
+        DrawLegend(painter, *legend, QPointF(kPageWidthPt - 2.0 - legend->size.width(), top));
+}
+
 }  // namespace
 
 void PaintDiagram(QPainter& painter, const PlotData& data, PlotType type, double pageHeightPt)
@@ -601,11 +735,18 @@ void PaintDiagram(QPainter& painter, const PlotData& data, PlotType type, double
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.fillRect(QRectF(0, 0, kPageWidthPt, pageHeightPt), Qt::white);
-    DrawTitle(painter, data, kPageWidthPt);
-    if (type == PlotType::Ternary)
+    DrawTitle(painter, data, type, kPageWidthPt);
+    switch (type) {
+    case PlotType::Ternary:
         DrawTernary(painter, data, pageHeightPt);
-    else
+        break;
+    case PlotType::ThSalinity:
+        DrawThSalinity(painter, data, pageHeightPt);
+        break;
+    case PlotType::SalinityXNaCl:
         DrawSalinityXNaCl(painter, data, pageHeightPt);
+        break;
+    }
 }
 
 }  // namespace quenwell::diagram

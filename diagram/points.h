@@ -3,6 +3,7 @@
 // PlotData and hands it to the painting side (plot.h).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -18,6 +19,17 @@ struct PlotPoint {
     double xNaClSd;        ///< standard uncertainty; NaN when there is none
     double salinitySd;     ///< standard uncertainty; NaN when there is none
     std::size_t group;     ///< index into PlotData::groups(); 0 without groups
+    double th;             ///< homogenization temperature (degrees C); NaN when none
+};
+
+/// What the Th-salinity diagram marks for one group: the extent of its
+/// points with a Th and their mean, gathered as the points come, so that it
+/// costs the same whatever the number of points.
+struct GroupExtent {
+    std::size_t count = 0;  ///< points with a Th
+    double thMin = 0.0, thMax = 0.0;
+    double salinityMin = 0.0, salinityMax = 0.0;
+    double thMean = 0.0, salinityMean = 0.0;
 };
 
 /// The points of one run and what the title says about them.
@@ -32,7 +44,7 @@ public:
     /// order of their first point. A point whose XNaCl or salinity is not
     /// finite is not drawn and counts as not plotted.
     void Add(double xNaCl, double salinity, double xNaClSd, double salinitySd,
-             std::string_view group = {});
+             std::string_view group = {}, double th = NAN);
 
     /// Counts a row that has no point (not computed).
     void CountNotPlotted() { ++notPlotted_; }
@@ -44,6 +56,13 @@ public:
     const std::vector<PlotPoint>& points() const { return points_; }
     std::size_t notPlotted() const { return notPlotted_; }
 
+    /// The name of the Th column, for the Th-salinity diagram's axis.
+    void SetThName(std::string name) { thName_ = std::move(name); }
+    const std::string& thName() const { return thName_; }
+    /// Per group (one entry without groups): the extent of its points that
+    /// have a finite Th; groups without one have count 0.
+    const std::vector<GroupExtent>& extents() const { return extents_; }
+
 private:
     std::string inputName_;
     std::string groupColumn_;
@@ -51,6 +70,8 @@ private:
     std::unordered_map<std::string, std::size_t> groupIndex_;
     std::vector<PlotPoint> points_;
     std::size_t notPlotted_ = 0;
+    std::string thName_;
+    std::vector<GroupExtent> extents_;
 };
 
 }  // namespace quenwell::diagram

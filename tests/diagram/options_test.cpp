@@ -19,7 +19,8 @@ TEST(PlotOptionText, ReadsTypeSizeAndFormatOrRefuses)
 {
     EXPECT_EQ(quenwell::diagram::ParsePlotType("salinity-xnacl"), PlotType::SalinityXNaCl);
     EXPECT_EQ(quenwell::diagram::ParsePlotType("Ternary"), PlotType::Ternary);
-    for (const char* bad : {"", "tern", "ternary ", "xy"})
+    EXPECT_EQ(quenwell::diagram::ParsePlotType("TH-salinity"), PlotType::ThSalinity);
+    for (const char* bad : {"", "tern", "ternary ", "xy", "th", "th_salinity"})
         EXPECT_FALSE(quenwell::diagram::ParsePlotType(bad).has_value()) << '"' << bad << '"';
 
     constexpr struct {
@@ -69,6 +70,28 @@ TEST(PlotPoints, UnplottableValuesAreCountedAndGroupsKeepTheirFirstOrder)
     EXPECT_EQ(data.notPlotted(), 2u);
     EXPECT_EQ(data.groups(), (std::vector<std::string>{"B", "A"}));
     EXPECT_EQ(data.points()[2].group, 0u);
+}
+
+TEST(PlotPoints, EachGroupsExtentHoldsItsPointsWithATh)
+{
+    PlotData data("x.csv", "FIA");
+    data.Add(0.5, 10.0, NAN, NAN, "B", 150.0);
+    data.Add(0.5, 14.0, NAN, NAN, "A");  // no Th: drawn on other diagrams only
+    data.Add(0.5, 12.0, NAN, NAN, "B", 160.0);
+    data.Add(0.5, 11.0, NAN, NAN, "B", 140.0);
+    data.Add(0.5, 30.0, NAN, NAN, "C", 400.0);
+    ASSERT_EQ(data.extents().size(), 3u);  // B, A, C
+    const quenwell::diagram::GroupExtent& b = data.extents()[0];
+    EXPECT_EQ(b.count, 3u);
+    EXPECT_EQ(b.thMin, 140.0);
+    EXPECT_EQ(b.thMax, 160.0);
+    EXPECT_EQ(b.salinityMin, 10.0);
+    EXPECT_EQ(b.salinityMax, 12.0);
+    EXPECT_DOUBLE_EQ(b.thMean, 150.0);
+    EXPECT_DOUBLE_EQ(b.salinityMean, 11.0);
+    EXPECT_EQ(data.extents()[1].count, 0u);
+    EXPECT_EQ(data.extents()[2].count, 1u);
+    EXPECT_EQ(data.extents()[2].thMean, 400.0);
 }
 
 }  // namespace
