@@ -13,32 +13,50 @@
 namespace quenwell::cli {
 namespace {
 
-// The temporary file that a stopping signal must remove; a plain buffer, as
-// the handler may only call async-signal-safe functions.
-char g_pendingTemp[4096];
+// The temporary files that a stopping signal must remove (the table's and
+// the summary's may be pending at once); plain buffers, as the handler may
+// only call async-signal-safe functions. An empty buffer is a free slot.
+constexpr int kPendingSlots = 4;
+char g_pendingTemp[kPendingSlots][4096];
 
 void RemovePendingAndStop(int signal)
 {
-    if (g_pendingTemp[0] != '\0')
-        unlink(g_pendingTemp);
+    for (char* path : g_pendingTemp)
+        if (path[0] != '\0')
+            unlink(path);
     std::signal(signal, SIG_DFL);
     raise(signal);
 }
 
-void WatchSignals(const std::string& tempPath)
+// Returns the slot that holds tempPath, or -1 when none is free.
+int WatchSignals(const std::string& tempPath)
 {
-    if (tempPath.size() >= sizeof g_pendingTemp)
-        return;
-    std::memcpy(g_pendingTemp, tempPath.c_str(), tempPath.size() + 1);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, RemovePendingAndStop);
+    if (tempPath.empty() || tempPath.size() >= sizeof g_pendingTemp[0])
+        return -1;
+    for (int slot = 0; slot < kPendingSlots; ++slot) {
+        char* path = g_pendingTemp[slot];
+        if (path[0] != '\0')
+            continue;
+        // The first character last: the handler never sees half a path.
+        std::memcpy(path + 1, tempPath.c_str() + 1, tempPath.size());
+        path[0] = tempPath[0];
+        for (int s : {SIGINT, SIGTERM, SIGHUP})
+            std::signal(s, RemovePendingAndStop);
+        return slot;
+    }
+    return -1;
 }
 
-void UnwatchSignals()
+void UnwatchSignals(int slot)
 {
+    if (slot < 0)
+        return;
+    g_pendingTemp[slot][0] = '\0';
+    for (const char* path : g_pendingTemp)
+        if (path[0] != '\0')
+            return;
     for (int s : {SIGINT, SIGTERM, SIGHUP})
         std::signal(s, SIG_DFL);
-    g_pendingTemp[0] = '\0';
 }
 
 std::string Folder(const std::string& path)
@@ -102,7 +120,7 @@ Status OutputFile::Create(const std::string& path, int inputFd)
         return error;
     }
     tempPath_ = name.data();
-    WatchSignals(tempPath_);
+    signalSlot_ = WatchSignals(tempPath_);
 
     // mkstemp makes the file private; give it the mode a new file would
     // have, or the mode of the file it replaces.
@@ -140,7 +158,8 @@ Status OutputFile::Commit()
         return error;
     }
     tempPath_.clear();
-    UnwatchSignals();
+    UnwatchSignals(signalSlot_);
+    signalSlot_ = -1;
     return Ok();
 }
 
@@ -153,7 +172,8 @@ void OutputFile::Discard()
     if (!tempPath_.empty()) {
         unlink(tempPath_.c_str());
         tempPath_.clear();
-        UnwatchSignals();
+        UnwatchSignals(signalSlot_);
+        signalSlot_ = -1;
     }
 }
 

@@ -1,7 +1,8 @@
 // The -o file: written under a temporary name in the same folder and renamed
 // over OUT only when everything went well, so OUT is never half-written. The
 // temporary file is removed on failure, on destruction without Commit, and
-// when the process is stopped by SIGINT, SIGTERM or SIGHUP. When OUT is a
+// when the process is stopped by SIGINT, SIGTERM or SIGHUP (also when several
+// OutputFiles are pending at once). When OUT is a
 // link, the file it links to is replaced; when OUT is not a regular file (a
 // device such as /dev/null, a FIFO), it is written directly.
 #pragma once
@@ -35,6 +36,7 @@ public:
 private:
     std::string path_, tempPath_;
     int fd_ = -1;
+    int signalSlot_ = -1;  // where a stopping signal finds tempPath_
 };
 
 }  // namespace quenwell::cli
