@@ -75,6 +75,39 @@ TEST_F(PlotCommand, DrawsTheComputedRowsWithoutADisplay)
     EXPECT_EQ(image.height(), 600);
 }
 
+// Salinity against Th in each format, without a display: points with a Th
+// only, the rest counted; each group in the legend.
+TEST_F(PlotCommand, DrawsSalinityAgainstThInEveryFormat)
+{
+    std::ofstream(Path("fias.csv")) << "FIA,Tm-HH,Tm-ice,Th(LV)\n"
+                                       "A,-30,-10,150.5\n"
+                                       "A,-30,-11,152.0\n"
+                                       "A,-30,-12,\n"  // no Th: not drawn
+                                       "B,-21.2,-5,400.1\n"
+                                       "B,-21.2,-6,415.1\n"
+                                       "B,-60,-6,410\n";  // rejected
+    const Outcome svg = Batch("fias.csv -o rows.csv --plot th.svg --plot-type th-salinity --group FIA "
+                              "--sigma 0.2");
+    EXPECT_EQ(svg.status, 1);
+    const std::string bytes = ReadFile(Path("th.svg"));
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
+    for (const char* text : {"4 inclusions, 2 not plotted", "Th(LV) (", "FIA", ">A<", ">B<"})
+        EXPECT_NE(bytes.find(text), std::string::npos) << text;
+
+    const Outcome pdf = Batch("fias.csv -o rows.csv --plot th.pdf --plot-type th-salinity");
+    EXPECT_EQ(pdf.status, 1);
+    const std::string pdfBytes = ReadFile(Path("th.pdf"));
+    EXPECT_EQ(pdfBytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdfBytes.find("%%EOF", pdfBytes.size() - 8), std::string::npos);
+
+    const Outcome png = Batch("fias.csv -o rows.csv --plot th.png --plot-type th-salinity "
+                              "--group FIA --plot-size 600x500");
+    EXPECT_EQ(png.status, 1);
+    const QImage image(QString::fromStdString(Path("th.png")));
+    EXPECT_EQ(image.width(), 600);
+    EXPECT_EQ(image.height(), 500);
+}
+
 // Group names and file names are whatever the table and the user hold; the
 // SVG stays well-formed XML with control characters, the non-character
 // U+FFFE, markup and bytes that are not UTF-8 among them.
@@ -100,7 +133,9 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
     } kRows[] = {
         {"--plot diagram.jpg", "--plot needs a file name ending in .svg, .pdf or .png"},
         {"--plot=", "--plot needs a file name"},
-        {"--plot diagram.svg --plot-type pie", "--plot-type must be salinity-xnacl or ternary"},
+        {"--plot diagram.svg --plot-type pie",
+         "--plot-type must be salinity-xnacl, ternary or th-salinity"},
+        {"--plot diagram.svg --plot-type th-salinity", "--plot-type th-salinity needs a Th column"},
         {"--plot diagram.png --plot-size 10x10", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot diagram.png --plot-size 1050", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot-type ternary", "--plot-type only applies to a diagram"},
