@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Renders the README's diagrams from the README's example table,
-# docs/inclusions.csv, with the real quenwell-batch on Qt's offscreen
-# platform, so no display is needed:
-#   docs/diagram.png          salinity against XNaCl
-#   docs/diagram-ternary.png  the water-rich corner of H2O-NaCl-CaCl2
+# Renders the README's diagrams from the README's example tables,
+# docs/inclusions.csv and docs/assemblages.csv, with the real quenwell-batch
+# on Qt's offscreen platform, so no display is needed:
+#   docs/diagram.png              salinity against XNaCl
+#   docs/diagram-ternary.png      the water-rich corner of H2O-NaCl-CaCl2
+#   docs/diagram-th-salinity.png  salinity against Th, by assemblage
+#   docs/assemblages-summary.csv  the summary of the assemblages
 #   scripts/render-diagram.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,16 +15,20 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quenwell-batch
 batch=$(realpath "$build/cli/quenwell-batch")
 
-# Two rows of the example are not computed, so the tool exits with 1; any
+# Some rows of each example are not computed, so the tool exits with 1; any
 # other status is a failure.
 render() {
-  local status=0
-  (cd docs && "$batch" inclusions.csv --group Sample "$@" >/dev/null 2>&1) || status=$?
+  local table=$1 status=0
+  shift
+  (cd docs && "$batch" "$table" "$@" >/dev/null 2>&1) || status=$?
   if [ "$status" -ne 1 ]; then
-    echo "quenwell-batch $* exited with $status" >&2
+    echo "quenwell-batch $table $* exited with $status" >&2
     exit 1
   fi
 }
-render --plot diagram.png
-render --plot diagram-ternary.png --plot-type ternary
-echo "wrote docs/diagram.png and docs/diagram-ternary.png"
+render inclusions.csv --group Sample --plot diagram.png
+render inclusions.csv --group Sample --plot diagram-ternary.png --plot-type ternary
+render assemblages.csv --group FIA --plot diagram-th-salinity.png --plot-type th-salinity \
+  --summary assemblages-summary.csv --consistency Th=15 --digits 1
+echo "wrote docs/diagram.png, docs/diagram-ternary.png, docs/diagram-th-salinity.png" \
+  "and docs/assemblages-summary.csv"
