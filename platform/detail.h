@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "platform/dialog.h"
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 #include "platform/testing.h"
 
 class QPainter;

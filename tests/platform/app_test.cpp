@@ -2,11 +2,11 @@
 // the start-up calls, and the framework's message boxes.
 #include <gtest/gtest.h>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 TEST(ModuleNames, DerivedFromTheExecutablePath)
 {

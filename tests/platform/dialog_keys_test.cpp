@@ -2,11 +2,11 @@
 // close box do in a dialog, and where the focus starts.
 #include <gtest/gtest.h>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 struct KeyCase {
     const char* name;

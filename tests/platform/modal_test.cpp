@@ -6,11 +6,11 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 /// A main window whose Apply button opens a child dialog without a parent,
 /// and a message box from inside that child.

@@ -4,11 +4,11 @@
 
 #include <QImage>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 constexpr UINT kRedIcon = 9500;
 constexpr QRgb kRed = 0xFFFF0000;

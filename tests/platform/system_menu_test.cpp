@@ -5,11 +5,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 constexpr UINT kExtraCommand = 0x0010;
 

@@ -1,4 +1,4 @@
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 
 #include <cmath>
 #include <cstdlib>
