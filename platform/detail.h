@@ -9,6 +9,7 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -52,6 +53,11 @@ public:
     void FocusFirstTabStop();
     CMenu* SystemMenu() { return m_hasSystemMenu ? &m_systemMenu : nullptr; }
     void OpenSystemMenu(QPoint globalPos);
+    /// The system menu's Move by keyboard: the arrow keys move the window
+    /// (8 pixels, 1 with Ctrl), Enter ends there, Esc puts it back where it
+    /// was; a click or losing activation ends it where it is. No key of the
+    /// move reaches the dialog.
+    void StartKeyboardMove();
     bool InPaint() const { return m_inPaint; }
     HICON SetIcon(HICON icon, bool big);
     HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
@@ -68,6 +74,8 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* event);
+    bool HandleMoveKey(QKeyEvent* event);
+    void EndKeyboardMove(bool putBack);
     void Command(int id, WORD code, QWidget* from);
 
     struct ControlEntry {
@@ -82,6 +90,8 @@ private:
     CMenu m_systemMenu;
     bool m_hasSystemMenu = false;
     bool m_inPaint = false;
+    bool m_moving = false;
+    QPoint m_moveStart;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
 };
@@ -99,9 +109,11 @@ QWidget* LastActivePopup();
 /// Makes a window the active one and gives it the focus it had.
 void ActivateWindow(QWidget* window);
 
-/// The owner of a modal window, disabled while that window is up. Disabling
-/// a window takes the focus from its controls, so the control that held it
-/// is remembered and gets it back when the owner is enabled again.
+/// The owner of a modal window, disabled while that window is up. It takes
+/// no input but keeps its look: its fields and texts are not greyed, since
+/// the user reads them while answering the modal window. Disabling a window
+/// takes the focus from its controls, so the control that held it is
+/// remembered and gets it back when the owner is enabled again.
 class DisabledOwner {
 public:
     explicit DisabledOwner(QWidget* owner);
@@ -113,6 +125,8 @@ private:
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_focus;
     bool m_disabled = false;
+    bool m_hadOwnPalette = false;
+    QPalette m_palette;
 };
 /// The owner for a window opened with `parent` (may be null): the parent's
 /// top-level widget, else the main window's last active pop-up.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <exception>
 #include <new>
 
@@ -11,6 +12,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 #include <QWindow>
 
 #include "platform/app.h"
@@ -22,6 +24,36 @@ namespace platform {
 namespace {
 
 constexpr const char* kControlIdProperty = "platformControlId";
+
+bool IsLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+/// Keeps a single-line edit on one line. Its text never holds a line break,
+/// so the first one in a changed text came with the text just inserted,
+/// which ends at the cursor: the rest of that text, from its first line
+/// break, goes. A pasted spreadsheet cell ("-25\n") thus reads "-25", and a
+/// pasted column its first cell.
+class SingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const auto first = std::find_if(input.cbegin(), input.cend(), IsLineBreak);
+        if (first == input.cend())
+            return Acceptable;
+        const int at = static_cast<int>(first - input.cbegin());
+        if (at < pos) {
+            input.remove(at, pos - at);
+            pos = at;
+        }
+        input.erase(std::remove_if(input.begin(), input.end(), IsLineBreak), input.end());
+        pos = std::min(pos, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+};
 
 QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
 {
@@ -35,7 +67,9 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
         return button;
     }
     case ControlClass::Edit: {
-        auto* edit = new QLineEdit(QString::fromStdString(item.text), parent);
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new SingleLineValidator(edit));
+        edit->setText(QString::fromStdString(item.text));
         edit->setFrame((item.style & WS_BORDER) != 0);
         edit->setReadOnly((low & ES_READONLY) != 0);
         const DWORD align = low & 0x0003;
@@ -189,6 +223,10 @@ HICON DialogWindow::SetIcon(HICON icon, bool big)
                     qicon.addPixmap(QPixmap::fromImage(qimage));
             }
     setWindowIcon(qicon);
+    // The main window's icon is the application's: every window that sets
+    // none of its own (warnings, the About box, message boxes) carries it.
+    if (AfxGetMainWnd() == &m_dialog)
+        QApplication::setWindowIcon(qicon);
     return previous;
 }
 
@@ -199,7 +237,7 @@ void DialogWindow::Guarded(const std::function<void()>& fn)
     try {
         fn();
     } catch (const std::bad_alloc&) {
-        AfxMessageBox(AFX_IDP_INTERNAL_FAILURE, MB_ICONEXCLAMATION);
+        AfxMessageBox(AFX_IDP_FAILED_MEMORY_ALLOC, MB_ICONEXCLAMATION);
     } catch (const std::exception& e) {
         if (e.what() && *e.what())
             AfxMessageBox(e.what(), MB_ICONEXCLAMATION);
@@ -226,6 +264,8 @@ void DialogWindow::Command(int id, WORD code, QWidget* from)
 
 bool DialogWindow::HandleKey(QKeyEvent* event)
 {
+    if (m_moving)
+        return HandleMoveKey(event);
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     QWidget* focus = QApplication::focusWidget();
@@ -289,17 +329,85 @@ bool DialogWindow::HandleKey(QKeyEvent* event)
             return true;
         }
         return false;
+    case Qt::Key_F10:
+    case Qt::Key_Menu:
+        // The context-menu keys open the system menu too: desktops keep
+        // Alt+Space for their own window menu.
+        if (mods != (event->key() == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier) || !m_hasSystemMenu)
+            return false;
+        Guarded([this] { m_dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' '); });
+        return true;
     default:
         return false;
     }
 }
 
+void DialogWindow::StartKeyboardMove()
+{
+    if (!isVisible() || isMinimized())
+        return;
+    m_moving = true;
+    m_moveStart = pos();
+}
+
+void DialogWindow::EndKeyboardMove(bool putBack)
+{
+    if (!m_moving)
+        return;
+    m_moving = false;
+    if (putBack)
+        move(m_moveStart);
+}
+
+bool DialogWindow::HandleMoveKey(QKeyEvent* event)
+{
+    const int step = (event->modifiers() & Qt::ControlModifier) ? 1 : 8;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move(pos() + QPoint(-step, 0));
+        break;
+    case Qt::Key_Right:
+        move(pos() + QPoint(step, 0));
+        break;
+    case Qt::Key_Up:
+        move(pos() + QPoint(0, -step));
+        break;
+    case Qt::Key_Down:
+        move(pos() + QPoint(0, step));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EndKeyboardMove(false);
+        break;
+    case Qt::Key_Escape:
+        EndKeyboardMove(true);
+        break;
+    default:
+        break;  // every other key waits until the move is over
+    }
+    return true;
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
         if (!isEnabled())
             return true;  // a disabled window takes no keys
         return HandleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::KeyRelease:
+        // The press opened the system menu; the release must not open a
+        // field's own context menu as well.
+        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+    case QEvent::MouseButtonPress:
+        EndKeyboardMove(false);
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == this)
+            EndKeyboardMove(false);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -463,6 +571,16 @@ DisabledOwner::DisabledOwner(QWidget* owner) : m_owner(owner)
     if (!owner || !owner->isEnabled())
         return;
     m_focus = owner->focusWidget();
+    // Disabled, but drawn in the colours it has when enabled: its children
+    // inherit the palette.
+    m_hadOwnPalette = owner->testAttribute(Qt::WA_SetPalette);
+    m_palette = owner->palette();
+    QPalette unchanged = m_palette;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        unchanged.setBrush(QPalette::Disabled, r, m_palette.brush(QPalette::Inactive, r));
+    }
+    owner->setPalette(unchanged);
     owner->setEnabled(false);
     m_disabled = true;
 }
@@ -473,6 +591,7 @@ void DisabledOwner::Restore()
         return;
     m_disabled = false;
     m_owner->setEnabled(true);
+    m_owner->setPalette(m_hadOwnPalette ? m_palette : QPalette());
     // Back where the user left it, its text and selection as they were.
     if (m_focus && m_focus->window() == m_owner && m_focus->isEnabled())
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
