@@ -231,6 +231,8 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
     if (!QApplication::instance())
         return 0;
     QWidget* owner = LastActivePopup();
+    if (owner && IsGone(owner))
+        return IDCANCEL;  // its owner's modal loop is ending
     DisabledOwner disabledOwner(owner);
 
     QMessageBox box;

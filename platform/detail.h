@@ -65,8 +65,13 @@ public:
     /// Runs fn, reporting an exception that leaves it in a message box.
     static void Guarded(const std::function<void()>& fn);
 
+    /// Runs the window modally over `owner`: placed, shown, activated and
+    /// holding activation and keys the way message boxes do.
+    void ShowModal(QWidget* owner);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -92,6 +97,9 @@ private:
     bool m_inPaint = false;
     bool m_moving = false;
     QPoint m_moveStart;
+    QPointer<QWidget> m_owner;
+    bool m_frameKnown = false;  // placed with the frame the window manager drew
+    QMargins m_assumedFrame;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
 };
@@ -103,6 +111,13 @@ CWnd* WndOf(const QWidget* widget);
 
 /// The modal windows open now, innermost last.
 std::vector<QPointer<QWidget>>& ModalStack();
+/// Whether another client destroyed this window's native window (the
+/// window manager or a tool such as xdotool). Its modal loop has ended.
+bool IsGone(const QWidget* window);
+/// Watches for modal windows destroyed from outside (installed once, on the
+/// first modal window): such a window's modal loop ends, and so does every
+/// modal window above it.
+void WatchForDestroyedWindows();
 /// The main window's last active pop-up: the innermost open modal window,
 /// else the main window's widget, else nullptr.
 QWidget* LastActivePopup();
@@ -131,8 +146,10 @@ private:
 /// The owner for a window opened with `parent` (may be null): the parent's
 /// top-level widget, else the main window's last active pop-up.
 QWidget* OwnerFor(CWnd* parent, const CWnd* self);
-/// Centres `window` (already sized) over `owner` or in the work area.
-void PlaceWindow(QWidget* window, QWidget* owner);
+/// Centres `window` (already sized) with its frame over `owner`'s frame or
+/// in the work area. Before the window is mapped its frame is unknown: the
+/// owner's frame stands in for it. Returns the frame margins used.
+QMargins PlaceWindow(QWidget* window, QWidget* owner);
 /// Ties `window` to `owner` as a transient window without making it a child
 /// (a child would be disabled with its owner).
 void SetOwner(QWidget* window, QWidget* owner);

@@ -1,8 +1,12 @@
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -342,10 +346,49 @@ bool DialogWindow::HandleKey(QKeyEvent* event)
     }
 }
 
+void DialogWindow::ShowModal(QWidget* owner)
+{
+    m_owner = owner;
+    m_assumedFrame = PlaceWindow(this, owner);
+    // Modal for the whole application, as message boxes are: a click on
+    // the disabled owner hands activation back to this window, so Enter
+    // and Esc keep reaching it, under any window manager or none.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    ActivateWindow(this);
+}
+
+bool DialogWindow::event(QEvent* event)
+{
+    // Under a window manager the frame is known only once the window is
+    // mapped: then it is centred again with its frame, once, unless the
+    // user has moved it already.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::UpdateRequest:
+    case QEvent::Paint:
+        if (!m_frameKnown && isVisible()) {
+            const QWindow* handle = windowHandle();
+            const QMargins frame = handle ? handle->frameMargins() : QMargins();
+            if (!frame.isNull()) {
+                m_frameKnown = true;
+                if (frame != m_assumedFrame)
+                    PlaceWindow(this, m_owner);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
 void DialogWindow::StartKeyboardMove()
 {
     if (!isVisible() || isMinimized())
         return;
+    m_frameKnown = true;  // where the user puts it, it stays
     m_moving = true;
     m_moveStart = pos();
 }
@@ -395,10 +438,12 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
         if (!isEnabled())
             return true;  // a disabled window takes no keys
         return HandleKey(static_cast<QKeyEvent*>(event));
-    case QEvent::KeyRelease:
-        // The press opened the system menu; the release must not open a
-        // field's own context menu as well.
-        return static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+    case QEvent::ContextMenu:
+        // The X server's Menu key comes as a keyboard context menu and then
+        // as the key press, which opens the system menu: a field must not
+        // open its own menu as well (a right click still does).
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+               m_hasSystemMenu;
     case QEvent::MouseButtonPress:
         EndKeyboardMove(false);
         break;
@@ -609,14 +654,83 @@ QWidget* OwnerFor(CWnd* parent, const CWnd* self)
     return owner;
 }
 
-void PlaceWindow(QWidget* window, QWidget* owner)
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* window)
+{
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+}  // namespace
+
+QMargins PlaceWindow(QWidget* window, QWidget* owner)
 {
     QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     QRect around;
     if (owner && owner->isVisible() && !owner->isMinimized())
-        around = owner->geometry();
-    window->setGeometry(CenterWindow(window->size(), around, workArea));
+        around = owner->frameGeometry();
+    QMargins frame = FrameMarginsOf(window);
+    if (frame.isNull())
+        frame = FrameMarginsOf(owner);
+    const QRect outer = CenterWindow(window->size().grownBy(frame), around, workArea);
+    window->setGeometry(outer.marginsRemoved(frame));
+    return frame;
+}
+
+bool IsGone(const QWidget* window)
+{
+    return window && window->property("platformGone").toBool();
+}
+
+namespace {
+
+/// Reads the X server's DestroyNotify events that reach the application
+/// (every top-level window of Qt's selects them). The event's layout is the
+/// X protocol's: type in byte 0, the destroyed window's ID in bytes 8-11.
+class DestroyedWindowWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        constexpr unsigned char kDestroyNotify = 17;
+        if (eventType != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        if ((bytes[0] & 0x7F) != kDestroyNotify)
+            return false;
+        std::uint32_t destroyed = 0;
+        std::memcpy(&destroyed, bytes + 8, sizeof destroyed);
+        auto& stack = ModalStack();
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            QWidget* window = stack[i];
+            if (!window || IsGone(window) || window->internalWinId() != destroyed)
+                continue;
+            window->setProperty("platformGone", true);
+            // This window's loop ends, and first those of the windows above it.
+            for (std::size_t j = stack.size(); j-- > i;)
+                if (QWidget* each = stack[j]) {
+                    if (auto* dialogWindow = dynamic_cast<DialogWindow*>(each))
+                        dialogWindow->Dialog().EndDialog(j == i ? -1 : IDCANCEL);
+                    else if (auto* dialog = qobject_cast<QDialog*>(each))
+                        dialog->reject();
+                }
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void WatchForDestroyedWindows()
+{
+    static DestroyedWindowWatch watch;
+    static bool installed = false;
+    if (!installed && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(&watch);
+        installed = true;
+    }
 }
 
 void SetOwner(QWidget* window, QWidget* owner)
