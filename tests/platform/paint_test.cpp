@@ -81,6 +81,7 @@ TEST(Painting, IconStaticShowsTheIconAtTheSystemIconSize)
     constexpr UINT kSmallOnlyIcon = 9502;
     constexpr UINT kIconDialog = 9010;
     platform::RegisterIcon(kSmallOnlyIcon, {platform::IconImage{16, 16, std::vector<std::uint32_t>(16 * 16, kRed)}});
+    RegisterTestResources();
     platform::DialogTemplate t = *platform::FindDialogTemplate(kPlainDialog);
     t.id = kIconDialog;
     t.cx = 200;
