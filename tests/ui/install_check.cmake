@@ -36,13 +36,15 @@ foreach(line "Exec=Quenwell" "Icon=quenwell" "Categories=Science;Geology;")
   endif()
 endforeach()
 
-# The validators software centres and distributions use. --no-net: the
-# screenshot's address is checked for its form only, the test runs offline.
+# The validators software centres and distributions use. appstreamcli checks
+# the metadata against the installed tree (its desktop file must be there);
+# --no-net: the screenshot's address is checked for its form only, the test
+# runs offline.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
 find_program(APPSTREAMCLI appstreamcli REQUIRED)
 foreach(check
     "${DESKTOP_FILE_VALIDATE};${PREFIX}/share/applications/quenwell.desktop"
-    "${APPSTREAMCLI};validate;--no-net;${PREFIX}/${metainfo}")
+    "${APPSTREAMCLI};validate-tree;--no-net;${PREFIX}")
   execute_process(COMMAND ${check} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${check}:\n${out}")
