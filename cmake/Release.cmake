@@ -6,8 +6,7 @@
 # build compressed documentation:
 #
 #   quenwell_gzip(OUTPUT <file.gz> INPUT <file> [DEPENDS ...])
-#   quenwell_help2man_page(TARGET <program> NAME "<what it does>"
-#                          [SECTION 1] [INSTALL_COMPONENT ...])
+#   quenwell_help2man_page(TARGET <program> NAME "<what it does>" [SECTION <n>])
 
 set(QUENWELL_CHANGELOG ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
