@@ -2,7 +2,8 @@
 # The cost of --summary: quenwell-batch on one generated table of inclusions
 # in assemblages (a Th column, GROUPS groups), once plain and once with
 # --group and --summary (which also summarises Th): seconds and peak memory
-# of each, and their ratio.
+# of each, and their ratio; then with a group per row, the most groups a
+# table can have.
 #
 # Usage: bench/summary_vs_batch.sh [QUENWELL_BATCH] [ROWS] [GROUPS]
 #   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
@@ -58,15 +59,21 @@ read -r ps pk < <(measure "$batch" "$work/in.csv" -o "$work/plain.csv")
 read -r ss sk < <(measure "$batch" "$work/in.csv" -o "$work/rows.csv" --group FIA \
                   --summary "$work/summary.csv" --consistency Th=15)
 
+# A --group column that names every row apart: a million groups, whose
+# summary is written a group at a time.
+read -r us uk < <(measure "$batch" "$work/in.csv" -o "$work/rows.csv" --group Sample \
+                  --summary "$work/summary-rows.csv")
+
 # Both runs must write the same table, and the summary one line per group.
 cmp -s "$work/plain.csv" "$work/rows.csv" || { echo "the tables differ" >&2; exit 1; }
 lines=$(wc -l < "$work/summary.csv")
 [[ $lines -eq $((groups + 1)) ]] || { echo "the summary has $lines lines" >&2; exit 1; }
 
-awk -v ps="$ps" -v pk="$pk" -v ss="$ss" -v sk="$sk" 'BEGIN {
+awk -v ps="$ps" -v pk="$pk" -v ss="$ss" -v sk="$sk" -v us="$us" -v uk="$uk" -v n="$rows" 'BEGIN {
     ps = ps > 0 ? ps : 0.01
     printf "%-22s %10s %14s\n", "run", "seconds", "peak memory"
     printf "%-22s %10.2f %11.1f MB\n", "plain", ps, pk / 1024
     printf "%-22s %10.2f %11.1f MB\n", "--group --summary", ss, sk / 1024
+    printf "%-22s %10.2f %11.1f MB\n", "a group per row", us, uk / 1024
     printf "ratio: --summary takes %.2f times the time of the plain run, %+.1f MB\n", ss / ps, (sk - pk) / 1024
 }'

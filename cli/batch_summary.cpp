@@ -7,6 +7,9 @@
 #include "cli/csv_writer.h"
 
 namespace quenwell::cli {
+namespace {
+constexpr std::size_t kFlushBytes = 1 << 16;
+}
 
 BatchSummary::BatchSummary(const Options& options)
     : path_(options.summary),
@@ -39,17 +42,35 @@ void BatchSummary::OnRow(const Record& row, const table::RowResult& result)
 
 Status BatchSummary::OnEnd()
 {
+    if (!path_)
+        return Ok();  // gathered for a diagram only
     for (const table::SkippedCells& s : summarizer_->skippedCells())
         std::fprintf(stderr, "quenwell-batch: %s: %zu cell%s not a number; the summary leaves %s out\n",
                      s.column.c_str(), s.count, s.count == 1 ? " is" : "s are",
                      s.count == 1 ? "it" : "them");
-    if (!path_)
-        return Ok();
-    const std::vector<table::GroupSummary> groups = summarizer_->Finish();
+    // Written a group at a time, so that a table of many groups (a --group
+    // column that names every row apart) needs no summary in memory.
     const bool toStdout = *path_ == "-";
     CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd(), format_.delimiter, format_.crlf);
-    out.Raw(table::SummaryText(*summarizer_, groups, format_));
-    if (Status written = out.Flush(); !written)
+    std::string text;
+    if (format_.byteOrderMark)
+        text += "\xEF\xBB\xBF";
+    table::AppendSummaryLine(text, table::SummaryHeader(*summarizer_), format_);
+    Status written = Ok();
+    const auto writeOut = [&] {
+        if (written) {
+            out.Raw(text);
+            written = out.Flush();
+        }
+        text.clear();
+    };
+    summarizer_->Finish([&](const table::GroupSummary& group) {
+        table::AppendSummaryLine(text, table::SummaryRow(*summarizer_, group, format_), format_);
+        if (text.size() >= kFlushBytes)
+            writeOut();
+    });
+    writeOut();
+    if (!written)
         return Error{"--summary " + (toStdout ? std::string("-") : "'" + *path_ + "'") + ": " +
                      written.error().message};
     return toStdout ? Ok() : file_.Commit();

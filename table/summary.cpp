@@ -144,6 +144,7 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
                 return r;
     }
     s.skipped_.assign(s.columns_.size(), 0);
+    s.columnValues_.resize(s.columns_.size());
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
@@ -168,19 +169,16 @@ std::optional<std::size_t> Summarizer::firstColumnQuantity() const
     return kFixedQuantities;
 }
 
-Summarizer::Group& Summarizer::GroupOf(std::string_view name)
+std::uint32_t Summarizer::GroupOf(std::string_view name)
 {
-    if (lastGroup_ < groups_.size() && groups_[lastGroup_].name == name)
-        return groups_[lastGroup_];
-    const auto [it, added] = groupIndex_.try_emplace(std::string(name), groups_.size());
-    if (added) {
-        Group g;
-        g.name = name;
-        g.columns.resize(columns_.size());
-        groups_.push_back(std::move(g));
-    }
+    if (lastGroup_ < groups_.size() && *groups_[lastGroup_].name == name)
+        return lastGroup_;
+    const auto [it, added] =
+        groupIndex_.try_emplace(std::string(name), static_cast<std::uint32_t>(groups_.size()));
+    if (added)
+        groups_.push_back({&it->first});
     lastGroup_ = it->second;
-    return groups_[lastGroup_];
+    return lastGroup_;
 }
 
 void Summarizer::AddRow(const Record& row, const RowResult& result)
@@ -188,24 +186,27 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
     const std::string_view name = !groupColumn_                ? std::string_view(kNoGroupName)
                                   : *groupColumn_ < row.size() ? row[*groupColumn_]
                                                                : std::string_view();
-    Group& g = GroupOf(name);
-    ++g.rows;
+    const std::uint32_t g = GroupOf(name);
+    ++groups_[g].rows;
     if (!result.computed())
         return;
-    ++g.computedRows;
-    g.tmHH.push_back(result.tmHH);
-    g.tmIce.push_back(result.tmIce);
-    g.xNaCl.push_back(result.xNaCl);
-    g.salinity.push_back(result.salinity);
+    ++groups_[g].computedRows;
+    rowGroup_.push_back(g);
+    rowValues_[0].push_back(result.tmHH);
+    rowValues_[1].push_back(result.tmIce);
+    rowValues_[2].push_back(result.xNaCl);
+    rowValues_[3].push_back(result.salinity);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
         if (IsBlankOnly(cell))
             continue;
         const std::optional<double> v = ReadTemperature(cell, decimalComma_);
-        if (v && std::isfinite(*v))
-            g.columns[c].push_back(*v);
-        else
+        if (v && std::isfinite(*v)) {
+            columnValues_[c].group.push_back(g);
+            columnValues_[c].values.push_back(*v);
+        } else {
             ++skipped_[c];
+        }
     }
 }
 
@@ -228,86 +229,137 @@ std::vector<SkippedCells> Summarizer::skippedCells() const
     return r;
 }
 
-std::vector<GroupSummary> Summarizer::Finish()
+void Summarizer::Values::Order(std::size_t groups, std::vector<std::size_t>& order,
+                               std::vector<std::size_t>& starts) const
 {
-    std::vector<GroupSummary> out;
-    out.reserve(groups_.size());
+    // A counting sort on the group: stable, and linear in the values.
+    starts.assign(groups + 1, 0);
+    for (std::uint32_t g : group)
+        ++starts[g + 1];
+    for (std::size_t g = 0; g < groups; ++g)
+        starts[g + 1] += starts[g];
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    order.resize(group.size());
+    for (std::size_t i = 0; i < group.size(); ++i)
+        order[next[group[i]]++] = i;
+}
+
+void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
+{
+    const std::size_t groups = groups_.size();
+    std::vector<std::size_t> rowOrder, rowStarts;
+    Values{std::move(rowGroup_), {}}.Order(groups, rowOrder, rowStarts);
+    std::vector<std::vector<std::size_t>> columnOrder(columns_.size()),
+        columnStarts(columns_.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+        columnValues_[c].Order(groups, columnOrder[c], columnStarts[c]);
+        std::vector<std::uint32_t>().swap(columnValues_[c].group);
+    }
+
     std::vector<double> scratch;
-    for (Group& g : groups_) {
-        GroupSummary s;
-        s.name = std::move(g.name);
-        s.rows = g.rows;
-        s.computedRows = g.computedRows;
+    GroupSummary s;
+    for (std::size_t g = 0; g < groups; ++g) {
+        s.name = *groups_[g].name;
+        s.rows = groups_[g].rows;
+        s.computedRows = groups_[g].computedRows;
+        s.quantities.clear();
+        const std::size_t* first = rowOrder.data() + rowStarts[g];
+        const std::size_t* last = rowOrder.data() + rowStarts[g + 1];
+        for (const std::vector<double>& values : rowValues_) {
+            scratch.clear();
+            for (const std::size_t* i = first; i != last; ++i)
+                scratch.push_back(values[*i]);
+            s.quantities.push_back(Describe(scratch));
+        }
         // The wt.% split exactly as the result columns compute it.
-        const auto derived = [&](bool nacl) {
-            scratch.resize(g.computedRows);
-            for (std::size_t i = 0; i < g.computedRows; ++i) {
+        for (bool nacl : {true, false}) {
+            scratch.clear();
+            for (const std::size_t* i = first; i != last; ++i) {
                 RowResult r;
-                r.xNaCl = g.xNaCl[i];
-                r.salinity = g.salinity[i];
-                scratch[i] = nacl ? r.naclWt() : r.cacl2Wt();
+                r.xNaCl = rowValues_[2][*i];
+                r.salinity = rowValues_[3][*i];
+                scratch.push_back(nacl ? r.naclWt() : r.cacl2Wt());
             }
-            return Describe(scratch);
-        };
-        const auto described = [](std::vector<double>& v) {
-            const Statistics st = Describe(v);
-            std::vector<double>().swap(v);
-            return st;
-        };
-        const Statistics nacl = derived(true);
-        const Statistics cacl2 = derived(false);
-        s.quantities.push_back(described(g.tmHH));
-        s.quantities.push_back(described(g.tmIce));
-        s.quantities.push_back(described(g.xNaCl));
-        s.quantities.push_back(described(g.salinity));
-        s.quantities.push_back(nacl);
-        s.quantities.push_back(cacl2);
-        for (std::vector<double>& c : g.columns)
-            s.quantities.push_back(described(c));
-        if (!consistency_.empty())
-            s.consistent = Judge(s, consistency_, consistencyIndex_);
-        out.push_back(std::move(s));
+            s.quantities.push_back(Describe(scratch));
+        }
+        for (std::size_t c = 0; c < columns_.size(); ++c) {
+            scratch.clear();
+            for (std::size_t k = columnStarts[c][g]; k < columnStarts[c][g + 1]; ++k)
+                scratch.push_back(columnValues_[c].values[columnOrder[c][k]]);
+            s.quantities.push_back(Describe(scratch));
+        }
+        s.consistent = consistency_.empty() ? std::string()
+                                            : Judge(s, consistency_, consistencyIndex_);
+        each(s);
     }
     groups_.clear();
     groupIndex_.clear();
+    for (std::vector<double>& v : rowValues_)
+        std::vector<double>().swap(v);
+    columnValues_.clear();
+}
+
+std::vector<GroupSummary> Summarizer::Finish()
+{
+    std::vector<GroupSummary> out;
+    Finish([&](const GroupSummary& g) { out.push_back(g); });
     return out;
 }
 
-std::vector<std::vector<std::string>> SummaryCells(const Summarizer& summarizer,
-                                                   const std::vector<GroupSummary>& groups,
-                                                   const SummaryFormat& format)
+std::vector<std::string> SummaryHeader(const Summarizer& summarizer)
 {
-    std::vector<std::vector<std::string>> rows;
     std::vector<std::string> header{summarizer.groupHeader(), "n", "n_computed"};
     for (const std::string& q : summarizer.quantityNames())
         for (const char* suffix : kStatisticSuffixes)
             header.push_back(q + "_" + suffix);
-    const bool judged = !summarizer.consistency().empty();
-    if (judged)
+    if (!summarizer.consistency().empty())
         header.emplace_back(kConsistentHeader);
-    rows.push_back(std::move(header));
+    return header;
+}
 
-    for (const GroupSummary& g : groups) {
-        std::vector<std::string> row{g.name, std::to_string(g.rows),
-                                     std::to_string(g.computedRows)};
-        for (const Statistics& s : g.quantities) {
-            if (s.count == 0) {
-                row.resize(row.size() + std::size(kStatisticSuffixes));
-                continue;
-            }
-            row.push_back(Number(s.mean, format));
-            row.push_back(s.sd ? Number(*s.sd, format) : std::string());
-            row.push_back(Number(s.median, format));
-            row.push_back(Number(s.min, format));
-            row.push_back(Number(s.max, format));
-            row.push_back(Number(s.range, format));
-            row.push_back(Number(s.w90, format));
+std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSummary& g,
+                                    const SummaryFormat& format)
+{
+    std::vector<std::string> row{g.name, std::to_string(g.rows), std::to_string(g.computedRows)};
+    for (const Statistics& s : g.quantities) {
+        if (s.count == 0) {
+            row.resize(row.size() + std::size(kStatisticSuffixes));
+            continue;
         }
-        if (judged)
-            row.push_back(g.consistent);
-        rows.push_back(std::move(row));
+        row.push_back(Number(s.mean, format));
+        row.push_back(s.sd ? Number(*s.sd, format) : std::string());
+        row.push_back(Number(s.median, format));
+        row.push_back(Number(s.min, format));
+        row.push_back(Number(s.max, format));
+        row.push_back(Number(s.range, format));
+        row.push_back(Number(s.w90, format));
     }
-    return rows;
+    if (!summarizer.consistency().empty())
+        row.push_back(g.consistent);
+    return row;
+}
+
+void AppendSummaryLine(std::string& text, const std::vector<std::string>& cells,
+                       const SummaryFormat& format)
+{
+    const char special[] = {format.delimiter, '"', '\n', '\r', '\0'};
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            text += format.delimiter;
+        const std::string& cell = cells[i];
+        if (cell.find_first_of(special) == std::string::npos) {
+            text += cell;
+            continue;
+        }
+        text += '"';
+        for (char c : cell) {
+            if (c == '"')
+                text += '"';
+            text += c;
+        }
+        text += '"';
+    }
+    text += format.crlf ? "\r\n" : "\n";
 }
 
 std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSummary>& groups,
@@ -316,26 +368,9 @@ std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSum
     std::string text;
     if (format.byteOrderMark)
         text += "\xEF\xBB\xBF";
-    for (const std::vector<std::string>& row : SummaryCells(summarizer, groups, format)) {
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            if (i > 0)
-                text += format.delimiter;
-            const std::string& cell = row[i];
-            if (cell.find_first_of(std::string{format.delimiter, '"', '\n', '\r'}) ==
-                std::string::npos) {
-                text += cell;
-                continue;
-            }
-            text += '"';
-            for (char c : cell) {
-                if (c == '"')
-                    text += '"';
-                text += c;
-            }
-            text += '"';
-        }
-        text += format.crlf ? "\r\n" : "\n";
-    }
+    AppendSummaryLine(text, SummaryHeader(summarizer), format);
+    for (const GroupSummary& g : groups)
+        AppendSummaryLine(text, SummaryRow(summarizer, g, format), format);
     return text;
 }
 

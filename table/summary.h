@@ -4,18 +4,23 @@
 //
 //   header -> Summarizer::ForHeader (group, Th and --stat columns found)
 //          -> per row: Summarizer::AddRow (the row's cells and its RowResult)
-//          -> Summarizer::Finish -> one GroupSummary per group
-//          -> SummaryCells / SummaryText: the table the batch tool writes
-//             and the web page offers, byte for byte the same
+//          -> Summarizer::Finish -> one GroupSummary per group, in turn
+//          -> SummaryHeader, SummaryRow, AppendSummaryLine (SummaryText for
+//             all at once): the table the batch tool writes and the web page
+//             offers, byte for byte the same
 //
-// Memory grows with the groups, except for the values themselves, which
-// medians and w90 need: 8 bytes per computed row for each of Tm-HH, Tm-ice,
-// XNaCl and the salinity (NaCl_wt% and CaCl2_wt% are derived from those two
-// when the group is described), and 8 per computed row with a number for each
-// --stat column.
+// Memory grows with the groups (about 150 bytes each), except for the values
+// themselves, which medians and w90 need: per computed row 8 bytes for each
+// of Tm-HH, Tm-ice, XNaCl and the salinity (NaCl_wt% and CaCl2_wt% are
+// derived from those two when the group is described) and 4 for its group;
+// 12 per number of each --stat column; and at the end 8 more per row for the
+// order of the groups.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,29 +38,29 @@ namespace quenwell::table {
 /// temperatures and the four numbers of the result columns. Then come the
 /// --stat columns (or the homogenization temperature), named by their
 /// header cell.
-constexpr const char* kSummaryQuantities[] = {"Tm-HH",          "Tm-ice",
+inline constexpr const char* kSummaryQuantities[] = {"Tm-HH",          "Tm-ice",
                                               kResultColumns[0], kResultColumns[1],
                                               kResultColumns[2], kResultColumns[3]};
-constexpr std::size_t kFixedQuantities = std::size(kSummaryQuantities);
+inline constexpr std::size_t kFixedQuantities = std::size(kSummaryQuantities);
 
 /// The statistics of each quantity, in column order: column Q_mean, Q_sd...
-constexpr const char* kStatisticSuffixes[] = {"mean", "sd", "median", "min",
+inline constexpr const char* kStatisticSuffixes[] = {"mean", "sd", "median", "min",
                                               "max",  "range", "w90"};
 
 /// Header of the group column and name of the one group when the rows are
 /// not grouped.
-constexpr const char* kNoGroupHeader = "group";
-constexpr const char* kNoGroupName = "all";
+inline constexpr const char* kNoGroupHeader = "group";
+inline constexpr const char* kNoGroupName = "all";
 
 /// Header of the consistency column and its three values.
-constexpr const char* kConsistentHeader = "Consistent";
-constexpr const char* kConsistentYes = "yes";
-constexpr const char* kConsistentNo = "no";
-constexpr const char* kConsistentTooFew = "too few";
+inline constexpr const char* kConsistentHeader = "Consistent";
+inline constexpr const char* kConsistentYes = "yes";
+inline constexpr const char* kConsistentNo = "no";
+inline constexpr const char* kConsistentTooFew = "too few";
 
 /// Fewest computed rows (and values of each judged quantity) a group needs
 /// to be judged consistent.
-constexpr std::size_t kMinConsistencyRows = 3;
+inline constexpr std::size_t kMinConsistencyRows = 3;
 
 /// True when a header cell names a homogenization temperature: Th, Th(LV),
 /// Th_tot, Th tot, Thtot or Th-tot, in any letter case, blanks around it
@@ -133,21 +138,34 @@ public:
     /// The --stat columns with cells that were not numbers, in column order.
     std::vector<SkippedCells> skippedCells() const;
 
-    /// Describes every group, in order of first appearance, and judges it.
-    /// The values are given up: call once.
+    /// Describes every group, in order of first appearance, judges it and
+    /// hands it to `each`, one group at a time, so that a table of many
+    /// groups needs no more than one GroupSummary at once. The values are
+    /// given up: call once.
+    void Finish(const std::function<void(const GroupSummary&)>& each);
+    /// The same, collected.
     std::vector<GroupSummary> Finish();
 
 private:
+    // Values are kept in the order of the rows, with the group of each, and
+    // put in order of groups only at the end: per group there is no more
+    // than its name, two counts and its place in the index.
     struct Group {
-        std::string name;
+        const std::string* name;  // the key in groupIndex_, whose nodes stay put
         std::size_t rows = 0;
         std::size_t computedRows = 0;
-        std::vector<double> tmHH, tmIce, xNaCl, salinity;
-        std::vector<std::vector<double>> columns;
+    };
+    struct Values {
+        std::vector<std::uint32_t> group;  // of each value
+        std::vector<double> values;
+        // Indices into `values`, grouped, each group's in row order; with
+        // `starts`, where each group's run begins (one more than groups).
+        void Order(std::size_t groups, std::vector<std::size_t>& order,
+                   std::vector<std::size_t>& starts) const;
     };
 
     Summarizer() = default;
-    Group& GroupOf(std::string_view name);
+    std::uint32_t GroupOf(std::string_view name);
 
     std::optional<std::size_t> groupColumn_;
     std::string groupHeader_;
@@ -158,8 +176,12 @@ private:
     std::vector<std::size_t> skipped_;           // per column quantity
     bool decimalComma_ = false;
     std::vector<Group> groups_;
-    std::unordered_map<std::string, std::size_t> groupIndex_;
-    std::size_t lastGroup_ = 0;  // rows of one group usually come together
+    std::unordered_map<std::string, std::uint32_t> groupIndex_;
+    std::uint32_t lastGroup_ = 0;  // rows of one group usually come together
+    // Per computed row: its group, then Tm-HH, Tm-ice, XNaCl and salinity.
+    std::vector<std::uint32_t> rowGroup_;
+    std::vector<double> rowValues_[4];
+    std::vector<Values> columnValues_;  // per column quantity
 };
 
 /// A Summarizer for a header, or why there is none (a usage error).
@@ -168,17 +190,24 @@ struct SummarizerSearch {
     std::string error;
 };
 
-/// The summary as rows of cells: the header, then one row per group. Numbers
-/// are rounded to format.digits like the result columns, with a decimal
-/// comma when format.decimalComma; a statistic that does not exist (sd of
-/// one value, anything of no values) is an empty cell.
-std::vector<std::vector<std::string>> SummaryCells(const Summarizer& summarizer,
-                                                   const std::vector<GroupSummary>& groups,
-                                                   const SummaryFormat& format);
+/// The summary's header cells: the group column, n, n_computed, Q_mean...
+/// for each quantity, and Consistent when widths were given.
+std::vector<std::string> SummaryHeader(const Summarizer& summarizer);
 
-/// The summary as CSV bytes: format's delimiter and line end, a UTF-8
-/// byte-order mark first when format.byteOrderMark, a cell quoted only when
-/// it holds the delimiter, a quote or a line break (quotes doubled).
+/// One group's cells. Numbers are rounded to format.digits like the result
+/// columns, with a decimal comma when format.decimalComma; a statistic that
+/// does not exist (sd of one value, anything of no values) is an empty cell.
+std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSummary& group,
+                                    const SummaryFormat& format);
+
+/// Appends one line of cells as CSV: format's delimiter and line end, a cell
+/// quoted only when it holds the delimiter, a quote or a line break (quotes
+/// doubled), as the result table is written.
+void AppendSummaryLine(std::string& text, const std::vector<std::string>& cells,
+                       const SummaryFormat& format);
+
+/// The whole summary as CSV bytes, a UTF-8 byte-order mark first when
+/// format.byteOrderMark: what quenwell-batch --summary writes.
 std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSummary>& groups,
                         const SummaryFormat& format);
 
