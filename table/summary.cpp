@@ -191,11 +191,11 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
     if (!result.computed())
         return;
     ++groups_[g].computedRows;
-    rowGroup_.push_back(g);
-    rowValues_[0].push_back(result.tmHH);
-    rowValues_[1].push_back(result.tmIce);
-    rowValues_[2].push_back(result.xNaCl);
-    rowValues_[3].push_back(result.salinity);
+    rows_.group.push_back(g);
+    rows_.values.push_back(result.tmHH);
+    rowValues_[0].push_back(result.tmIce);
+    rowValues_[1].push_back(result.xNaCl);
+    rowValues_[2].push_back(result.salinity);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
         if (IsBlankOnly(cell))
@@ -234,8 +234,8 @@ void Summarizer::Values::Order(std::size_t groups, std::vector<std::size_t>& ord
 {
     // A counting sort on the group: stable, and linear in the values.
     starts.assign(groups + 1, 0);
-    for (std::uint32_t g : group)
-        ++starts[g + 1];
+    for (std::size_t i = 0; i < group.size(); ++i)
+        ++starts[group[i] + 1];
     for (std::size_t g = 0; g < groups; ++g)
         starts[g + 1] += starts[g];
     std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
@@ -248,12 +248,13 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
 {
     const std::size_t groups = groups_.size();
     std::vector<std::size_t> rowOrder, rowStarts;
-    Values{std::move(rowGroup_), {}}.Order(groups, rowOrder, rowStarts);
+    rows_.Order(groups, rowOrder, rowStarts);
+    rows_.group.clear();
     std::vector<std::vector<std::size_t>> columnOrder(columns_.size()),
         columnStarts(columns_.size());
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         columnValues_[c].Order(groups, columnOrder[c], columnStarts[c]);
-        std::vector<std::uint32_t>().swap(columnValues_[c].group);
+        columnValues_[c].group.clear();
     }
 
     std::vector<double> scratch;
@@ -265,19 +266,22 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
         s.quantities.clear();
         const std::size_t* first = rowOrder.data() + rowStarts[g];
         const std::size_t* last = rowOrder.data() + rowStarts[g + 1];
-        for (const std::vector<double>& values : rowValues_) {
+        const auto describe = [&](const Blocks<double>& values) {
             scratch.clear();
             for (const std::size_t* i = first; i != last; ++i)
                 scratch.push_back(values[*i]);
             s.quantities.push_back(Describe(scratch));
-        }
+        };
+        describe(rows_.values);
+        for (const Blocks<double>& values : rowValues_)
+            describe(values);
         // The wt.% split exactly as the result columns compute it.
         for (bool nacl : {true, false}) {
             scratch.clear();
             for (const std::size_t* i = first; i != last; ++i) {
                 RowResult r;
-                r.xNaCl = rowValues_[2][*i];
-                r.salinity = rowValues_[3][*i];
+                r.xNaCl = rowValues_[1][*i];
+                r.salinity = rowValues_[2][*i];
                 scratch.push_back(nacl ? r.naclWt() : r.cacl2Wt());
             }
             s.quantities.push_back(Describe(scratch));
@@ -294,8 +298,9 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
     }
     groups_.clear();
     groupIndex_.clear();
-    for (std::vector<double>& v : rowValues_)
-        std::vector<double>().swap(v);
+    rows_.values.clear();
+    for (Blocks<double>& v : rowValues_)
+        v.clear();
     columnValues_.clear();
 }
 

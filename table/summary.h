@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -155,9 +156,35 @@ private:
         std::size_t rows = 0;
         std::size_t computedRows = 0;
     };
+    // Append-only storage in blocks of 64 KB: growing never copies what is
+    // stored, and the blocks come from the heap, not fresh pages each time.
+    template <typename T>
+    class Blocks {
+    public:
+        void push_back(T value)
+        {
+            if (size_ % kBlock == 0)
+                blocks_.emplace_back(new T[kBlock]);
+            blocks_.back()[size_ % kBlock] = value;
+            ++size_;
+        }
+        T operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
+        std::size_t size() const { return size_; }
+        void clear()
+        {
+            blocks_.clear();
+            size_ = 0;
+        }
+
+    private:
+        static constexpr std::size_t kBlock = 65536 / sizeof(T);
+        std::vector<std::unique_ptr<T[]>> blocks_;
+        std::size_t size_ = 0;
+    };
+
     struct Values {
-        std::vector<std::uint32_t> group;  // of each value
-        std::vector<double> values;
+        Blocks<std::uint32_t> group;  // of each value
+        Blocks<double> values;
         // Indices into `values`, grouped, each group's in row order; with
         // `starts`, where each group's run begins (one more than groups).
         void Order(std::size_t groups, std::vector<std::size_t>& order,
@@ -179,8 +206,8 @@ private:
     std::unordered_map<std::string, std::uint32_t> groupIndex_;
     std::uint32_t lastGroup_ = 0;  // rows of one group usually come together
     // Per computed row: its group, then Tm-HH, Tm-ice, XNaCl and salinity.
-    std::vector<std::uint32_t> rowGroup_;
-    std::vector<double> rowValues_[4];
+    Values rows_;  // the groups of the computed rows, and their Tm-HH
+    Blocks<double> rowValues_[3];  // Tm-ice, XNaCl and salinity
     std::vector<Values> columnValues_;  // per column quantity
 };
 
