@@ -11,7 +11,7 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  libcsv-dev
+  libcsv-dev libfmt-dev libfast-float-dev
 )
 
 # Only for the test command.
