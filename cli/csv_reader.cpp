@@ -215,6 +215,12 @@ bool CsvReader::Next(Record& record)
                     Fail("a quoted field is not closed before the end of the input");
                     return false;
                 }
+                // The last record, without a line break, ends here: the
+                // same limit as for every other record.
+                if (tooLong_) {
+                    Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes");
+                    return false;
+                }
                 break;
             }
             if (!Fill())
