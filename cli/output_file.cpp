@@ -61,19 +61,17 @@ std::string BaseName(const std::string& path)
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Create(const std::string& path, int inputFd)
+Status OutputFile::Create(const std::string& path, int inputFd)
 {
     path_ = path;
     struct stat in {}, out {};
     const bool outExists = stat(path.c_str(), &out) == 0;
     if (outExists && S_ISDIR(out.st_mode)) {
-        error_ = "'" + path + "' is a folder";
-        return false;
+        return Error{"'" + path + "' is a folder"};
     }
     if (outExists && fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino) {
-        error_ = "will not write over the input file '" + path + "'";
-        return false;
+        return Error{"will not write over the input file '" + path + "'"};
     }
 
     // A device, a pipe or a socket (/dev/null, /dev/stdout, a FIFO) is
@@ -81,10 +79,9 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     if (outExists && !S_ISREG(out.st_mode)) {
         fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0) {
-            error_ = "cannot open '" + path + "': " + std::strerror(errno);
-            return false;
+            return Error{"cannot open '" + path + "': " + std::strerror(errno)};
         }
-        return true;
+        return Ok();
     }
     // A link to a file: the new file replaces the file linked to, not the link.
     struct stat link {};
@@ -100,9 +97,9 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     name.push_back('\0');
     fd_ = mkstemp(name.data());
     if (fd_ < 0) {
-        error_ = "cannot create a file in '" + Folder(path_) + "': " + std::strerror(errno);
+        Error error{"cannot create a file in '" + Folder(path_) + "': " + std::strerror(errno)};
         tempPath_.clear();
-        return false;
+        return error;
     }
     tempPath_ = name.data();
     WatchSignals(tempPath_);
@@ -118,33 +115,33 @@ bool OutputFile::Create(const std::string& path, int inputFd)
         mode = 0666 & ~mask;
     }
     fchmod(fd_, mode);
-    return true;
+    return Ok();
 }
 
-bool OutputFile::Commit()
+Status OutputFile::Commit()
 {
     if (fd_ < 0)
-        return false;
+        return Error{"cannot write '" + path_ + "': it is not open"};
     const bool synced = fsync(fd_) == 0 || errno == EINVAL;
     const int syncErrno = errno;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) {
-        error_ = std::string("cannot write '") + path_ + "': " +
-                 std::strerror(synced ? errno : syncErrno);
+        Error error{std::string("cannot write '") + path_ + "': " +
+                    std::strerror(synced ? errno : syncErrno)};
         Discard();
-        return false;
+        return error;
     }
     if (tempPath_.empty())
-        return true;  // written in place
+        return Ok();  // written in place
     if (rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        error_ = "cannot rename the output to '" + path_ + "': " + std::strerror(errno);
+        Error error{"cannot rename the output to '" + path_ + "': " + std::strerror(errno)};
         Discard();
-        return false;
+        return error;
     }
     tempPath_.clear();
     UnwatchSignals();
-    return true;
+    return Ok();
 }
 
 void OutputFile::Discard()

@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "cli/result.h"
+
 namespace quenwell::cli {
 
 class OutputFile {
@@ -19,24 +21,20 @@ public:
 
     /// Creates the temporary file for `path`. Refuses when `path` is the file
     /// open as `inputFd` (checked on the file itself, so links and other
-    /// spellings of the same path count) or a folder. Returns false with
-    /// error() set.
-    bool Create(const std::string& path, int inputFd);
+    /// spellings of the same path count) or a folder.
+    Status Create(const std::string& path, int inputFd);
 
     int fd() const { return fd_; }
 
     /// Flushes the temporary file to disk and renames it to the final path.
-    bool Commit();
+    Status Commit();
 
     /// Removes the temporary file.
     void Discard();
 
-    const std::string& error() const { return error_; }
-
 private:
     std::string path_, tempPath_;
     int fd_ = -1;
-    std::string error_;
 };
 
 }  // namespace quenwell::cli

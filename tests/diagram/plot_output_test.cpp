@@ -14,18 +14,18 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot/plot.h"
+#include "diagram/plot.h"
 #include "core/composition.h"
 #include "tests/cli/cli_test_support.h"
-#include "tests/cli/svg_check.h"
+#include "tests/diagram/svg_check.h"
 
 namespace {
 
-using quenwell::plot::PlotData;
-using quenwell::plot::PlotFormat;
-using quenwell::plot::PlotOptions;
-using quenwell::plot::PlotSize;
-using quenwell::plot::PlotType;
+using quenwell::diagram::PlotData;
+using quenwell::diagram::PlotFormat;
+using quenwell::diagram::PlotOptions;
+using quenwell::diagram::PlotSize;
+using quenwell::diagram::PlotType;
 
 using quenwell::test::ReadFile;
 
@@ -62,12 +62,12 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
             const std::string path = Path(std::string("diagram.") + ext);
             SCOPED_TRACE(path + (type == PlotType::Ternary ? " (ternary)" : ""));
             std::string error;
-            ASSERT_TRUE(quenwell::plot::WritePlot(Inclusions("/data/site-7.csv"), {type, size}, path, &error))
+            ASSERT_TRUE(quenwell::diagram::WritePlot(Inclusions("/data/site-7.csv"), {type, size}, path, &error))
                 << error;
             EXPECT_EQ(Files(), std::vector<std::string>{"diagram." + std::string(ext)});
 
             const std::string bytes = ReadFile(path);
-            switch (*quenwell::plot::PlotFormatOf(path)) {
+            switch (*quenwell::diagram::PlotFormatOf(path)) {
             case PlotFormat::Svg: {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
                 // Text stays text: the title names the input, every
@@ -111,7 +111,7 @@ TEST_F(PlotFile, RefusalsNameTheCauseAndLeaveNoFile)
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.name);
         std::string error;
-        EXPECT_FALSE(quenwell::plot::WritePlot(Inclusions(input), {}, Path(row.name), &error));
+        EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions(input), {}, Path(row.name), &error));
         EXPECT_NE(error.find(row.message), std::string::npos) << error;
     }
     EXPECT_EQ(Files(), std::vector<std::string>{"inclusions.csv"});
@@ -120,7 +120,7 @@ TEST_F(PlotFile, RefusalsNameTheCauseAndLeaveNoFile)
     const std::string svgInput = Path("table.svg");
     { std::ofstream(svgInput) << inputBefore; }
     std::string error;
-    EXPECT_FALSE(quenwell::plot::WritePlot(Inclusions(svgInput), {}, svgInput, &error));
+    EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions(svgInput), {}, svgInput, &error));
     EXPECT_NE(error.find("input"), std::string::npos) << error;
     EXPECT_EQ(ReadFile(svgInput), inputBefore);
 }
@@ -130,67 +130,11 @@ TEST_F(PlotFile, ReplacesAnEarlierDiagramWhole)
     const std::string path = Path("diagram.svg");
     { std::ofstream(path) << "old"; }
     std::string error;
-    ASSERT_TRUE(quenwell::plot::WritePlot(Inclusions("-"), {}, path, &error)) << error;
+    ASSERT_TRUE(quenwell::diagram::WritePlot(Inclusions("-"), {}, path, &error)) << error;
     const std::string bytes = ReadFile(path);
     EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
     EXPECT_NE(bytes.find("standard input"), std::string::npos);
     EXPECT_EQ(Files(), std::vector<std::string>{"diagram.svg"});
-}
-
-TEST(PlotOptionText, ReadsTypeSizeAndFormatOrRefuses)
-{
-    EXPECT_EQ(quenwell::plot::ParsePlotType("salinity-xnacl"), PlotType::SalinityXNaCl);
-    EXPECT_EQ(quenwell::plot::ParsePlotType("Ternary"), PlotType::Ternary);
-    for (const char* bad : {"", "tern", "ternary ", "xy"})
-        EXPECT_FALSE(quenwell::plot::ParsePlotType(bad).has_value()) << '"' << bad << '"';
-
-    constexpr struct {
-        const char* text;
-        int width, height;  // 0: refused
-    } kSizes[] = {
-        {"1050x840", 1050, 840},
-        {"300X300", 300, 300},
-        {"8000x6000", 8000, 6000},
-        {"299x299", 0, 0},      // too small for the text
-        {"8001x6000", 0, 0},    // too large for memory
-        {"1000x400", 0, 0},     // flatter than 2:1
-        {"600x1000", 0, 0},     // taller than 3:2
-        {"1050", 0, 0},
-        {"1050x", 0, 0},
-        {"x840", 0, 0},
-        {"-1050x840", 0, 0},
-        {"1050x840px", 0, 0},
-        {"99999999999x840", 0, 0},  // no overflow into a small number
-        {"1050 x 840", 0, 0},
-    };
-    for (const auto& row : kSizes) {
-        SCOPED_TRACE(row.text);
-        const auto size = quenwell::plot::ParsePlotSize(row.text);
-        ASSERT_EQ(size.has_value(), row.width != 0);
-        if (size) {
-            EXPECT_EQ(size->width, row.width);
-            EXPECT_EQ(size->height, row.height);
-        }
-    }
-
-    EXPECT_EQ(quenwell::plot::PlotFormatOf("out/a.b.PNG"), PlotFormat::Png);
-    EXPECT_EQ(quenwell::plot::PlotFormatOf("a.pdf"), PlotFormat::Pdf);
-    for (const char* bad : {"a.svgz", "svg", ".svg", "dir.svg/", "dir.svg/file", "dir/.png"})
-        EXPECT_FALSE(quenwell::plot::PlotFormatOf(bad).has_value()) << bad;
-}
-
-TEST(PlotPoints, UnplottableValuesAreCountedAndGroupsKeepTheirFirstOrder)
-{
-    PlotData data("x.csv", "FIA");
-    data.Add(0.5, 10.0, NAN, NAN, "B");
-    data.Add(NAN, 10.0, NAN, NAN, "C");
-    data.Add(0.5, INFINITY, NAN, NAN, "C");
-    data.Add(0.6, 11.0, NAN, NAN, "A");
-    data.Add(0.7, 12.0, NAN, NAN, "B");
-    EXPECT_EQ(data.points().size(), 3u);
-    EXPECT_EQ(data.notPlotted(), 2u);
-    EXPECT_EQ(data.groups(), (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(data.points()[2].group, 0u);
 }
 
 }  // namespace

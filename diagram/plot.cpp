@@ -1,4 +1,4 @@
-#include "cli/plot/plot.h"
+#include "diagram/plot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "cli/plot/painter.h"
+#include "diagram/painter.h"
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 namespace {
 
 // Painting text needs a QGuiApplication for its fonts. The batch tool has
@@ -66,28 +66,6 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
 }
 
 }  // namespace
-
-PlotData::PlotData(std::string inputName, std::string groupColumn)
-    : inputName_(std::move(inputName)), groupColumn_(std::move(groupColumn))
-{
-}
-
-void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinitySd,
-                   std::string_view group)
-{
-    if (!std::isfinite(xNaCl) || !std::isfinite(salinity)) {
-        ++notPlotted_;
-        return;
-    }
-    std::size_t index = 0;
-    if (grouped()) {
-        const auto [it, added] = groupIndex_.try_emplace(std::string(group), groups_.size());
-        if (added)
-            groups_.emplace_back(group);
-        index = it->second;
-    }
-    points_.push_back({xNaCl, salinity, xNaClSd, salinitySd, index});
-}
 
 bool CanWritePlot(const std::string& path, std::string* error)
 {
@@ -191,4 +169,4 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, const std::stri
     return true;
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram
