@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/bounds.h"
-#include "core/pow.h"
+#include "core/portable_math.h"
 
 namespace quenwell {
 namespace {

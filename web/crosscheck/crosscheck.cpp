@@ -6,7 +6,9 @@
 //
 // Each line: the two texts, the Calculate step's output texts and failed
 // rules, the lenient and strict values as bits, the unrounded results and a
-// random value formatted with a random number of decimals, and %g texts.
+// random value formatted with a random number of decimals, %g texts, and
+// the output cells the table library makes of the same two texts as a row
+// (random digits, decimal comma and sigma).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,7 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "table/table.h"
 
 namespace {
 
@@ -108,6 +111,16 @@ void AppendOptional(std::string& line, const std::optional<double>& v)
         line += "none";
 }
 
+// Appends cells to a line, '|' before each.
+struct LineCells final : quenwell::table::CellSink {
+    std::string* line;
+    void Cell(std::string_view text) override
+    {
+        *line += '|';
+        line->append(text);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -151,6 +164,24 @@ int main(int argc, char** argv)
         line += quenwell::FormatGeneral(c.salinity, 1 + static_cast<int>(r.Below(17)));
         line += '|';
         line += quenwell::FormatGeneral(any, 1 + static_cast<int>(r.Below(17)));
+
+        quenwell::table::Record row;
+        row.Append(hh);
+        row.Append(ice);
+        quenwell::table::TableLayout layout;
+        layout.width = 2;
+        layout.columns = {0, 1};
+        layout.decimalComma = r.Below(4) == 0;
+        if (r.Below(3) == 0)
+            layout.sigma = r.Below(101) / 10.0;
+        quenwell::table::ResultFormat format;
+        format.digits = static_cast<int>(r.Below(18));
+        format.decimalComma = layout.decimalComma;
+        format.sigma = layout.sigma.has_value();
+        LineCells cells;
+        cells.line = &line;
+        quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
+                                  format, cells);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }

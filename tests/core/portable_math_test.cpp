@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/pow.h"
+#include "core/portable_math.h"
 
 namespace {
 
@@ -64,6 +64,45 @@ TEST(Pow, WithinOneUlpOfTheCLibraryOnTheEquationsInputs)
         }
     }
     EXPECT_LT(differing, 2000) << "more last-bit differences than a different rounding explains";
+}
+
+}  // namespace
+
+namespace {
+
+using quenwell::Hypot;
+
+TEST(Hypot, SpecialInputsAndScaling)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(Hypot(inf, nan), inf);
+    EXPECT_EQ(Hypot(nan, -inf), inf);
+    EXPECT_TRUE(std::isnan(Hypot(nan, 1.0)));
+    EXPECT_EQ(Hypot(-3.0, 4.0), 5.0);
+    EXPECT_EQ(Hypot(0.0, -0.0), 0.0);
+    EXPECT_FALSE(std::signbit(Hypot(-0.0, -0.0)));
+    EXPECT_DOUBLE_EQ(Hypot(3e300, 4e300), 5e300);  // no overflow in the squares
+    EXPECT_DOUBLE_EQ(Hypot(3e-300, 4e-300), 5e-300);  // no underflow
+    EXPECT_EQ(Hypot(1e300, 1.0), 1e300);
+    EXPECT_EQ(Hypot(DBL_MAX, DBL_MAX), inf);
+}
+
+TEST(Hypot, WithinOneUlpOfTheCLibrary)
+{
+    std::uint64_t s = 0x9e3779b97f4a7c15ull;
+    auto next = [&s] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<double>(s >> 11) / 9007199254740992.0;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const double x = (next() - 0.5) * 10.0, y = (next() - 0.5) * std::ldexp(1.0, i % 40 - 20);
+        const double expected = std::hypot(x, y);
+        EXPECT_LE(std::fabs(Hypot(x, y) - expected),
+                  std::nextafter(expected, HUGE_VAL) - expected) << x << ", " << y;
+    }
 }
 
 }  // namespace
