@@ -193,7 +193,7 @@ Result<bool> CsvReader::Next(Record& record)
                 // same limit as for every other record.
                 if (tooLong_) {
                     Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes");
-                    return false;
+                    return Failure();
                 }
                 break;
             }

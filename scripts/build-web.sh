@@ -22,7 +22,7 @@ cmake --build "$build" -j"${QUENWELL_JOBS:-$(nproc)}" --target quenwell_engine q
 # Laid out beside the old page and swapped in whole.
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp web/site/index.html web/site/style.css web/site/app.js "$site.new/"
+cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
 node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"

@@ -108,10 +108,12 @@
     const chosen = options();
     if (chosen.error) {
       showTableError(chosen.error);
+      document.body.dataset.table = 'error';
       return;
     }
     const progress = $('progress');
     const status = $('table-status');
+    document.body.dataset.table = 'computing';
     progress.hidden = false;
     progress.value = 0;
     status.textContent = 'Computing ' + table.name + ' …';
@@ -132,6 +134,7 @@
       status.textContent = '';
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
                                      : table.name + ': ' + answer.error);
+      document.body.dataset.table = 'error';
       return;
     }
     result = answer;
@@ -147,6 +150,7 @@
     $('diagram-section').hidden = false;
     $('results').hidden = false;
     await showPage(0);
+    if (thisRun === run) document.body.dataset.table = 'done';
   }
 
   function fillGroupChoices(columns) {
@@ -165,10 +169,12 @@
   }
 
   async function showPage(start) {
-    if (!result) return;
+    const shown = result;
+    if (!shown) return;
     const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS });
+    if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
-    const warningColumn = answer.header.indexOf('Warning', result.width);
+    const warningColumn = answer.header.indexOf('Warning', shown.width);
     const headRow = document.createElement('tr');
     for (const name of ['Line'].concat(answer.header)) {
       const th = document.createElement('th');
@@ -194,12 +200,12 @@
       body.append(tr);
     }
     $('result-table').tBodies[0].replaceChildren(body);
-    const last = Math.min(start + PAGE_ROWS, result.rows);
-    $('page-info').textContent = result.rows === 0 ? 'no rows'
+    const last = Math.min(start + PAGE_ROWS, shown.rows);
+    $('page-info').textContent = shown.rows === 0 ? 'no rows'
       : 'rows ' + (start + 1).toLocaleString('en') + '–' + last.toLocaleString('en') +
-        ' of ' + result.rows.toLocaleString('en');
+        ' of ' + shown.rows.toLocaleString('en');
     $('previous-page').disabled = start === 0;
-    $('next-page').disabled = last >= result.rows;
+    $('next-page').disabled = last >= shown.rows;
   }
 
   $('previous-page').addEventListener('click', () => showPage(Math.max(0, pageStart - PAGE_ROWS)));
@@ -228,7 +234,12 @@
     await compute();
   }
 
-  $('open-table').addEventListener('change', (event) => openFile(event.target.files[0]));
+  $('open-table').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    // Emptied, so that opening the same file again (edited, say) reads it again.
+    event.target.value = '';
+    openFile(file);
+  });
 
   $('compute-pasted').addEventListener('click', () => {
     const text = $('paste-table').value;
