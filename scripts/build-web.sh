@@ -6,6 +6,7 @@
 # server; it fetches nothing from anywhere.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh --web
 build=build-web
 site=$build/site
 

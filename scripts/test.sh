@@ -6,7 +6,9 @@
 #      UndefinedBehaviorSanitizer, all tests again;
 #   3. a tree without Qt (build-noqt/): the core and the batch tool build and
 #      pass on the standard library alone;
-#   4. a short run of the benchmarks and of the fuzz targets.
+#   4. a short run of the benchmarks and of the fuzz targets;
+#   5. the web page (build-web/), its tests in headless Chromium and the
+#      cross-check of its WebAssembly core against the native one.
 # Ends with ctest's summary of the normal build. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +40,9 @@ build/bench/core_benchmark --benchmark_min_time=0.05
 
 echo "== Fuzzing (smoke run)"
 scripts/fuzz.sh 10
+
+echo "== Web page"
+scripts/test-web.sh build
 
 echo "== Tests"
 cd build

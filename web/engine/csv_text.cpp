@@ -2,6 +2,8 @@
 
 #include "table/dialect.h"
 
+#include <algorithm>
+
 namespace quenwell::web {
 
 CsvText::CsvText(std::string_view text, char delimiter, bool wholeInput) : text_(text)
@@ -123,6 +125,25 @@ bool CsvText::Next(table::Record& record)
                 }
                 break;
             case kFieldBegun:
+                if (c != '"' && (quoted_ || (c != delimiter_ && !term))) {
+                    // A run of ordinary characters at once, up to the
+                    // buffer's end, whose check then comes as for any
+                    // character.
+                    std::size_t runEnd = k + 1;
+                    const std::size_t limit =
+                        std::min(i, k + (kFieldCapacity - field_.size()));
+                    if (quoted_) {
+                        while (runEnd < limit && b[runEnd] != '"')
+                            ++runEnd;
+                    } else {
+                        while (runEnd < limit && b[runEnd] != '"' && b[runEnd] != delimiter_ &&
+                               b[runEnd] != '\r' && b[runEnd] != '\n')
+                            ++runEnd;
+                    }
+                    field_.append(b + k, runEnd - k);
+                    k = runEnd - 1;
+                    break;
+                }
                 if (c == '"') {
                     if (!quoted_) {
                         Fail("malformed quoting: a quote inside an unquoted field, or text "

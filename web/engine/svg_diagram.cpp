@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <unordered_set>
 #include <vector>
 
 #include "core/number_text.h"
@@ -164,7 +165,7 @@ std::string DiagramSvg(const diagram::PlotData& data)
     const double right = frame.left + frame.width, bottom = frame.top + frame.height;
 
     std::string svg;
-    svg.reserve(32768 + 160 * data.points().size());
+    svg.reserve(65536);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
            "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
            Number(kPageWidth * 2) + "\" height=\"" + Number(kPageHeight * 2) +
@@ -229,9 +230,31 @@ std::string DiagramSvg(const diagram::PlotData& data)
            Number(frame.width) + "\" height=\"" + Number(frame.height) +
            "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.8\"/>\n";
 
+    // Points that look alike on the page (same colour and shape, same
+    // place and bars to a quarter of a unit) are drawn once, so a table of
+    // a million rows gives a document a browser can show.
+    std::vector<const diagram::PlotPoint*> drawn;
+    {
+        std::unordered_set<std::uint64_t> seen;
+        const auto quarter = [](double v) {
+            return static_cast<std::uint64_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1000.0) * 4));
+        };
+        for (const diagram::PlotPoint& pt : data.points()) {
+            const PagePoint q = p.Map({pt.xNaCl, pt.salinity});
+            const double barX = std::isfinite(pt.xNaClSd) ? p.Map({pt.xNaCl + pt.xNaClSd, 0}).x - p.Map({pt.xNaCl, 0}).x : 0;
+            const double barY = std::isfinite(pt.salinitySd) ? p.Map({0, 0}).y - p.Map({0, pt.salinitySd}).y : 0;
+            const std::uint64_t key =
+                (static_cast<std::uint64_t>(pt.group % (diagram::kColourCount * diagram::kShapeCount)) << 48) ^
+                (quarter(q.x) << 36) ^ (quarter(q.y) << 24) ^ (quarter(barX) << 12) ^ quarter(barY);
+            if (seen.insert(key).second)
+                drawn.push_back(&pt);
+        }
+    }
+
     // Error bars first, so that no bar crosses another point's marker.
     svg += "<g stroke-width=\"0.6\">\n";
-    for (const diagram::PlotPoint& pt : data.points()) {
+    for (const diagram::PlotPoint* point : drawn) {
+        const diagram::PlotPoint& pt = *point;
         const std::string stroke = "\" stroke=\"" + Colour(diagram::GroupColour(pt.group)) + "\"/>\n";
         auto bar = [&](DataPoint a, DataPoint b) {
             const PagePoint qa = p.Map(a), qb = p.Map(b);
@@ -244,8 +267,8 @@ std::string DiagramSvg(const diagram::PlotData& data)
             bar({pt.xNaCl, pt.salinity - pt.salinitySd}, {pt.xNaCl, pt.salinity + pt.salinitySd});
     }
     svg += "</g>\n";
-    for (const diagram::PlotPoint& pt : data.points())
-        Marker(svg, p.Map({pt.xNaCl, pt.salinity}), pt.group);
+    for (const diagram::PlotPoint* pt : drawn)
+        Marker(svg, p.Map({pt->xNaCl, pt->salinity}), pt->group);
 
     if (legend) {
         const double x = right + 30;

@@ -171,7 +171,16 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.format.sigma = sigmaValue.has_value();
     job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
 
-    job.output.reserve(inputSize + inputSize / 2 + 64);
+    // Room for the whole output at once: growing a string of tens of
+    // megabytes copies it each time. Each line gains its result cells.
+    std::size_t lines = 1;
+    for (const char* p = input; (p = static_cast<const char*>(
+                                     std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
+         ++p)
+        ++lines;
+    job.output.reserve(inputSize + lines * (sigmaValue ? 72 + 2 * digits : 40 + 4 * digits) + 4096);
+    job.rowStarts.reserve(lines);
+    job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
     CsvOut out(job.output, reader.delimiter());
