@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  libcsv-dev libfmt-dev libfast-float-dev
+  libcsv-dev libfmt-dev libfast-float-dev help2man
 )
 
 # Building the web page (scripts/build-web.sh).
@@ -22,7 +22,8 @@ web_packages=(emscripten nodejs)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  locales xvfb xauth desktop-file-utils time
+  locales xvfb xauth desktop-file-utils appstream lintian time
+  xdotool x11-utils openbox xfwm4 dbus-daemon
   python3 python3-pandas python3-numpy
   chromium
 )
