@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -433,6 +436,34 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
         EXPECT_EQ(ro.status, 2);
         EXPECT_FALSE(Exists(Path("ro/out.csv")));
     }
+}
+
+// Input from a pipe that stays open: the rows read so far are written before
+// the tool waits for more, and when that write fails the tool stops with the
+// write's error instead of waiting for the input to end. The pipe is closed
+// after a long while in any case, so that a fault fails the test, not hangs it.
+TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);  // keeps it open
+    ASSERT_GE(writer, 0);
+    const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    std::promise<void> finished;
+    std::thread closer([writer, done = finished.get_future()] {
+        done.wait_for(std::chrono::seconds(20));
+        close(writer);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Run({"-o", "/dev/full"}, "", Path("in.fifo"));
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    finished.set_value();
+    closer.join();
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot write: No space left on device"));
+    EXPECT_LT(waited, 10.0) << "the tool waited for the input to end";
 }
 
 // -o through a link writes the file linked to and keeps the link; a device
