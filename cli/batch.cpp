@@ -181,28 +181,32 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     int status = kAllComputed;
     unsigned long long rows = 0;
     std::optional<Error> readError;
-    {
-        RowPipeline pipeline(reader, layout);
-        while (written) {
-            const Result<const RowPipeline::Row*> next = pipeline.Next();
-            if (!next) {
-                readError = next.error();
-                break;
-            }
-            const RowPipeline::Row* row = *next;
-            if (!row)
-                break;  // the end of the input
-            table::RowCells(row->record, layout.width, row->result, format, out);
-            written = out.EndRecord();
-            for (RowObserver* o : observers)
-                o->OnRow(row->record, row->result);
-            if (!row->result.computed()) {
-                report({row->result.reason, row->record.line()});
-                status = kSomeRejected;
-            }
-            progress.Update(++rows, row->bytesRead);
+    // Before the input makes the reading wait, what is written so far goes
+    // out; a failed write stops the reading there.
+    RowPipeline pipeline(reader, layout, [&] {
+        if (written)
+            written = out.Flush();
+        return written.ok();
+    });
+    while (written) {
+        const Result<const RowPipeline::Row*> next = pipeline.Next();
+        if (!next) {
+            readError = next.error();
+            break;
         }
-    }  // the reading ends here
+        const RowPipeline::Row* row = *next;
+        if (!row)
+            break;  // the end of the input
+        table::RowCells(row->record, layout.width, row->result, format, out);
+        written = out.EndRecord();
+        for (RowObserver* o : observers)
+            o->OnRow(row->record, row->result);
+        if (!row->result.computed()) {
+            report({row->result.reason, row->record.line()});
+            status = kSomeRejected;
+        }
+        progress.Update(++rows, row->bytesRead);
+    }
     progress.Clear();
 
     // A reading error counts only when the rows before it were all written.

@@ -2,11 +2,9 @@
 
 #include <csv.h>
 #include <poll.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,7 +30,7 @@ int NeverSpace(unsigned char) { return 0; }
 }  // namespace
 
 CsvReader::CsvReader(int fd)
-    : fd_(fd), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), parser_(new csv_parser),
+    : fd_(fd), parser_(new csv_parser),
       buffer_(kChunkBytes)
 {
     csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI);
@@ -44,42 +42,20 @@ CsvReader::~CsvReader()
 {
     csv_free(parser_);
     delete parser_;
-    if (wakeFd_ >= 0)
-        close(wakeFd_);
 }
 
-void CsvReader::Interrupt()
-{
-    interrupted_ = true;
-    if (wakeFd_ >= 0) {
-        const std::uint64_t one = 1;
-        while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
-        }
-    }
-}
-
-// Returns true once the input has something to read (or its end, or an
-// error, for read to report); before it waits, the before-wait hook runs.
-// Returns false when interrupted.
+// Returns true when read may go ahead: the input has something (or its end,
+// or an error, for read to report), or the before-wait hook agreed to wait.
 bool CsvReader::WaitForInput()
 {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-    const nfds_t count = wakeFd_ >= 0 ? 2 : 1;
-    int timeout = beforeWait_ ? 0 : -1;  // with a hook, first a look without waiting
-    while (!interrupted_) {
-        const int n = poll(fds, count, timeout);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return true;  // cannot wait; read says what is wrong
-        if (n == 0) {
-            beforeWait_();
-            timeout = -1;
-            continue;
-        }
-        return !(count == 2 && fds[1].revents != 0);
-    }
-    return false;
+    if (!beforeWait_)
+        return true;
+    pollfd input{fd_, POLLIN, 0};
+    int n = 0;
+    do
+        n = poll(&input, 1, 0);
+    while (n < 0 && errno == EINTR);
+    return n != 0 || beforeWait_();
 }
 
 void CsvReader::Fail(std::string message)
@@ -94,7 +70,7 @@ bool CsvReader::Fill()
     end_ = 0;
     while (true) {
         if (!WaitForInput()) {
-            Fail("reading interrupted");
+            Fail("reading stopped");
             return false;
         }
         const ssize_t n = read(fd_, buffer_.data(), buffer_.size());

@@ -5,7 +5,6 @@
 // mark. Blank lines are not records. Malformed quoting stops the reading.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -48,14 +47,11 @@ public:
     /// Bytes consumed so far, for progress.
     unsigned long long bytesRead() const { return bytesRead_; }
 
-    /// Called, on the reading thread, before Next waits for input that has
-    /// not arrived yet (a pipe or a terminal), so that records already read
-    /// can be passed on first.
-    void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
-
-    /// From another thread: makes a Next that waits, or will wait, for input
-    /// return an error, so that the reading thread can end.
-    void Interrupt();
+    /// Called before Next waits for input that has not arrived yet (a pipe
+    /// or a terminal), so that what was made of the records already read can
+    /// be passed on first. When it returns false, Next does not wait and
+    /// returns an error.
+    void SetBeforeWait(std::function<bool()> hook) { beforeWait_ = std::move(hook); }
 
 private:
     static void OnField(void* data, std::size_t size, void* self);
@@ -67,9 +63,7 @@ private:
     bool WaitForInput();
 
     int fd_;
-    int wakeFd_;  // an eventfd that Interrupt signals; -1 when none could be made
-    std::atomic<bool> interrupted_{false};
-    std::function<void()> beforeWait_;
+    std::function<bool()> beforeWait_;
     csv_parser* parser_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;

@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -170,22 +173,32 @@ TEST_F(Batch, ResultTextsEqualTheCalculatorsTexts)
     }
 }
 
-// --digits uses the same rounding rule; -21.2/-5 gives a salinity of
-// 7.8555 + ... so the digits show where rounding happens.
+// --digits changes only the number of decimals, each rounded half away from
+// zero. The rows are literal: at two digits they are the independently
+// evaluated row of the table above (0.34, 14.05, 4.84, 9.21); the longer
+// ones agree with the ten-digit reference of the composition test (XNaCl
+// 0.3445603602, salinity 14.0514575), NaCl_wt% and CaCl2_wt% being the
+// salinity's split by XNaCl before rounding (4.84157... + 9.20988... =
+// 14.05145...).
 TEST_F(Batch, DigitsChangeOnlyTheNumberOfDecimals)
 {
     const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
-    const quenwell::Calculation c = quenwell::Calculate(-30.0, -10.0);
-    for (int digits : {0, 1, 5, 17}) {
-        SCOPED_TRACE(digits);
-        const Result r = Run({"--digits", std::to_string(digits)}, input);
-        ASSERT_EQ(r.status, 0);
-        const double nacl = c.salinity * c.xNaCl;
-        EXPECT_EQ(Lines(r.out)[1],
-                  "-30,-10," + quenwell::FormatFixed(c.xNaCl, digits) + "," +
-                      quenwell::FormatFixed(c.salinity, digits) + "," +
-                      quenwell::FormatFixed(nacl, digits) + "," +
-                      quenwell::FormatFixed(c.salinity - nacl, digits) + ",ternary,");
+    constexpr struct {
+        const char* digits;
+        const char* row;
+    } kRows[] = {
+        {"0", "-30,-10,0,14,5,9,ternary,"},
+        {"1", "-30,-10,0.3,14.1,4.8,9.2,ternary,"},
+        {"2", "-30,-10,0.34,14.05,4.84,9.21,ternary,"},
+        {"5", "-30,-10,0.34456,14.05146,4.84158,9.20988,ternary,"},
+        {"17", "-30,-10,0.34456036017382941,14.05145750346280100,4.84157525836040040,"
+               "9.20988224510240090,ternary,"},
+    };
+    for (const auto& r : kRows) {
+        SCOPED_TRACE(r.digits);
+        const Result run = Run({"--digits", r.digits}, input);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(Lines(run.out)[1], r.row);
     }
     EXPECT_EQ(Lines(Run({"--digits=0"}, input).out)[1], "-30,-10,0,14,5,9,ternary,");
 }
@@ -433,6 +446,34 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
         EXPECT_EQ(ro.status, 2);
         EXPECT_FALSE(Exists(Path("ro/out.csv")));
     }
+}
+
+// Input from a pipe that stays open: the rows read so far are written before
+// the tool waits for more, and when that write fails the tool stops with the
+// write's error instead of waiting for the input to end. The pipe is closed
+// after a long while in any case, so that a fault fails the test, not hangs it.
+TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);  // keeps it open
+    ASSERT_GE(writer, 0);
+    const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    std::promise<void> finished;
+    std::thread closer([writer, done = finished.get_future()] {
+        done.wait_for(std::chrono::seconds(20));
+        close(writer);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Run({"-o", "/dev/full"}, "", Path("in.fifo"));
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    finished.set_value();
+    closer.join();
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot write: No space left on device"));
+    EXPECT_LT(waited, 10.0) << "the tool waited for the input to end";
 }
 
 // -o through a link writes the file linked to and keeps the link; a device
