@@ -1,5 +1,8 @@
 #include "cli/plot/batch_plot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "cli/plot/plot_options.h"
@@ -10,9 +13,23 @@ BatchPlot::BatchPlot(const cli::Options& options)
     : path_(options.plot.value_or(std::string())),
       plotOptions_{options.plotType.value_or(PlotType::SalinityXNaCl),
                    options.plotSize.value_or(kDefaultPlotSize)},
+      inputName_(options.input),
       groupName_(options.group),
       data_(options.input, options.group.value_or(std::string()))
 {
+}
+
+bool BatchPlot::CheckTarget(std::string& error)
+{
+    // The input is compared by the file itself: opened here only for that.
+    const bool fromStdin = inputName_ == "-";
+    const int inputFd = fromStdin ? STDIN_FILENO : open(inputName_.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool created = file_.Create(path_, inputFd);
+    if (!fromStdin && inputFd >= 0)
+        close(inputFd);
+    if (!created)
+        error = "--plot: " + file_.error();
+    return created;
 }
 
 bool BatchPlot::OnHeader(const cli::Record& header, const cli::TemperatureColumns&,
@@ -58,7 +75,16 @@ void BatchPlot::OnRow(const cli::Record& row, const cli::RowResult& result)
 
 bool BatchPlot::OnEnd(std::string& error)
 {
-    return WritePlot(data_, plotOptions_, path_, &error);
+    if (!WritePlot(data_, plotOptions_, PlotFormatOf(path_).value_or(PlotFormat::Svg), file_.fd(),
+                   path_, &error)) {
+        file_.Discard();
+        return false;
+    }
+    if (!file_.Commit()) {
+        error = file_.error();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace quenwell::plot
