@@ -154,7 +154,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         svg.setSize(QSize(static_cast<int>(std::lround(kPageWidthPt)),
                           static_cast<int>(std::lround(pageHeight))));
         svg.setViewBox(QRectF(0, 0, kPageWidthPt, pageHeight));
-        svg.setTitle(title);
+        svg.setTitle(title.toHtmlEscaped());  // stored as given: the generator does not escape it
         painted = PaintOn(svg, 1.0, data, options.type, pageHeight);
         break;
     }
