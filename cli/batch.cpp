@@ -67,6 +67,9 @@ private:
     bool shown_ = false;
 };
 
+// Messages on standard error. Standard error may fail like any output (a
+// pipe into head -1 that has closed, a full disk): a lost message is a
+// write error that ends the run, as one in the table would.
 struct Reporter {
     std::string file;
     Progress* progress = nullptr;
@@ -83,6 +86,7 @@ struct Reporter {
             progress->Clear();
         std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     }
+    bool failed() const { return std::ferror(stderr) != 0; }
 };
 
 const char* const kResultColumns[] = {"XNaCl", "Salinity_wt%", "NaCl_wt%", "CaCl2_wt%",
@@ -323,6 +327,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     const bool decimalComma = options.decimalComma.value_or(reader.delimiter() == ';');
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
         out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
     for (std::size_t i = 0; i < header.size(); ++i)
@@ -368,7 +373,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
                     report.At(row.line(), r.reason);
                     status = kSomeRejected;
                 }
-                if (!out.error().empty()) {
+                if (!out.error().empty() || report.failed()) {
                     writeFailed = true;
                     break;
                 }
@@ -386,9 +391,11 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         return kFailed;
     }
     if (!out.Flush()) {
-        report.Plain(out.error());
+        report.Plain("cannot write '" + outputName + "': " + out.error());
         return kFailed;
     }
+    if (report.failed())
+        return kFailed;  // the messages were lost; the table is not put in place
     for (RowObserver* o : observers) {
         std::string error;
         if (!o->OnEnd(error)) {

@@ -80,7 +80,7 @@ bool CsvWriter::Flush()
         if (n >= 0)
             done += static_cast<std::size_t>(n);
         else if (errno != EINTR)
-            error_ = std::string("cannot write: ") + std::strerror(errno);
+            error_ = std::strerror(errno);
     }
     buffer_.clear();
     return error_.empty();

@@ -19,7 +19,8 @@ public:
     /// comma in place of the point when `decimalComma`.
     void Number(double value, int decimals, bool decimalComma);
     void EndRecord();
-    /// Writes out what is buffered; false after any write error (see error()).
+    /// Writes out what is buffered; false after any write error (see
+    /// error(), the cause, for the caller to put after the file's name).
     bool Flush();
     const std::string& error() const { return error_; }
 

@@ -175,8 +175,8 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     std::string name = folder + "/.qwXXXXXX";
     fd_ = mkstemp(name.data());
     if (fd_ < 0) {
-        error_ = errno == ENOENT ? "cannot write '" + path + "': no folder '" + folder + "'"
-                                 : "cannot create a file in '" + folder + "': " + std::strerror(errno);
+        error_ = "cannot create a file in '" + folder + "': " +
+                 (errno == ENOENT ? std::string("no folder of that name") : std::strerror(errno));
         return false;
     }
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
