@@ -507,7 +507,7 @@ bool WaitForTemporaryFile(const quenwell::test::ScratchDir& dir)
 {
     for (int i = 0; i < 1000; ++i) {
         for (const std::string& f : dir.Files())
-            if (f.rfind(".qw", 0) == 0)
+            if (f[0] == '.' && f != ".stdout" && f != ".stderr")
                 return true;
         usleep(10000);
     }
@@ -521,7 +521,7 @@ TEST_F(Batch, StartedWithAClosedStandardStreamNoMessageEntersTheTable)
     const std::string table = Run({"in.csv"}).out;
     for (int closed : {1, 2}) {
         SCOPED_TRACE(closed);
-        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"in.csv", "-o", "out.csv"}, "/dev/null",
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"-o", "out.csv"}, Path("in.csv"),
                                        scratch_.path(), [closed] { close(closed); });
         EXPECT_EQ(run.Wait().status, 1);
         EXPECT_EQ(ReadFile(Path("out.csv")), table);
