@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -173,15 +174,26 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     // A short name of fixed length, so that any name legal for the target
     // is legal for the temporary file too.
     std::string name = folder + "/.qwXXXXXX";
+    // No fatal signal may come between the file's creation and its name
+    // being where the handler finds it.
+    sigset_t fatal, previous;
+    sigemptyset(&fatal);
+    for (int s : kFatalSignals)
+        sigaddset(&fatal, s);
+    WatchSignalsOnce();
+    pthread_sigmask(SIG_BLOCK, &fatal, &previous);
     fd_ = mkstemp(name.data());
+    if (fd_ >= 0) {
+        tempPath_ = name;
+        slot_ = Watch(tempPath_);
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd_ < 0) {
         error_ = "cannot create a file in '" + folder + "': " +
                  (errno == ENOENT ? std::string("no folder of that name") : std::strerror(errno));
         return false;
     }
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
-    tempPath_ = name;
-    slot_ = Watch(tempPath_);
 
     // mkstemp makes the file private; give it the mode a new file would
     // have, or the mode of the file it replaces.
