@@ -1,25 +1,24 @@
 // The batch run: CSV rows in, the same rows with the calculator's results
 // appended out, one output row per input row.
 //
-//   options -> CsvReader (libcsv) -> header: FindTemperatureColumns
-//           -> per row: EvaluateRow (core rules and equations) -> RowResult
-//           -> CsvWriter (standard output or OutputFile) and RowObservers
+//   options -> CsvReader (libcsv) -> header: table::FindTemperatureColumns
+//           -> RowPipeline (table::EvaluateRow per row, read ahead)
+//           -> table::RowCells -> CsvWriter (standard output or OutputFile)
+//           -> RowObservers (a diagram)
 //
+// Everything about the table itself (columns, cells, results, their texts)
+// is the table library's; this file opens the streams and moves the rows.
 // Rows that cannot be computed are reported on standard error as
 // quenwell-batch:FILE:LINE: message, and the run goes on.
-//
-// Reading and EvaluateRow run on a thread of their own, a few batches of rows
-// ahead; writing, messages and observers stay on the calling thread, in input
-// order, exactly as a single thread would do them.
 #pragma once
 
-#include <string>
 #include <vector>
 
-#include "cli/columns.h"
 #include "cli/csv_reader.h"
 #include "cli/options.h"
-#include "cli/row.h"
+#include "cli/result.h"
+#include "table/columns.h"
+#include "table/row.h"
 
 namespace quenwell::cli {
 
@@ -35,24 +34,18 @@ enum ExitStatus {
 class RowObserver {
 public:
     virtual ~RowObserver() = default;
-    /// Called before anything is written; returns false with `error` set
-    /// when the header does not suit the observer, which ends the run.
-    virtual bool OnHeader(const Record& header, const TemperatureColumns& columns,
-                          std::string& error)
+    /// Called before anything is written; an error (the header does not suit
+    /// the observer) ends the run.
+    virtual Status OnHeader(const Record& header, const table::TemperatureColumns& columns)
     {
         (void)header;
         (void)columns;
-        (void)error;
-        return true;
+        return Ok();
     }
-    virtual void OnRow(const Record& row, const RowResult& result) = 0;
+    virtual void OnRow(const Record& row, const table::RowResult& result) = 0;
     /// Called once after the last row, when the table was read to its end;
-    /// returns false with `error` set when the observer's own output failed.
-    virtual bool OnEnd(std::string& error)
-    {
-        (void)error;
-        return true;
-    }
+    /// an error is the observer's own output failing.
+    virtual Status OnEnd() { return Ok(); }
 };
 
 /// Runs one batch as the options say and returns the exit status. Messages

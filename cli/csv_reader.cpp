@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "table/dialect.h"
+
 namespace quenwell::cli {
 namespace {
 
@@ -26,32 +28,6 @@ void* LimitedRealloc(void* block, std::size_t size)
 
 // Unquoted blanks are data: the passed-through columns keep them.
 int NeverSpace(unsigned char) { return 0; }
-
-// Picks the delimiter that occurs most often outside quotes in the first line;
-// a line with none of them is a single column, taken as comma-separated.
-char DetectDelimiter(const char* text, std::size_t size)
-{
-    std::size_t comma = 0, semicolon = 0, tab = 0;
-    bool quoted = false;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char c = text[i];
-        if (c == '"')
-            quoted = !quoted;
-        else if (!quoted && (c == '\n' || c == '\r'))
-            break;
-        else if (!quoted && c == ',')
-            ++comma;
-        else if (!quoted && c == ';')
-            ++semicolon;
-        else if (!quoted && c == '\t')
-            ++tab;
-    }
-    if (semicolon > comma && semicolon >= tab)
-        return ';';
-    if (tab > comma && tab > semicolon)
-        return '\t';
-    return ',';
-}
 
 }  // namespace
 
@@ -108,10 +84,8 @@ bool CsvReader::WaitForInput()
 
 void CsvReader::Fail(std::string message)
 {
-    if (error_.empty()) {
-        error_ = std::move(message);
-        errorLine_ = line_;
-    }
+    if (error_.message.empty())
+        error_ = Error{std::move(message), line_};
 }
 
 bool CsvReader::Fill()
@@ -140,7 +114,7 @@ bool CsvReader::Fill()
     }
 }
 
-bool CsvReader::Open(char delimiter)
+Status CsvReader::Open(char delimiter)
 {
     // Gather the whole first line (or a full buffer) so that the mark and the
     // delimiter are seen even when a pipe hands over a few bytes at a time.
@@ -151,7 +125,7 @@ bool CsvReader::Open(char delimiter)
             continue;
         if (n < 0) {
             Fail(std::string("cannot read: ") + std::strerror(errno));
-            return false;
+            return Failure();
         }
         if (n == 0) {
             eof_ = true;
@@ -167,12 +141,13 @@ bool CsvReader::Open(char delimiter)
         bom_ = true;
         pos_ = 3;
     }
-    delimiter_ = delimiter != 0 ? delimiter : DetectDelimiter(buffer_.data() + pos_, end_ - pos_);
+    delimiter_ = delimiter != 0 ? delimiter
+                                : table::DetectDelimiter(std::string_view(buffer_.data() + pos_, end_ - pos_));
     csv_set_delim(parser_, static_cast<unsigned char>(delimiter_));
     const char* firstBreak = static_cast<const char*>(
         std::memchr(buffer_.data() + pos_, '\n', end_ - pos_));
     crlf_ = firstBreak != nullptr && firstBreak > buffer_.data() + pos_ && firstBreak[-1] == '\r';
-    return true;
+    return Ok();
 }
 
 void CsvReader::OnField(void* data, std::size_t size, void* self)
@@ -181,29 +156,28 @@ void CsvReader::OnField(void* data, std::size_t size, void* self)
     Record& rec = *r.record_;
     if (r.tooLong_)
         return;
-    if (rec.data_.size() + size + sizeof(std::size_t) * (rec.ends_.size() + 1) > kMaxRecordBytes) {
+    if (rec.bytes() + size + sizeof(std::size_t) > kMaxRecordBytes) {
         r.tooLong_ = true;
         return;
     }
-    if (size > 0)
-        rec.data_.append(static_cast<const char*>(data), size);
-    rec.ends_.push_back(rec.data_.size());
+    rec.Append(std::string_view(size > 0 ? static_cast<const char*>(data) : "", size));
 }
 
 void CsvReader::OnRecordEnd(int, void* self)
 {
     CsvReader& r = *static_cast<CsvReader*>(self);
-    r.record_->line_ = r.recordLine_;
+    r.record_->SetLine(r.recordLine_);
     r.recordDone_ = true;
 }
 
-bool CsvReader::Next(Record& record)
+Result<bool> CsvReader::Next(Record& record)
 {
-    if (!error_.empty() || finished_)
+    if (!error_.message.empty())
+        return Failure();
+    if (finished_)
         return false;
     record_ = &record;
-    record.data_.clear();
-    record.ends_.clear();
+    record.Clear();
     recordDone_ = false;
 
     while (!recordDone_) {
@@ -213,12 +187,12 @@ bool CsvReader::Next(Record& record)
                 if (csv_fini(parser_, OnField, OnRecordEnd, this) != 0) {
                     line_ = recordLine_;
                     Fail("a quoted field is not closed before the end of the input");
-                    return false;
+                    return Failure();
                 }
                 break;
             }
             if (!Fill())
-                return false;
+                return Failure();
             continue;
         }
 
@@ -253,12 +227,12 @@ bool CsvReader::Next(Record& record)
             else
                 Fail("a field longer than " + std::to_string(kMaxRecordBytes) +
                      " bytes (an unclosed quote?)");
-            return false;
+            return Failure();
         }
         pos_ = i;
         if (tooLong_) {
             Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes");
-            return false;
+            return Failure();
         }
         if (lineEnds)
             ++line_;

@@ -12,27 +12,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/result.h"
+#include "table/record.h"
+
 struct csv_parser;
 
 namespace quenwell::cli {
 
-/// One record; its fields stay valid until the next call of CsvReader::Next.
-class Record {
-public:
-    std::size_t size() const { return ends_.size(); }
-    std::string_view operator[](std::size_t i) const
-    {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
-        return std::string_view(data_).substr(begin, ends_[i] - begin);
-    }
-    long line() const { return line_; }  ///< 1-based line on which it begins
-
-private:
-    friend class CsvReader;
-    std::string data_;               // all fields back to back
-    std::vector<std::size_t> ends_;  // end of each field in data_
-    long line_ = 0;
-};
+using table::Record;
 
 class CsvReader {
 public:
@@ -48,19 +35,16 @@ public:
 
     /// Reads the start of the input: the byte-order mark and, unless
     /// `delimiter` is given (not 0), the delimiter, from the first line.
-    /// Returns false on a read error (see error()).
-    bool Open(char delimiter);
+    Status Open(char delimiter);
 
     char delimiter() const { return delimiter_; }
     bool hadByteOrderMark() const { return bom_; }
     bool crlf() const { return crlf_; }  ///< the first line ended with CRLF
 
-    /// Stores the next record; returns false at the end of the input or on
-    /// an error, which error() then describes (empty at a clean end).
-    bool Next(Record& record);
+    /// Stores the next record and returns true; returns false at the end of
+    /// the input. After an error, every call returns that error.
+    Result<bool> Next(Record& record);
 
-    const std::string& error() const { return error_; }
-    long errorLine() const { return errorLine_; }
     /// Bytes consumed so far, for progress.
     unsigned long long bytesRead() const { return bytesRead_; }
 
@@ -70,7 +54,7 @@ public:
     void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
 
     /// From another thread: makes a Next that waits, or will wait, for input
-    /// return false with an error, so that the reading thread can end.
+    /// return an error, so that the reading thread can end.
     void Interrupt();
 
 private:
@@ -78,6 +62,7 @@ private:
     static void OnRecordEnd(int terminator, void* self);
     bool Fill();
     void Fail(std::string message);
+    Error Failure() const { return error_; }
 
     bool WaitForInput();
 
@@ -96,8 +81,7 @@ private:
     Record* record_ = nullptr;  // the record being filled
     long recordLine_ = 1;       // line on which it began
     bool recordDone_ = false, tooLong_ = false;
-    std::string error_;
-    long errorLine_ = 0;
+    Error error_;  // the first error; its message is empty while there is none
     unsigned long long bytesRead_ = 0;
 };
 

@@ -5,8 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "core/number_text.h"
-
 namespace quenwell::cli {
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
@@ -18,7 +16,7 @@ CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
     buffer_.reserve(2 * kFlushBytes);
 }
 
-void CsvWriter::Field(std::string_view text)
+void CsvWriter::Cell(std::string_view text)
 {
     if (!firstInRecord_)
         buffer_ += delimiter_;
@@ -42,37 +40,16 @@ void CsvWriter::Field(std::string_view text)
     buffer_ += '"';
 }
 
-void CsvWriter::Number(double value, int decimals, bool decimalComma)
-{
-    if (!firstInRecord_)
-        buffer_ += delimiter_;
-    firstInRecord_ = false;
-    // Formatted in place; a number's text never holds a quote or a line
-    // break, but a decimal comma may be the delimiter.
-    const std::size_t begin = buffer_.size();
-    AppendFixed(buffer_, value, decimals);
-    bool quote = false;
-    for (std::size_t i = begin; i < buffer_.size(); ++i) {
-        char& c = buffer_[i];
-        if (decimalComma && c == '.')
-            c = ',';
-        quote = quote || NeedsQuotes(c);
-    }
-    if (quote) {
-        buffer_.insert(begin, 1, '"');
-        buffer_ += '"';
-    }
-}
-
-void CsvWriter::EndRecord()
+Status CsvWriter::EndRecord()
 {
     buffer_ += lineEnd_;
     firstInRecord_ = true;
-    if (buffer_.size() >= kFlushBytes)
-        Flush();
+    if (buffer_.size() >= kFlushBytes || !error_.empty())
+        return Flush();
+    return Ok();
 }
 
-bool CsvWriter::Flush()
+Status CsvWriter::Flush()
 {
     std::size_t done = 0;
     while (error_.empty() && done < buffer_.size()) {
@@ -83,7 +60,9 @@ bool CsvWriter::Flush()
             error_ = std::strerror(errno);
     }
     buffer_.clear();
-    return error_.empty();
+    if (!error_.empty())
+        return Error{error_};
+    return Ok();
 }
 
 }  // namespace quenwell::cli

@@ -5,24 +5,25 @@
 #include <string>
 #include <string_view>
 
+#include "cli/result.h"
+#include "table/output.h"
+
 namespace quenwell::cli {
 
-class CsvWriter {
+class CsvWriter final : public table::CellSink {
 public:
     /// Writes to `fd`, which stays the caller's.
     CsvWriter(int fd, char delimiter, bool crlf);
 
-    void Field(std::string_view text);
+    void Cell(std::string_view text) override;
     /// Bytes written as they are, outside any field (a byte-order mark).
     void Raw(std::string_view bytes) { buffer_.append(bytes); }
-    /// A number as FormatFixed(value, decimals) writes it, with a decimal
-    /// comma in place of the point when `decimalComma`.
-    void Number(double value, int decimals, bool decimalComma);
-    void EndRecord();
-    /// Writes out what is buffered; false after any write error (see
-    /// error(), the cause, for the caller to put after the file's name).
-    bool Flush();
-    const std::string& error() const { return error_; }
+    /// Ends the record; writes out the buffer when it is full. After a write
+    /// error, this and every later call return that error.
+    Status EndRecord();
+    /// Writes out what is buffered. An error holds the cause only, for
+    /// the caller to put after the file's name.
+    Status Flush();
 
 private:
     bool NeedsQuotes(char c) const { return c == delimiter_ || c == '"' || c == '\n' || c == '\r'; }

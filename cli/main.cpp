@@ -12,7 +12,7 @@
 #include "cli/options.h"
 #include "res/version.h"
 #ifdef QUENWELL_HAVE_PLOT
-#include "cli/plot/batch_plot.h"
+#include "cli/batch_plot.h"
 #endif
 
 namespace {
@@ -43,37 +43,37 @@ int main(int argc, char** argv)
 {
     using namespace quenwell::cli;
     MakeProcessSafe();
-    const ParsedCommandLine line = ParseCommandLine(argc, argv);
-    if (!line.ok()) {
+    const Result<Options> line = ParseCommandLine(argc, argv);
+    if (!line) {
         std::fprintf(stderr, "quenwell-batch: %s\nTry 'quenwell-batch --help'.\n",
-                     line.error.c_str());
+                     line.error().message.c_str());
         return kFailed;
     }
-    if (line.options.help) {
+    const Options& options = *line;
+    if (options.help) {
         std::fputs(HelpText().c_str(), stdout);
         return std::fflush(stdout) == 0 ? kAllComputed : kFailed;
     }
-    if (line.options.version) {
+    if (options.version) {
         std::printf("quenwell-batch %s\n", QUENWELL_VERSION_STRING);
         return std::fflush(stdout) == 0 ? kAllComputed : kFailed;
     }
     std::vector<RowObserver*> observers;
 #ifdef QUENWELL_HAVE_PLOT
-    std::optional<quenwell::plot::BatchPlot> plot;
-    if (line.options.plot) {
-        std::string error;
-        if (!plot.emplace(line.options).CheckTarget(error)) {
-            std::fprintf(stderr, "quenwell-batch: %s\n", error.c_str());
+    std::optional<BatchPlot> plot;
+    if (options.plot) {
+        if (Status target = plot.emplace(options).CheckTarget(); !target) {
+            std::fprintf(stderr, "quenwell-batch: %s\n", target.error().message.c_str());
             return kFailed;
         }
         observers.push_back(&*plot);
     }
 #else
-    if (line.options.plot) {
+    if (options.plot) {
         std::fputs("quenwell-batch: --plot: diagrams are not available in this build "
                    "(it was built without Qt)\n", stderr);
         return kFailed;
     }
 #endif
-    return RunBatch(line.options, observers);
+    return RunBatch(options, observers);
 }

@@ -10,8 +10,8 @@
 namespace quenwell::cli {
 namespace {
 
-// Stores an option's value into the options; returns an error text or "".
-using Setter = std::string (*)(Options&, std::string_view value);
+// Stores an option's value into the options.
+using Setter = Status (*)(Options&, std::string_view value);
 
 struct OptionSpec {
     const char* longName;  // without the leading "--"
@@ -20,7 +20,7 @@ struct OptionSpec {
     Setter set;
 };
 
-std::string SetDelimiter(Options& o, std::string_view v)
+Status SetDelimiter(Options& o, std::string_view v)
 {
     if (v == "," || v == "comma")
         o.delimiter = ',';
@@ -29,12 +29,12 @@ std::string SetDelimiter(Options& o, std::string_view v)
     else if (v == "\t" || v == "\\t" || v == "tab")
         o.delimiter = '\t';
     else
-        return "--delimiter must be comma, semicolon or tab (or ',', ';', '\\t'), not '" +
-               std::string(v) + "'";
-    return "";
+        return Error{"--delimiter must be comma, semicolon or tab (or ',', ';', '\\t'), not '" +
+                     std::string(v) + "'"};
+    return Ok();
 }
 
-std::string SetDigits(Options& o, std::string_view v)
+Status SetDigits(Options& o, std::string_view v)
 {
     int n = 0;
     bool ok = !v.empty() && v.size() <= 2;
@@ -45,9 +45,9 @@ std::string SetDigits(Options& o, std::string_view v)
             n = n * 10 + (c - '0');
     }
     if (!ok || n > 17)
-        return "--digits must be a whole number from 0 to 17, not '" + std::string(v) + "'";
+        return Error{"--digits must be a whole number from 0 to 17, not '" + std::string(v) + "'"};
     o.digits = n;
-    return "";
+    return Ok();
 }
 
 // A thermometer's standard uncertainty; beyond a few degrees a first-order
@@ -55,69 +55,69 @@ std::string SetDigits(Options& o, std::string_view v)
 // digits long and error bars that flooded the diagram.
 constexpr double kMaxSigma = 10.0;
 
-std::string SetSigma(Options& o, std::string_view v)
+Status SetSigma(Options& o, std::string_view v)
 {
     const std::optional<double> s = ParseNumber(v);
     if (!s || !(*s >= 0 && *s <= kMaxSigma))
-        return "--sigma must be a number of degrees C from 0 to 10, not '" + std::string(v) + "'";
+        return Error{"--sigma must be a number of degrees C from 0 to 10, not '" + std::string(v) + "'"};
     o.sigma = *s;
-    return "";
+    return Ok();
 }
 
-std::string SetPlot(Options& o, std::string_view v)
+Status SetPlot(Options& o, std::string_view v)
 {
-    if (!plot::PlotFormatOf(v))
-        return "--plot needs a file name ending in .svg, .pdf or .png, not '" + std::string(v) + "'";
+    if (!diagram::PlotFormatOf(v))
+        return Error{"--plot needs a file name ending in .svg, .pdf or .png, not '" + std::string(v) + "'"};
     o.plot = std::string(v);
-    return "";
+    return Ok();
 }
 
-std::string SetPlotType(Options& o, std::string_view v)
+Status SetPlotType(Options& o, std::string_view v)
 {
-    const std::optional<plot::PlotType> type = plot::ParsePlotType(v);
+    const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
     if (!type)
-        return "--plot-type must be salinity-xnacl or ternary, not '" + std::string(v) + "'";
+        return Error{"--plot-type must be salinity-xnacl or ternary, not '" + std::string(v) + "'"};
     o.plotType = *type;
-    return "";
+    return Ok();
 }
 
-std::string SetPlotSize(Options& o, std::string_view v)
+Status SetPlotSize(Options& o, std::string_view v)
 {
-    const std::optional<plot::PlotSize> size = plot::ParsePlotSize(v);
+    const std::optional<diagram::PlotSize> size = diagram::ParsePlotSize(v);
     if (!size)
-        return "--plot-size must be WIDTHxHEIGHT in pixels, each " +
-               std::to_string(plot::kMinPlotSide) + " to " + std::to_string(plot::kMaxPlotSide) +
-               ", the height half to one and a half times the width, not '" + std::string(v) + "'";
+        return Error{"--plot-size must be WIDTHxHEIGHT in pixels, each " +
+                     std::to_string(diagram::kMinPlotSide) + " to " +
+                     std::to_string(diagram::kMaxPlotSide) + ", the height half to one and a half times the width, not '" + std::string(v) + "'"};
     o.plotSize = *size;
-    return "";
+    return Ok();
 }
 
 const OptionSpec kOptions[] = {
     {"output", 'o', true, [](Options& o, std::string_view v) {
          if (v.empty())
-             return std::string("-o needs a file name");
+             return Status(Error{"-o needs a file name"});
          if (v == "-")
              o.output.reset();  // standard output, as "-" is standard input
          else
              o.output = std::string(v);
-         return std::string();
+         return Ok();
      }},
     {"delimiter", 'd', true, SetDelimiter},
     {"decimal-comma", 0, false, [](Options& o, std::string_view) {
          o.decimalComma = true;
-         return std::string();
+         return Ok();
      }},
     {"no-decimal-comma", 0, false, [](Options& o, std::string_view) {
          o.decimalComma = false;
-         return std::string();
+         return Ok();
      }},
     {"hh", 0, true, [](Options& o, std::string_view v) {
          o.hhColumn = std::string(v);
-         return std::string();
+         return Ok();
      }},
     {"ice", 0, true, [](Options& o, std::string_view v) {
          o.iceColumn = std::string(v);
-         return std::string();
+         return Ok();
      }},
     {"digits", 0, true, SetDigits},
     {"sigma", 0, true, SetSigma},
@@ -126,17 +126,17 @@ const OptionSpec kOptions[] = {
     {"plot-size", 0, true, SetPlotSize},
     {"group", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
-             return std::string("--group needs a column name");
+             return Status(Error{"--group needs a column name"});
          o.group = std::string(v);
-         return std::string();
+         return Ok();
      }},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
-         return std::string();
+         return Ok();
      }},
     {"version", 'V', false, [](Options& o, std::string_view) {
          o.version = true;
-         return std::string();
+         return Ok();
      }},
 };
 
@@ -172,9 +172,9 @@ const OptionSpec* FindShort(char name)
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
+Result<Options> ParseCommandLine(int argc, const char* const* argv)
 {
-    ParsedCommandLine r;
+    Options options;
     std::vector<std::string> operands;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
@@ -207,8 +207,7 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
                 inlineValue = arg.substr(2);
         }
         if (spec == nullptr) {
-            r.error = "unknown option '" + std::string(shown) + "'";
-            return r;
+            return Error{"unknown option '" + std::string(shown) + "'"};
         }
 
         std::string_view value;
@@ -218,41 +217,33 @@ ParsedCommandLine ParseCommandLine(int argc, const char* const* argv)
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                r.error = "option '" + std::string(shown) + "' needs a value";
-                return r;
+                return Error{"option '" + std::string(shown) + "' needs a value"};
             }
         } else if (inlineValue) {
-            r.error = "option '" + std::string(shown) + "' takes no value";
-            return r;
+            return Error{"option '" + std::string(shown) + "' takes no value"};
         }
-        const std::string error = spec->set(r.options, value);
-        if (!error.empty()) {
-            r.error = error;
-            return r;
-        }
+        if (Status set = spec->set(options, value); !set)
+            return set.error();
     }
     if (operands.size() > 1) {
-        r.error = "only one input FILE may be given (got '" + operands[0] + "' and '" +
-                  operands[1] + "')";
-        return r;
+        return Error{"only one input FILE may be given (got '" + operands[0] + "' and '" +
+                     operands[1] + "')"};
     }
     if (!operands.empty())
-        r.options.input = operands[0];
-    if (!r.options.plot) {
-        const char* stray = r.options.plotType ? "--plot-type"
-                            : r.options.plotSize ? "--plot-size"
-                            : r.options.group    ? "--group"
+        options.input = operands[0];
+    if (!options.plot) {
+        const char* stray = options.plotType ? "--plot-type"
+                            : options.plotSize ? "--plot-size"
+                            : options.group    ? "--group"
                                                  : nullptr;
         if (stray) {
-            r.error = std::string(stray) + " only applies to a diagram: add --plot FILE";
-            return r;
+            return Error{std::string(stray) + " only applies to a diagram: add --plot FILE"};
         }
-    } else if ((r.options.output && SamePath(*r.options.output, *r.options.plot)) ||
-               (r.options.input != "-" && SamePath(r.options.input, *r.options.plot))) {
-        r.error = "--plot must name a file of its own, not the input or the -o file";
-        return r;
+    } else if ((options.output && SamePath(*options.output, *options.plot)) ||
+               (options.input != "-" && SamePath(options.input, *options.plot))) {
+        return Error{"--plot must name a file of its own, not the input or the -o file"};
     }
-    return r;
+    return options;
 }
 
 std::string HelpText()

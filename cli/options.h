@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot/plot_options.h"
+#include "cli/result.h"
+#include "diagram/options.h"
 
 namespace quenwell::cli {
 
@@ -21,23 +22,18 @@ struct Options {
     int digits = 2;                         ///< --digits, 0 to 17
     std::optional<double> sigma;            ///< --sigma, degrees C, 0 to 10
     std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
-    std::optional<plot::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
-    std::optional<plot::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
+    std::optional<diagram::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
+    std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
     std::optional<std::string> group;       ///< --group COLUMN, colours the points
     bool help = false;
     bool version = false;
 };
 
-struct ParsedCommandLine {
-    Options options;
-    std::string error;  ///< a usage error to print; empty when the line parsed
-    bool ok() const { return error.empty(); }
-};
-
 /// Parses argv[1..argc-1]. Long options take their value as "--name VALUE"
 /// or "--name=VALUE", short ones as "-o VALUE" or "-oVALUE"; "--" ends the
 /// options. At most one FILE operand.
-ParsedCommandLine ParseCommandLine(int argc, const char* const* argv);
+/// The error is a usage error to print.
+Result<Options> ParseCommandLine(int argc, const char* const* argv);
 
 /// Returns the text that --help prints.
 std::string HelpText();

@@ -127,19 +127,17 @@ bool MayWrite(const std::string& path, const struct stat& st)
 
 OutputFile::~OutputFile() { Discard(); }
 
-bool OutputFile::Create(const std::string& path, int inputFd)
+Status OutputFile::Create(const std::string& path, int inputFd)
 {
     path_ = path;
     struct stat in {}, out {};
     const bool outExists = stat(path.c_str(), &out) == 0;
     if (outExists && S_ISDIR(out.st_mode)) {
-        error_ = "'" + path + "' is a folder";
-        return false;
+        return Error{"'" + path + "' is a folder"};
     }
     if (outExists && inputFd >= 0 && fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino) {
-        error_ = "will not write over the input file '" + path + "'";
-        return false;
+        return Error{"will not write over the input file '" + path + "'"};
     }
 
     // A device, a pipe or a socket (/dev/null, /dev/stdout, a FIFO) is
@@ -147,10 +145,9 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     if (outExists && !S_ISREG(out.st_mode)) {
         fd_ = open(path.c_str(), O_WRONLY | O_CLOEXEC);
         if (fd_ < 0) {
-            error_ = "cannot open '" + path + "': " + std::strerror(errno);
-            return false;
+            return Error{"cannot open '" + path + "': " + std::strerror(errno)};
         }
-        return true;
+        return Ok();
     }
     // A link, even one to a file that does not exist yet: the new file
     // replaces (or becomes) the file linked to, not the link.
@@ -158,17 +155,15 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     const std::string folder = Folder(path_);
 
     if (outExists && !MayWrite(path_, out)) {
-        error_ = "cannot write '" + path + "': the file is read-only";
-        return false;
+        return Error{"cannot write '" + path + "': the file is read-only"};
     }
     // In a sticky folder (such as /tmp) only the file's owner, the folder's
     // owner or root may replace the file: find out now, not after the run.
     struct stat dir {};
     if (outExists && stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
         geteuid() != 0 && out.st_uid != geteuid() && dir.st_uid != geteuid()) {
-        error_ = "cannot replace '" + path +
-                 "': it belongs to another user in a folder where only the owner may replace it";
-        return false;
+        return Error{"cannot replace '" + path +
+                 "': it belongs to another user in a folder where only the owner may replace it"};
     }
 
     // A short name of fixed length, so that any name legal for the target
@@ -189,9 +184,8 @@ bool OutputFile::Create(const std::string& path, int inputFd)
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (fd_ < 0) {
-        error_ = "cannot create a file in '" + folder + "': " +
-                 (errno == ENOENT ? std::string("no folder of that name") : std::strerror(errno));
-        return false;
+        return Error{"cannot create a file in '" + folder + "': " +
+                 (errno == ENOENT ? std::string("no folder of that name") : std::strerror(errno))};
     }
     fcntl(fd_, F_SETFD, FD_CLOEXEC);
 
@@ -206,34 +200,34 @@ bool OutputFile::Create(const std::string& path, int inputFd)
         mode = 0666 & ~mask;
     }
     fchmod(fd_, mode);
-    return true;
+    return Ok();
 }
 
-bool OutputFile::Commit()
+Status OutputFile::Commit()
 {
     if (fd_ < 0)
-        return false;
+        return Error{"cannot write '" + path_ + "': it is not open"};
     const bool synced = fsync(fd_) == 0 || errno == EINVAL;
     const int syncErrno = errno;
     const bool closed = close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed) {
-        error_ = std::string("cannot write '") + path_ + "': " +
-                 std::strerror(synced ? errno : syncErrno);
+        Error error{std::string("cannot write '") + path_ + "': " +
+                    std::strerror(synced ? errno : syncErrno)};
         Discard();
-        return false;
+        return error;
     }
     if (tempPath_.empty())
-        return true;  // written in place
+        return Ok();  // written in place
     if (rename(tempPath_.c_str(), path_.c_str()) != 0) {
-        error_ = "cannot rename the output to '" + path_ + "': " + std::strerror(errno);
+        Error error{"cannot rename the output to '" + path_ + "': " + std::strerror(errno)};
         Discard();
-        return false;
+        return error;
     }
     tempPath_.clear();
     Unwatch(slot_);
     slot_ = -1;
-    return true;
+    return Ok();
 }
 
 void OutputFile::Discard()

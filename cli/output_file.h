@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "cli/result.h"
+
 namespace quenwell::cli {
 
 class OutputFile {
@@ -24,25 +26,21 @@ public:
     /// Creates the temporary file for `path`. Refuses when `path` is the file
     /// open as `inputFd` (checked on the file itself, so links and other
     /// spellings of the same path count; -1 skips the check), a folder, a
-    /// read-only file or one a sticky folder protects. Returns false with
-    /// error() set.
-    bool Create(const std::string& path, int inputFd);
+    /// read-only file or one a sticky folder protects.
+    Status Create(const std::string& path, int inputFd);
 
     int fd() const { return fd_; }
 
     /// Flushes the temporary file to disk and renames it to the final path.
-    bool Commit();
+    Status Commit();
 
     /// Removes the temporary file.
     void Discard();
-
-    const std::string& error() const { return error_; }
 
 private:
     std::string path_, tempPath_;
     int fd_ = -1;
     int slot_ = -1;  // where a fatal signal finds the temporary name
-    std::string error_;
 };
 
 }  // namespace quenwell::cli

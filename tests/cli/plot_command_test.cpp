@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/cli/cli_test_support.h"
-#include "tests/cli/svg_check.h"
+#include "tests/diagram/svg_check.h"
 
 namespace {
 

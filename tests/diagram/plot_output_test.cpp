@@ -19,19 +19,19 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot/plot.h"
+#include "diagram/plot.h"
 #include "core/composition.h"
 #include "tests/cli/cli_test_support.h"
-#include "tests/cli/svg_check.h"
+#include "tests/diagram/svg_check.h"
 
 namespace {
 
-using quenwell::plot::PlotData;
-using quenwell::plot::PlotFormat;
-using quenwell::plot::PlotOptions;
-using quenwell::plot::PlotSize;
-using quenwell::plot::PlotType;
-using quenwell::plot::kDefaultPlotSize;
+using quenwell::diagram::PlotData;
+using quenwell::diagram::PlotFormat;
+using quenwell::diagram::PlotOptions;
+using quenwell::diagram::PlotSize;
+using quenwell::diagram::PlotType;
+using quenwell::diagram::kDefaultPlotSize;
 
 using quenwell::test::ReadFile;
 
@@ -66,8 +66,8 @@ protected:
         if (fd < 0)
             return testing::AssertionFailure() << "cannot create " << path;
         std::string error;
-        const bool written = quenwell::plot::WritePlot(
-            data, options, *quenwell::plot::PlotFormatOf(path), fd, path, &error);
+        const bool written = quenwell::diagram::WritePlot(
+            data, options, *quenwell::diagram::PlotFormatOf(path), fd, path, &error);
         close(fd);
         if (!written)
             return testing::AssertionFailure() << error;
@@ -88,7 +88,7 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
             EXPECT_EQ(Files(), std::vector<std::string>{"diagram." + std::string(ext)});
 
             const std::string bytes = ReadFile(path);
-            switch (*quenwell::plot::PlotFormatOf(path)) {
+            switch (*quenwell::diagram::PlotFormatOf(path)) {
             case PlotFormat::Svg: {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
                 // Text stays text: the title names the input, every
@@ -124,7 +124,7 @@ TEST_F(PlotFile, AFailedWriteIsReportedWithTheFileName)
         const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
         std::string error;
-        EXPECT_FALSE(quenwell::plot::WritePlot(Inclusions("in.csv"), {}, format, fd, "out/d.x", &error));
+        EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions("in.csv"), {}, format, fd, "out/d.x", &error));
         close(fd);
         EXPECT_NE(error.find("\"out/d.x\""), std::string::npos) << error;
         EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
@@ -149,69 +149,13 @@ TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
             ASSERT_TRUE(WriteTo(data, {type, kDefaultPlotSize}, path));
             const std::string bytes = ReadFile(path);
             EXPECT_LT(bytes.size(), 3u << 20);  // a shape per point would be tens of MB
-            if (*quenwell::plot::PlotFormatOf(path) == PlotFormat::Svg) {
+            if (*quenwell::diagram::PlotFormatOf(path) == PlotFormat::Svg) {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
                 EXPECT_NE(bytes.find("60000 inclusions"), std::string::npos);
                 EXPECT_NE(bytes.find("<image"), std::string::npos);
             }
         }
     }
-}
-
-TEST(PlotOptionText, ReadsTypeSizeAndFormatOrRefuses)
-{
-    EXPECT_EQ(quenwell::plot::ParsePlotType("salinity-xnacl"), PlotType::SalinityXNaCl);
-    EXPECT_EQ(quenwell::plot::ParsePlotType("Ternary"), PlotType::Ternary);
-    for (const char* bad : {"", "tern", "ternary ", "xy"})
-        EXPECT_FALSE(quenwell::plot::ParsePlotType(bad).has_value()) << '"' << bad << '"';
-
-    constexpr struct {
-        const char* text;
-        int width, height;  // 0: refused
-    } kSizes[] = {
-        {"1050x840", 1050, 840},
-        {"300X300", 300, 300},
-        {"8000x6000", 8000, 6000},
-        {"299x299", 0, 0},      // too small for the text
-        {"8001x6000", 0, 0},    // too large for memory
-        {"1000x400", 0, 0},     // flatter than 2:1
-        {"600x1000", 0, 0},     // taller than 3:2
-        {"1050", 0, 0},
-        {"1050x", 0, 0},
-        {"x840", 0, 0},
-        {"-1050x840", 0, 0},
-        {"1050x840px", 0, 0},
-        {"99999999999x840", 0, 0},  // no overflow into a small number
-        {"1050 x 840", 0, 0},
-    };
-    for (const auto& row : kSizes) {
-        SCOPED_TRACE(row.text);
-        const auto size = quenwell::plot::ParsePlotSize(row.text);
-        ASSERT_EQ(size.has_value(), row.width != 0);
-        if (size) {
-            EXPECT_EQ(size->width, row.width);
-            EXPECT_EQ(size->height, row.height);
-        }
-    }
-
-    EXPECT_EQ(quenwell::plot::PlotFormatOf("out/a.b.PNG"), PlotFormat::Png);
-    EXPECT_EQ(quenwell::plot::PlotFormatOf("a.pdf"), PlotFormat::Pdf);
-    for (const char* bad : {"a.svgz", "svg", ".svg", "dir.svg/", "dir.svg/file", "dir/.png"})
-        EXPECT_FALSE(quenwell::plot::PlotFormatOf(bad).has_value()) << bad;
-}
-
-TEST(PlotPoints, UnplottableValuesAreCountedAndGroupsKeepTheirFirstOrder)
-{
-    PlotData data("x.csv", "FIA");
-    data.Add(0.5, 10.0, NAN, NAN, "B");
-    data.Add(NAN, 10.0, NAN, NAN, "C");
-    data.Add(0.5, INFINITY, NAN, NAN, "C");
-    data.Add(0.6, 11.0, NAN, NAN, "A");
-    data.Add(0.7, 12.0, NAN, NAN, "B");
-    EXPECT_EQ(data.points().size(), 3u);
-    EXPECT_EQ(data.notPlotted(), 2u);
-    EXPECT_EQ(data.groups(), (std::vector<std::string>{"B", "A"}));
-    EXPECT_EQ(data.points()[2].group, 0u);
 }
 
 }  // namespace

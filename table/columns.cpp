@@ -1,8 +1,8 @@
-#include "cli/columns.h"
+#include "table/columns.h"
 
 #include <vector>
 
-namespace quenwell::cli {
+namespace quenwell::table {
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -43,47 +43,66 @@ bool IsSpelling(std::string_view cell, std::string_view word)
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
-// Indices of the header cells that match.
+// The first two header cells that `match` accepts.
 template <typename Match>
-std::vector<std::size_t> Matching(const Record& header, Match match)
+ColumnMatch Matching(const Record& header, Match match)
 {
-    std::vector<std::size_t> found;
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (match(header[i]))
-            found.push_back(i);
-    return found;
+    ColumnMatch m;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        if (!match(header[i]))
+            continue;
+        if (m.outcome == ColumnMatch::Found) {
+            m.outcome = ColumnMatch::Several;
+            m.other = i;
+            return m;
+        }
+        m.outcome = ColumnMatch::Found;
+        m.index = i;
+    }
+    return m;
 }
 
-// Finds one column, by its given name or by the usual spellings; stores its
-// index or returns an error.
+std::string SeveralMessage(const ColumnMatch& m, const char* what, const char* option)
+{
+    return std::string("columns ") + std::to_string(m.index + 1) + " and " +
+           std::to_string(m.other + 1) + " could both be " + what + "; choose one with " +
+           option + " COLUMN";
+}
+
+// Finds one temperature column, by its given name or by the usual
+// spellings; stores its index or returns an error.
 std::string FindOne(const Record& header, const std::optional<std::string>& given,
                     bool (*isUsualName)(std::string_view), const char* what,
                     const char* spellings, const char* option, std::size_t& index)
 {
-    std::vector<std::size_t> found;
-    if (given) {
-        const std::string_view name = TrimBlanks(*given);
-        found = Matching(header, [&](std::string_view cell) {
-            return EqualNoCase(TrimBlanks(cell), name);
-        });
-        if (found.empty())
-            return std::string("no column named ") + Quoted(*given) + " in the header (" +
-                   option + ")";
-    } else {
-        found = Matching(header, isUsualName);
-        if (found.empty())
-            return std::string("no ") + what + " column in the header (looked for " +
-                   spellings + "); name it with " + option + " COLUMN";
+    const ColumnMatch m = given ? FindColumn(header, *given) : Matching(header, isUsualName);
+    switch (m.outcome) {
+    case ColumnMatch::Found:
+        index = m.index;
+        return "";
+    case ColumnMatch::Several:
+        return SeveralMessage(m, what, option);
+    case ColumnMatch::Missing:
+        break;
     }
-    if (found.size() > 1)
-        return std::string("columns ") + std::to_string(found[0] + 1) + " and " +
-               std::to_string(found[1] + 1) + " could both be " + what +
-               "; choose one with " + option + " COLUMN";
-    index = found[0];
-    return "";
+    if (given)
+        return std::string("no column named ") + Quoted(*given) + " in the header (" + option + ")";
+    return std::string("no ") + what + " column in the header (looked for " + spellings +
+           "); name it with " + option + " COLUMN";
 }
 
 }  // namespace
+
+ColumnMatch FindColumn(const Record& header, std::string_view name)
+{
+    name = TrimBlanks(name);
+    const ColumnMatch exact =
+        Matching(header, [&](std::string_view cell) { return TrimBlanks(cell) == name; });
+    if (exact.outcome != ColumnMatch::Missing)
+        return exact;
+    return Matching(header,
+                    [&](std::string_view cell) { return EqualNoCase(TrimBlanks(cell), name); });
+}
 
 bool IsTmHHName(std::string_view cell) { return IsSpelling(cell, "hh"); }
 
@@ -107,4 +126,18 @@ ColumnSearch FindTemperatureColumns(const Record& header,
     return r;
 }
 
-}  // namespace quenwell::cli
+GroupSearch FindGroupColumn(const Record& header, std::string_view name)
+{
+    GroupSearch r;
+    const ColumnMatch m = FindColumn(header, name);
+    if (m.outcome == ColumnMatch::Found)
+        r.column = m.index;
+    else if (m.outcome == ColumnMatch::Several)
+        r.error = "--group " + Quoted(name) + ": columns " + std::to_string(m.index + 1) +
+                  " and " + std::to_string(m.other + 1) + " both have that name";
+    else
+        r.error = "--group " + Quoted(name) + ": the header has no such column";
+    return r;
+}
+
+}  // namespace quenwell::table

@@ -6,14 +6,14 @@
 #include <cmath>
 #include <vector>
 
-#include "cli/plot/geometry.h"
+#include "diagram/geometry.h"
 #include "core/composition.h"
 #include "core/rules.h"
 
 namespace {
 
-using quenwell::plot::DataPoint;
-using quenwell::plot::PagePoint;
+using quenwell::diagram::DataPoint;
+using quenwell::diagram::PagePoint;
 
 struct Composition {
     double xNaCl;
@@ -39,7 +39,7 @@ double SalinityAt(const std::vector<DataPoint>& line, double x)
     return NAN;
 }
 
-const quenwell::plot::Isotherm& IsothermOf(const std::vector<quenwell::plot::Isotherm>& all,
+const quenwell::diagram::Isotherm& IsothermOf(const std::vector<quenwell::diagram::Isotherm>& all,
                                            double tmIce)
 {
     for (const auto& iso : all)
@@ -52,7 +52,7 @@ const quenwell::plot::Isotherm& IsothermOf(const std::vector<quenwell::plot::Iso
 TEST(PlotGeometry, IsothermsAreEveryFiveDegreesFromMinus5ToMinus35)
 {
     std::vector<double> temperatures;
-    for (const auto& iso : quenwell::plot::TernaryIsotherms())
+    for (const auto& iso : quenwell::diagram::TernaryIsotherms())
         temperatures.push_back(iso.tmIce);
     EXPECT_EQ(temperatures, (std::vector<double>{-5, -10, -15, -20, -25, -30, -35}));
 }
@@ -68,7 +68,7 @@ TEST(PlotGeometry, IsothermsPassThroughTheCoresInclusions)
         {-52, -25},  {-25.1, -25}, {-31, -30},   {-30.05, -30},
         {-52, -35},  {-36, -35},   {-35.02, -35},
     };
-    const auto isotherms = quenwell::plot::TernaryIsotherms();
+    const auto isotherms = quenwell::diagram::TernaryIsotherms();
     for (const auto& row : kRows) {
         SCOPED_TRACE(testing::Message() << "Tm-HH " << row.tmHH << ", Tm-ice " << row.tmIce);
         const Composition c = Core(row.tmHH, row.tmIce);
@@ -81,7 +81,7 @@ TEST(PlotGeometry, IsothermsPassThroughTheCoresInclusions)
 TEST(PlotGeometry, IsothermsEndOnTheCotecticOrTheNaClH2OSide)
 {
     const double xLowest = quenwell::ComputeXNaCl(-52.0);
-    for (const auto& iso : quenwell::plot::TernaryIsotherms()) {
+    for (const auto& iso : quenwell::diagram::TernaryIsotherms()) {
         SCOPED_TRACE(testing::Message() << "isotherm " << iso.tmIce);
         EXPECT_EQ(iso.points.front().xNaCl, xLowest);
         const DataPoint end = iso.points.back();
@@ -99,7 +99,7 @@ TEST(PlotGeometry, IsothermsEndOnTheCotecticOrTheNaClH2OSide)
 
 TEST(PlotGeometry, CotecticAndNaClH2OSideHoldTheCoresValues)
 {
-    const std::vector<DataPoint> cotectic = quenwell::plot::CotecticCurve();
+    const std::vector<DataPoint> cotectic = quenwell::diagram::CotecticCurve();
     for (double tm : {-52.0, -40.0, -35.0, -25.0, -21.2}) {
         SCOPED_TRACE(testing::Message() << "Tm-ice = Tm-HH = " << tm);
         const Composition c = Core(tm, tm);
@@ -110,7 +110,7 @@ TEST(PlotGeometry, CotecticAndNaClH2OSideHoldTheCoresValues)
     }
 
     std::vector<double> marked;
-    for (const auto& mark : quenwell::plot::NaClH2OSideMarks()) {
+    for (const auto& mark : quenwell::diagram::NaClH2OSideMarks()) {
         SCOPED_TRACE(testing::Message() << "Tm-ice " << mark.tmIce);
         const Composition c = Core(-21.2, mark.tmIce);
         EXPECT_EQ(mark.point.xNaCl, 1.0);
@@ -119,7 +119,7 @@ TEST(PlotGeometry, CotecticAndNaClH2OSideHoldTheCoresValues)
     }
     EXPECT_EQ(marked, (std::vector<double>{-5, -10, -15, -20, -21.2}));
 
-    const std::vector<DataPoint> side = quenwell::plot::NaClH2OSide();
+    const std::vector<DataPoint> side = quenwell::diagram::NaClH2OSide();
     ASSERT_EQ(side.size(), 2u);
     EXPECT_EQ(side.front().salinity, 0.0);
     EXPECT_EQ(side.back().salinity, Core(-21.2, -21.2).salinity);
@@ -146,7 +146,7 @@ bool InsideOrOn(const std::vector<DataPoint>& polygon, DataPoint p, double slack
 
 TEST(PlotGeometry, RangeBorderHoldsEveryAcceptedInclusionAndNothingFarOutside)
 {
-    const std::vector<DataPoint> border = quenwell::plot::RangeBorder();
+    const std::vector<DataPoint> border = quenwell::diagram::RangeBorder();
     int checked = 0;
     for (int hh = -520; hh <= -212; hh += 4) {
         const double tmHH = hh / 10.0;
@@ -174,7 +174,7 @@ TEST(PlotGeometry, RangeBorderHoldsEveryAcceptedInclusionAndNothingFarOutside)
 
 TEST(PlotGeometry, SalinityXNaClFramePutsTheAxesEndsOnItsCorners)
 {
-    const quenwell::plot::XNaClSalinityProjection p({30.0, 20.0, 200.0, 140.0});
+    const quenwell::diagram::XNaClSalinityProjection p({30.0, 20.0, 200.0, 140.0});
     constexpr struct {
         DataPoint data;
         PagePoint page;
@@ -193,7 +193,7 @@ TEST(PlotGeometry, SalinityXNaClFramePutsTheAxesEndsOnItsCorners)
 
 TEST(PlotGeometry, TernaryPositionGivesBackTheWeightPercents)
 {
-    const quenwell::plot::TernaryProjection t(120.0, 30.0, 180.0);
+    const quenwell::diagram::TernaryProjection t(120.0, 30.0, 180.0);
     const PagePoint a = t.apex(), l = t.cacl2Corner(), r = t.naclCorner();
     EXPECT_NEAR(std::hypot(a.x - l.x, a.y - l.y), 180.0, 1e-9);
     EXPECT_NEAR(std::hypot(a.x - r.x, a.y - r.y), 180.0, 1e-9);

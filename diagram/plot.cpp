@@ -1,4 +1,4 @@
-#include "cli/plot/plot.h"
+#include "diagram/plot.h"
 
 #include <QFileInfo>
 #include <QFile>
@@ -20,9 +20,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "cli/plot/painter.h"
+#include "diagram/painter.h"
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 namespace {
 
 // Painting text needs a QGuiApplication for its fonts. The batch tool has
@@ -103,28 +103,6 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
 
 }  // namespace
 
-PlotData::PlotData(std::string inputName, std::string groupColumn)
-    : inputName_(std::move(inputName)), groupColumn_(std::move(groupColumn))
-{
-}
-
-void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinitySd,
-                   std::string_view group)
-{
-    if (!std::isfinite(xNaCl) || !std::isfinite(salinity)) {
-        ++notPlotted_;
-        return;
-    }
-    std::size_t index = 0;
-    if (grouped()) {
-        const auto [it, added] = groupIndex_.try_emplace(std::string(group), groups_.size());
-        if (added)
-            groups_.emplace_back(group);
-        index = it->second;
-    }
-    points_.push_back({xNaCl, salinity, xNaClSd, salinitySd, index});
-}
-
 bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat format, int fd,
                const std::string& name, std::string* error)
 {
@@ -190,4 +168,4 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
     return true;
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

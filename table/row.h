@@ -1,27 +1,27 @@
 // One table row in, one result out: the cells are read strictly, the range
 // rules applied and, when they all hold, XNaCl and the salinity computed with
 // the calculator's own steps. The result carries the numbers, not their text,
-// so that other consumers (the table writer, a diagram) can use them.
+// so that other consumers (the table's output cells, a diagram, statistics
+// per group) can use them.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "core/composition.h"
 #include "core/rules.h"
+#include "core/uncertainty.h"
+#include "table/columns.h"
+#include "table/record.h"
 
-namespace quenwell::cli {
+namespace quenwell::table {
 
 enum class RowStatus {
     Computed,    ///< every rule held; the numbers are set
     Rejected,    ///< a range rule failed; failedRules says which
     Unreadable,  ///< a cell was not a number or the row had the wrong shape
-};
-
-struct Uncertainty {
-    double xNaCl = 0.0;     ///< standard deviation of XNaCl
-    double salinity = 0.0;  ///< standard deviation of the salinity (wt.%)
 };
 
 struct RowResult {
@@ -34,6 +34,7 @@ struct RowResult {
     std::string reason;  ///< why there are no results: the Warning text
 
     bool computed() const { return status == RowStatus::Computed; }
+    /// The salinity split into its salts, wt.%.
     double naclWt() const { return salinity * xNaCl; }
     double cacl2Wt() const { return salinity - naclWt(); }
 };
@@ -48,14 +49,16 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
                       std::optional<double> sigma);
 
-/// A row that cannot be computed for a reason of its own shape.
-RowResult UnreadableRow(std::string reason);
+/// How the rows of one table are read, settled once its header is known.
+struct TableLayout {
+    std::size_t width = 0;        ///< cells in the header
+    TemperatureColumns columns;
+    bool decimalComma = false;
+    std::optional<double> sigma;  ///< degrees C
+};
 
-/// First-order propagation of one standard uncertainty `sigma` (degrees C) of
-/// each temperature, independent of each other, through the given branch:
-/// the derivatives are taken on that branch's own equation, also next to a
-/// branch border. On the NaCl-H2O branch XNaCl is 1 by definition (no CaCl2)
-/// and has no spread.
-Uncertainty Propagate(Branch branch, double tmHH, double tmIce, double xNaCl, double sigma);
+/// Computes a whole row: a row with another number of cells than the header
+/// is Unreadable, whatever its temperature cells hold.
+RowResult EvaluateRow(const Record& row, const TableLayout& layout);
 
-}  // namespace quenwell::cli
+}  // namespace quenwell::table

@@ -1,25 +1,34 @@
-#include "cli/plot/geometry.h"
+#include "diagram/geometry.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "core/bounds.h"
 #include "core/composition.h"
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 namespace {
 
 // Vertices per isotherm: the ternary salinity is a quadratic in XNaCl at one
 // Tm-ice, so this many straight pieces stay far below a line's width.
 constexpr int kIsothermPieces = 120;
 
+// A temperature bound in whole tenths of a degree, rounded to the nearest.
+constexpr int Tenths(double tm) { return static_cast<int>(tm * 10 + (tm < 0 ? -0.5 : 0.5)); }
+
 // The cotectic and the range border are sampled in Tm-HH every 0.1 degree
-// (XNaCl changes fast near -21.2, where a step in XNaCl would be too coarse).
-constexpr int kTenthsFromLowestToEutectic = 308;  // -52.0 .. -21.2
+// (XNaCl changes fast near the eutectic, where a step in XNaCl would be too
+// coarse), from the lowest temperature up to the eutectic.
+constexpr int kLowestTenths = Tenths(kLowestTemperature);
+constexpr int kTenthsFromLowestToEutectic = Tenths(kEutecticTmHH) - kLowestTenths;
+static_assert(kLowestTenths / 10.0 == kLowestTemperature &&
+                  (kLowestTenths + kTenthsFromLowestToEutectic) / 10.0 == kEutecticTmHH,
+              "the samples must begin and end exactly on the bounds");
 
 double TenthsToTm(int i)
 {
-    // Integer tenths, so the last sample is exactly the double -21.2.
-    return (-520 + i) / 10.0;
+    // Integer tenths, so the last sample is exactly the double kEutecticTmHH.
+    return (kLowestTenths + i) / 10.0;
 }
 
 }  // namespace
@@ -45,7 +54,7 @@ Isotherm TernaryIsotherm(double tmIce)
 std::vector<Isotherm> TernaryIsotherms()
 {
     std::vector<Isotherm> isotherms;
-    for (int tm = -5; tm >= -35; tm -= 5)
+    for (int tm = -5; tm >= kLowestTernaryTmIce; tm -= 5)
         isotherms.push_back(TernaryIsotherm(tm));
     return isotherms;
 }
@@ -120,4 +129,4 @@ PagePoint TernaryProjection::Map(DataPoint p) const
             water * apex_.y + nacl * nacl_.y + cacl2 * cacl2_.y};
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

@@ -5,7 +5,7 @@
 class QPainter;
 class QString;
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 
 class PlotData;
 enum class PlotType;
@@ -25,4 +25,4 @@ QString DrawableText(const QString& text);
 void PaintDiagram(QPainter& painter, const PlotData& data, PlotType type,
                   double pageHeightPt);
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

@@ -1,22 +1,15 @@
-// Diagrams of computed inclusions, for quenwell-batch --plot.
-//
-// The caller collects one PlotPoint per computed row into PlotData and calls
-// WritePlot once at the end. geometry.h holds what is drawn in data
-// coordinates and the data-to-page mapping; painter.cpp paints it with
-// QPainter; this file's functions choose the device for the format and
-// write it to a file the caller opened. No display is needed.
+// The points a diagram shows: one per computed inclusion, with its group.
+// Plain data, no Qt: whoever has results (the batch tool, a web page) fills a
+// PlotData and hands it to the painting side (plot.h).
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "cli/plot/plot_options.h"
-
-namespace quenwell::plot {
+namespace quenwell::diagram {
 
 /// One computed inclusion.
 struct PlotPoint {
@@ -60,14 +53,4 @@ private:
     std::size_t notPlotted_ = 0;
 };
 
-/// Paints the diagram in `format` and writes it to the open descriptor fd,
-/// which stays open; the caller owns the file (its name, its temporary
-/// name, its removal on failure). Every write is checked: a failed one (a
-/// full disk, a file-size limit, a closed pipe) makes the call return false
-/// with a one-line message in *error that names `name`, as does a size out
-/// of range. Creates a QGuiApplication on the offscreen platform when none
-/// exists and QT_QPA_PLATFORM is unset.
-bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat format, int fd,
-               const std::string& name, std::string* error);
-
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

@@ -1,8 +1,8 @@
-#include "cli/plot/plot_options.h"
+#include "diagram/options.h"
 
 #include <cctype>
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 namespace {
 
 // Reads 1 to 5 decimal digits and nothing else.
@@ -74,4 +74,4 @@ std::optional<PlotFormat> PlotFormatOf(std::string_view path)
     return std::nullopt;
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

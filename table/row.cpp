@@ -1,12 +1,9 @@
-#include "cli/row.h"
+#include "table/row.h"
 
-#include <cmath>
-
-#include "core/bounds.h"
 #include "core/calculate.h"
 #include "core/number_text.h"
 
-namespace quenwell::cli {
+namespace quenwell::table {
 namespace {
 
 // A cell as it may be quoted in a message: short, one line.
@@ -55,15 +52,6 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
     return std::nullopt;
 }
 
-// Central difference of f at x; the step is small against the equations'
-// curvature and large against rounding.
-template <typename F>
-double Derivative(F f, double x)
-{
-    constexpr double h = 1e-3;
-    return (f(x + h) - f(x - h)) / (2 * h);
-}
-
 }  // namespace
 
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
@@ -77,14 +65,6 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
         if (c == ',')
             c = '.';
     return ParseNumber(text);
-}
-
-RowResult UnreadableRow(std::string reason)
-{
-    RowResult r;
-    r.status = RowStatus::Unreadable;
-    r.reason = std::move(reason);
-    return r;
 }
 
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
@@ -121,25 +101,17 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     return r;
 }
 
-Uncertainty Propagate(Branch branch, double tmHH, double tmIce, double xNaCl, double sigma)
+RowResult EvaluateRow(const Record& row, const TableLayout& layout)
 {
-    // The XNaCl law away from its one special point (exactly 1 at -21.2).
-    const auto xLaw = [](double hh) {
-        return ComputeXNaCl(hh == kEutecticTmHH ? std::nextafter(hh, 0.0) : hh);
-    };
-    const double dXdHH = branch == Branch::NaClH2O ? 0.0 : Derivative(xLaw, tmHH);
-
-    double dSdHH = 0.0;
-    const double dSdIce = Derivative([&](double ice) { return SalinityOnBranch(branch, ice, xNaCl); }, tmIce);
-    if (branch == Branch::Ternary) {
-        const double dSdX =
-            Derivative([&](double x) { return SalinityOnBranch(branch, tmIce, x); }, xNaCl);
-        dSdHH = dSdX * dXdHH;
+    if (row.size() != layout.width) {
+        RowResult r;
+        r.status = RowStatus::Unreadable;
+        r.reason = "the row has " + std::to_string(row.size()) + " fields, the header has " +
+                   std::to_string(layout.width);
+        return r;
     }
-    Uncertainty u;
-    u.xNaCl = std::fabs(dXdHH) * sigma;
-    u.salinity = std::hypot(dSdIce, dSdHH) * sigma;
-    return u;
+    return EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
+                       layout.sigma);
 }
 
-}  // namespace quenwell::cli
+}  // namespace quenwell::table

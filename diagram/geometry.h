@@ -12,7 +12,7 @@
 
 #include "core/bounds.h"
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 
 struct DataPoint {
     double xNaCl;
@@ -122,4 +122,4 @@ private:
     PagePoint nacl_;
 };
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

@@ -1,4 +1,4 @@
-#include "cli/plot/painter.h"
+#include "diagram/painter.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/plot/geometry.h"
-#include "cli/plot/plot.h"
+#include "diagram/geometry.h"
+#include "diagram/plot.h"
 #include "core/number_text.h"
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 namespace {
 
 // Text sizes in points, chosen for a figure printed 3.5 inches wide.
@@ -694,4 +694,4 @@ void PaintDiagram(QPainter& painter, const PlotData& data, PlotType type, double
         DrawSalinityXNaCl(painter, data, pageHeightPt);
 }
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

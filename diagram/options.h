@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-namespace quenwell::plot {
+namespace quenwell::diagram {
 
 enum class PlotType {
     SalinityXNaCl,  ///< salinity against XNaCl
@@ -45,4 +45,4 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 /// The format named by the file's extension (.svg, .pdf, .png, any case).
 std::optional<PlotFormat> PlotFormatOf(std::string_view path);
 
-}  // namespace quenwell::plot
+}  // namespace quenwell::diagram

@@ -1,0 +1,71 @@
+#include "cli/batch_plot.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+
+#include "table/columns.h"
+
+namespace quenwell::cli {
+
+BatchPlot::BatchPlot(const Options& options)
+    : path_(options.plot.value_or(std::string())),
+      plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
+                   options.plotSize.value_or(diagram::kDefaultPlotSize)},
+      inputName_(options.input),
+      groupName_(options.group),
+      data_(options.input, options.group.value_or(std::string()))
+{
+}
+
+Status BatchPlot::CheckTarget()
+{
+    // The input is compared by the file itself: opened here only for that.
+    const bool fromStdin = inputName_ == "-";
+    const int inputFd = fromStdin ? STDIN_FILENO : open(inputName_.c_str(), O_RDONLY | O_CLOEXEC);
+    Status created = file_.Create(path_, inputFd);
+    if (!fromStdin && inputFd >= 0)
+        close(inputFd);
+    if (!created)
+        return Error{"--plot: " + created.error().message};
+    return Ok();
+}
+
+Status BatchPlot::OnHeader(const Record& header, const table::TemperatureColumns&)
+{
+    if (!groupName_)
+        return Ok();
+    const table::GroupSearch search = table::FindGroupColumn(header, *groupName_);
+    if (!search.column)
+        return Error{search.error};
+    groupColumn_ = search.column;
+    return Ok();
+}
+
+void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
+{
+    if (!result.computed()) {
+        data_.CountNotPlotted();
+        return;
+    }
+    const double xSd = result.sd ? result.sd->xNaCl : NAN;
+    const double sSd = result.sd ? result.sd->salinity : NAN;
+    const std::string_view group =
+        groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
+    data_.Add(result.xNaCl, result.salinity, xSd, sSd, group);
+}
+
+Status BatchPlot::OnEnd()
+{
+    std::string error;
+    const diagram::PlotFormat format =
+        diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
+    if (!diagram::WritePlot(data_, plotOptions_, format, file_.fd(), path_, &error)) {
+        file_.Discard();
+        return Error{error};
+    }
+    return file_.Commit();
+}
+
+}  // namespace quenwell::cli

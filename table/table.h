@@ -1,0 +1,24 @@
+// The table library: a table of inclusions in, the same table with XNaCl and
+// the salinity appended out, as cells of text. It sits on the core alone and
+// knows nothing of files, CSV syntax, threads or Qt, so that every front end
+// (quenwell-batch with its CSV reader, a web page with its own, a statistics
+// step) gives the same results from the same cells.
+//
+//   reader (front end)     -> Record per row (record.h), dialect.h for the
+//                             delimiter and the default decimal mark
+//   header                 -> FindTemperatureColumns, FindGroupColumn
+//                             (columns.h; one name lookup for all of them)
+//                          -> TableLayout
+//   each row               -> EvaluateRow (row.h) -> RowResult: the numbers,
+//                             the branch, the reason when there are none
+//   RowResult              -> RowCells (output.h): the output row's cells as
+//                             final text, for any CSV writer that quotes them
+//                          -> or straight to a consumer of numbers (a
+//                             diagram's points, statistics per group)
+#pragma once
+
+#include "table/columns.h"
+#include "table/dialect.h"
+#include "table/output.h"
+#include "table/record.h"
+#include "table/row.h"

@@ -1,0 +1,138 @@
+// The table library without any CSV: header lookups, and the output cells a
+// front end writes, byte for byte.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "table/table.h"
+
+namespace {
+
+using quenwell::table::ColumnMatch;
+using quenwell::table::Record;
+
+Record Cells(const std::vector<std::string>& cells)
+{
+    Record r;
+    for (const std::string& c : cells)
+        r.Append(c);
+    return r;
+}
+
+// Collects an output row as one line, cells joined with '|'.
+class Joined final : public quenwell::table::CellSink {
+public:
+    void Cell(std::string_view text) override
+    {
+        if (!first_)
+            text_ += '|';
+        first_ = false;
+        text_ += text;
+    }
+    const std::string& text() const { return text_; }
+
+private:
+    bool first_ = true;
+    std::string text_;
+};
+
+TEST(TableColumns, OneLookupPrefersTheNameAsWrittenThenAnyLetterCase)
+{
+    constexpr struct {
+        const char* name;
+        ColumnMatch::Outcome outcome;
+        std::size_t index;
+    } kCases[] = {
+        {"FIA", ColumnMatch::Found, 1},      // as written, though "fia" is there too
+        {"fia", ColumnMatch::Found, 2},
+        {" Fia ", ColumnMatch::Several, 1},  // no exact match; two in another case
+        {"Note", ColumnMatch::Found, 4},     // blanks around the header cell do not count
+        {"NOTE", ColumnMatch::Found, 4},
+        {"Sample", ColumnMatch::Missing, 0},
+    };
+    const Record header = Cells({"Tm-HH", "FIA", "fia", "Tm-ice", " Note\t"});
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const ColumnMatch m = quenwell::table::FindColumn(header, c.name);
+        EXPECT_EQ(m.outcome, c.outcome);
+        if (c.outcome != ColumnMatch::Missing) {
+            EXPECT_EQ(m.index, c.index);
+        }
+    }
+}
+
+TEST(TableColumns, TemperatureAndGroupNamesGoThroughTheSameLookup)
+{
+    const Record header = Cells({"hh", "HH", "Ice", "Group", "GROUP"});
+    const auto found = quenwell::table::FindTemperatureColumns(header, std::string("HH"),
+                                                              std::string("ice"));
+    ASSERT_TRUE(found.columns) << found.error;
+    EXPECT_EQ(found.columns->hh, 1u);
+    EXPECT_EQ(found.columns->ice, 2u);
+    EXPECT_EQ(quenwell::table::FindGroupColumn(header, "GROUP").column, 4u);
+    EXPECT_EQ(quenwell::table::FindGroupColumn(header, "group").error,
+              "--group 'group': columns 4 and 5 both have that name");
+}
+
+TEST(TableOutput, RowCellsAreTheFinalTexts)
+{
+    using quenwell::table::ResultFormat;
+    const Record header = Cells({"Sample", "Tm-HH", "Tm-ice"});
+    quenwell::table::TableLayout layout;
+    layout.width = 3;
+    layout.columns = {1, 2};
+
+    constexpr struct {
+        const char* hh;
+        const char* ice;
+        bool decimalComma;
+        int digits;
+        bool sigma;
+        const char* expected;
+    } kCases[] = {
+        {"-30", "-10", false, 2, false, "a|-30|-10|0.34|14.05|4.84|9.21|ternary|"},
+        {"-30", "-10", true, 2, false, "a|-30|-10|0,34|14,05|4,84|9,21|ternary|"},
+        {"-30", "-10", false, 0, false, "a|-30|-10|0|14|5|9|ternary|"},
+        {"-21,2", "-5", true, 2, true, "a|-21,2|-5|1,00|7,86|7,86|0,00|NaCl-H2O||0,00|0,14"},
+        {"-21.2", "x", false, 2, true,
+         "a|-21.2|x||||||Tm-ice 'x' is not a number||"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(std::string(c.hh) + " " + c.ice);
+        layout.decimalComma = c.decimalComma;
+        layout.sigma = c.sigma ? std::optional<double>(0.1) : std::nullopt;
+        const Record row = Cells({"a", c.hh, c.ice});
+        Joined out;
+        quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
+                                  ResultFormat{c.digits, c.decimalComma, c.sigma}, out);
+        EXPECT_EQ(out.text(), c.expected);
+    }
+}
+
+TEST(TableOutput, ShortAndLongRowsKeepEveryCellUnderItsName)
+{
+    quenwell::table::TableLayout layout;
+    layout.width = 3;
+    layout.columns = {1, 2};
+    const quenwell::table::ResultFormat format;
+
+    Joined header;
+    quenwell::table::HeaderCells(Cells({"Sample", "Tm-HH", "Tm-ice"}), format, header);
+    EXPECT_EQ(header.text(),
+              "Sample|Tm-HH|Tm-ice|XNaCl|Salinity_wt%|NaCl_wt%|CaCl2_wt%|Branch|Warning");
+
+    for (const auto& [cells, expected] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"a", "-30"}, "a|-30|||||||the row has 2 fields, the header has 3"},
+             {{"a", "-30", "-20", "extra"},
+              "a|-30|-20||||||the row has 4 fields, the header has 3|extra"},
+         }) {
+        const Record row = Cells(cells);
+        Joined out;
+        quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
+                                  format, out);
+        EXPECT_EQ(out.text(), expected);
+    }
+}
+
+}  // namespace
