@@ -189,6 +189,10 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     {
         RowPipeline pipeline(reader, layout);
         while (written) {
+            if (pipeline.WouldWait())
+                written = out.Flush();
+            if (!written)
+                break;
             const Result<const RowPipeline::Row*> next = pipeline.Next();
             if (!next) {
                 readError = next.error();

@@ -15,6 +15,7 @@ struct RowBatch {
     std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(kRows);
     std::size_t count = 0;
     bool last = false;            // the reading stopped after these rows
+    bool readerWaits = false;     // handed over as the reader began to wait for input
     std::optional<Error> error;   // why it stopped, unless at the end
 };
 
@@ -90,7 +91,11 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
             batch = nullptr;
         }
     };
-    reader.SetBeforeWait(handOver);
+    reader.SetBeforeWait([&] {
+        if (batch && batch->count > 0)
+            batch->readerWaits = true;
+        handOver();
+    });
     Record pending;
     while (true) {
         const Result<bool> more = reader.Next(pending);
@@ -100,6 +105,7 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
                 return;  // the consumer stopped
             batch->count = 0;
             batch->last = false;
+            batch->readerWaits = false;
             batch->error.reset();
         }
         if (!more || !*more) {
@@ -143,6 +149,12 @@ RowPipeline::~RowPipeline()
     shared_->queue.Stop();
     shared_->reader.Interrupt();
     shared_->thread.join();
+}
+
+bool RowPipeline::WouldWait() const
+{
+    const Shared& s = *shared_;
+    return s.current && s.next == s.current->count && s.current->readerWaits;
 }
 
 Result<const RowPipeline::Row*> RowPipeline::Next()

@@ -36,6 +36,12 @@ public:
     /// An error of the reader comes after the rows read before it.
     Result<const Row*> Next();
 
+    /// Whether Next would wait for input now: every row read so far has been
+    /// handed out and the reader has begun to wait (a pipe, a terminal). The
+    /// caller then writes out what it holds, so that a slow producer sees
+    /// each row's result before it sends the next row.
+    bool WouldWait() const;
+
 private:
     struct Shared;
     std::unique_ptr<Shared> shared_;

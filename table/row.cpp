@@ -1,17 +1,23 @@
 #include "table/row.h"
 
+#include <algorithm>
+
 #include "core/calculate.h"
 #include "core/number_text.h"
 
 namespace quenwell::table {
 namespace {
 
-// A cell as it may be quoted in a message: short, one line.
+// A cell as it may be quoted in a message: short, one line, cut before a
+// character rather than inside one (UTF-8 continuation bytes are 10xxxxxx).
 std::string Shown(std::string_view cell)
 {
     constexpr std::size_t kMax = 24;
+    std::size_t cut = std::min(cell.size(), kMax);
+    while (cut > 0 && cut < cell.size() && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80)
+        --cut;
     std::string s = "'";
-    for (std::size_t i = 0; i < cell.size() && i < kMax; ++i) {
+    for (std::size_t i = 0; i < cut; ++i) {
         const unsigned char c = static_cast<unsigned char>(cell[i]);
         s += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
     }

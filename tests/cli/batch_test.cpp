@@ -636,4 +636,110 @@ TEST_F(Batch, AnyLegalOutputNameAndModeAreKept)
     EXPECT_EQ(ReadFile(Path("ro.csv")), "keep\n");
 }
 
+// ---------------------------------------------------------------------------
+// Reading: the same bytes give the same table however they arrive.
+
+// Feeds `bytes` to a run through a FIFO a few bytes at a time, as a slow
+// producer does.
+Result RunFedInPieces(const quenwell::test::ScratchDir& dir, const std::string& bytes)
+{
+    const std::string fifo = dir.Path("in.fifo");
+    unlink(fifo.c_str());
+    if (mkfifo(fifo.c_str(), 0600) != 0)
+        return {};
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, fifo, dir.path(), [] {});
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::string piece = bytes.substr(i, 3);
+        if (write(writer, piece.data(), piece.size()) < 0)
+            break;
+        usleep(i == 0 ? 200000 : 3000);  // the first piece waits for the program's start
+    }
+    close(writer);
+    Result r = run.Wait();
+    unlink(fifo.c_str());
+    return r;
+}
+
+bool IsUtf8(const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST_F(Batch, AFileAndAPipeInPiecesReadTheSame)
+{
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* table;  // expected standard output
+    } kCases[] = {
+        {"blank lines before a semicolon header",
+         "\n\r\n;;\nTm-HH;Tm-ice\n-30;-10\n",
+         "Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "-30;-10;0,34;14,05;4,84;9,21;ternary;\n"},
+        {"a quoted header field with a line break and commas",
+         "\"Sample, as\nlabelled\";Tm-HH;Tm-ice\nA;-30;-10\n",
+         "\"Sample, as\nlabelled\";Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "A;-30;-10;0,34;14,05;4,84;9,21;ternary;\n"},
+        {"rows of delimiters only, as spreadsheets end an export",
+         "Tm-HH,Tm-ice,Note\n-30,-10,a\n,,\n-30,-5,b\n,,\n,,",
+         "Tm-HH,Tm-ice,Note,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "-30,-10,a,0.34,14.05,4.84,9.21,ternary,\n"
+         "-30,-5,b,0.34,8.51,2.93,5.58,ternary,\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path("in.csv"), c.bytes);
+        const Result fromFile = Run({"in.csv"});
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, c.table);
+        const Result fromPipe = RunFedInPieces(scratch_, c.bytes);
+        EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+        EXPECT_EQ(fromPipe.out, c.table);
+    }
+}
+
+// A slow producer (a logger, a person typing) sees each row's result before
+// it sends the next row.
+TEST_F(Batch, EachRowComesOutBeforeTheNextIsAwaited)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, Path("in.fifo"), scratch_.path(), [] {});
+    const std::string first = "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n";
+    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+        usleep(10000);
+        seen = ReadFile(Path(".stdout")).find("-30,-31,,,,,,") != std::string::npos &&
+               ReadFile(Path(".stderr")).find(":3: ") != std::string::npos;
+    }
+    EXPECT_TRUE(seen) << "the rows read so far did not come out while the input waited";
+    close(writer);
+    EXPECT_EQ(run.Wait().status, 1);
+}
+
+// A cell quoted in a message is cut at a character, not inside one: the
+// table and the messages stay UTF-8.
+TEST_F(Batch, AQuotedCellIsCutAtACharacterBoundary)
+{
+    const std::string note = "mesure trop élevée: xà refaire";  // à at bytes 23-24
+    const Result r = Run({}, "Tm-HH,Tm-ice\n" + note + ",-10\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("'mesure trop élevée: x...'"));
+    EXPECT_TRUE(IsUtf8(r.out)) << r.out;
+    EXPECT_TRUE(IsUtf8(r.err)) << r.err;
+}
+
 }  // namespace
