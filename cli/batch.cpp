@@ -173,6 +173,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     format.digits = options.digits;
     format.decimalComma = layout.decimalComma;
     format.sigma = options.sigma.has_value();
+    table::PlaceResults(header, format);
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";

@@ -5,6 +5,8 @@
 // per group) can use them.
 #pragma once
 
+#include <algorithm>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,7 +37,11 @@ struct RowResult {
 
     bool computed() const { return status == RowStatus::Computed; }
     /// The salinity split into its salts, wt.%.
-    double naclWt() const { return salinity * xNaCl; }
+    /// The salinity split by XNaCl. Just below -21.2 the XNaCl equation
+    /// gives a little more than 1 (up to about 1.0025); the split takes the
+    /// ratio as at most 1 (and at least 0), so that NaCl never exceeds the
+    /// salinity nor CaCl2 falls below zero. xNaCl itself stays as computed.
+    double naclWt() const { return salinity * std::clamp(xNaCl, 0.0, 1.0); }
     double cacl2Wt() const { return salinity - naclWt(); }
 };
 

@@ -742,4 +742,19 @@ TEST_F(Batch, AQuotedCellIsCutAtACharacterBoundary)
     EXPECT_TRUE(IsUtf8(r.err)) << r.err;
 }
 
+// Run on its own output, the tool gives the same table again.
+TEST_F(Batch, RunningOnItsOwnOutputGivesTheSameTable)
+{
+    const std::string input = "Sample;Tm-HH;Tm-ice\nA;-30;-10\nB;-21,21;-5\nC;-30;-31\n";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--sigma", "0.1"}}) {
+        std::vector<std::string> once = options, twice = options;
+        once.insert(once.end(), {"-o", "once.csv"});
+        twice.insert(twice.end(), {"once.csv", "-o", "twice.csv"});
+        EXPECT_EQ(Run(once, input).status, 1);
+        EXPECT_EQ(Run(twice).status, 1);
+        EXPECT_EQ(ReadFile(Path("twice.csv")), ReadFile(Path("once.csv")));
+    }
+}
+
 }  // namespace
