@@ -47,7 +47,9 @@ struct RowResult {
 
 /// Reads a temperature cell: one number, blanks around it allowed, with a
 /// decimal point, or with a decimal comma when `decimalComma` (then a point
-/// is refused, so a grouped "1.234" is never taken for a decimal).
+/// is refused, so a grouped "1.234" is never taken for a decimal). The minus
+/// sign U+2212 reads as '-' and the no-break space U+00A0 as a blank; any
+/// other character outside ASCII makes the cell unreadable.
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 
 /// Computes a row from its two cells. `sigma` (degrees C), when given, is

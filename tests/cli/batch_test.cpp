@@ -108,6 +108,13 @@ constexpr RowCase kRowCases[] = {
     {"0x10", "-10", "", "Tm-HH '0x10' is not a number"},
     {"-30", ".", "", "Tm-ice '.' is not a number"},
     {"\"-21,2\"", "-5", "", "Tm-HH '-21,2' is not a number (a decimal comma? see --decimal-comma)"},
+    // text copied from a paper: the minus sign U+2212 and no-break spaces
+    {"\u221230", "\u221210", "0.34,14.05,4.84,9.21,ternary", ""},
+    {"\u00a0-30\u00a0", "-10\u00a0", "0.34,14.05,4.84,9.21,ternary", ""},
+    {"\u00a0", "-10", "", "Tm-HH is empty"},
+    {"-30\u00b0", "-10", "", "Tm-HH '-30\u00b0' is not a number: it holds the character '\u00b0' (U+00B0)"},
+    {"\u201330", "-10", "", "Tm-HH '\u201330' is not a number: it holds the character '\u2013' (U+2013)"},
+    {"-30\xff", "-10", "", "Tm-HH '-30\xff' is not a number: it holds the byte 0xFF, which is not UTF-8 text"},
 };
 
 // A CSV field as the tool writes it: quoted only when it must be.
