@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,9 @@ public:
             return;
         last_ = now;
         if (total_ > 0)
+            // A file that grows while it is read must not show 120%.
             std::fprintf(stderr, "\r%s: %llu rows, %llu%%", kProgram, rows,
-                         bytes * 100 / total_);
+                         std::min(bytes, total_) * 100 / total_);
         else
             std::fprintf(stderr, "\r%s: %llu rows", kProgram, rows);
         shown_ = true;

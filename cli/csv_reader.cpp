@@ -192,6 +192,15 @@ Status CsvReader::Open(char delimiter)
             break;
     }
     end_ = have;
+    // UTF-16 (what some spreadsheets call "Unicode text") has a mark FF FE
+    // or FE FF, or a zero byte beside every ASCII letter.
+    const std::string_view head(buffer_.data(), std::min<std::size_t>(have, 256));
+    if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
+        head.find('\0') != std::string_view::npos) {
+        Fail("the input is not UTF-8 text (it looks like UTF-16, \"Unicode text\"); save the "
+             "table as CSV in UTF-8 and try again");
+        return Failure();
+    }
     if (have >= 3 && std::memcmp(buffer_.data(), "\xEF\xBB\xBF", 3) == 0) {
         bom_ = true;
         pos_ = 3;
@@ -232,6 +241,8 @@ void CsvReader::OnRecordEnd(int, void* self)
 
 namespace {
 
+const std::string kMaxRecordText = std::to_string(CsvReader::kMaxRecordBytes >> 20) + " MiB";
+
 bool IsBlankRecord(const Record& record)
 {
     for (std::size_t i = 0; i < record.size(); ++i)
@@ -241,6 +252,10 @@ bool IsBlankRecord(const Record& record)
 }
 
 }  // namespace
+
+// Inside a quoted field: libcsv's state FIELD_BEGUN with the field quoted
+// (its public struct; 2 is FIELD_BEGUN).
+bool CsvReader::InQuotedField() const { return parser_->pstate == 2 && parser_->quoted != 0; }
 
 Result<bool> CsvReader::Next(Record& record)
 {
@@ -263,8 +278,8 @@ Result<bool> CsvReader::Next(Record& record)
             if (eof_) {
                 finished_ = true;
                 if (csv_fini(parser_, OnField, OnRecordEnd, this) != 0) {
-                    line_ = recordLine_;
-                    Fail("a quoted field is not closed before the end of the input");
+                    line_ = InQuotedField() ? quoteLine_ : recordLine_;
+                    Fail("a quote opened on this line is not closed before the end of the input");
                     return Failure();
                 }
                 break;
@@ -298,18 +313,29 @@ Result<bool> CsvReader::Next(Record& record)
         // state is part of libcsv's public struct; 0 is "row not begun".
         if (parser_->pstate == 0)
             recordLine_ = line_;
+        const bool wasQuoted = InQuotedField();
         if (csv_parse(parser_, b + pos_, size, OnField, OnRecordEnd, this) != size) {
-            if (csv_error(parser_) == CSV_EPARSE)
+            if (csv_error(parser_) == CSV_EPARSE) {
                 Fail("malformed quoting: a quote inside an unquoted field, or text after a "
                      "closing quote");
-            else
-                Fail("a field longer than " + std::to_string(kMaxRecordBytes) +
-                     " bytes (an unclosed quote?)");
+            } else {
+                line_ = wasQuoted ? quoteLine_ : line_;
+                Fail((wasQuoted ? "a quote opened on this line is not closed within "
+                                : "a field is longer than ") +
+                     kMaxRecordText + " (the longest record read)");
+            }
             return Failure();
         }
+        if (!wasQuoted && InQuotedField())
+            quoteLine_ = line_;
         pos_ = i;
         if (tooLong_) {
-            Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes");
+            line_ = recordLine_;
+            Fail("a record longer than " + kMaxRecordText +
+                 " (the longest record read)" +
+                 (InQuotedField() ? "; a quote opened on line " + std::to_string(quoteLine_) +
+                                        " is not closed"
+                                  : std::string()));
             return Failure();
         }
         if (lineEnds)

@@ -364,7 +364,24 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"two Tm-HH columns", {}, "Tm-HH,TmHH,Tm-ice\n", 2, "columns 1 and 2 could both be Tm-HH"},
         {"--hh names no column", {"--hh", "x"}, "Tm-HH,Tm-ice\n", 2, "no column named 'x'"},
         {"same column twice", {"--hh", "t", "--ice", "t"}, "t\n", 2, "cannot be the same column"},
-        {"unclosed quote", {}, "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2, ":3: a quoted field is not closed"},
+        {"unclosed quote", {}, "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2,
+         ":3: a quote opened on this line is not closed before the end of the input"},
+        // the line where the quote opened, not the one where the limit is hit
+        {"unclosed quote over the record limit", {},
+         "Tm-HH,Tm-ice\n-30,-10\n-30,\"-10\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 12000; ++i)
+                 lines += std::string(99, 'x') + "\n";
+             return lines;
+         }(), 2,
+         ":3: a quote opened on this line is not closed within 1 MiB (the longest record read)"},
+        {"UTF-16 with its mark", {}, std::string("\xFF\xFET\0m\0-\0H\0H\0\n\0", 14), 2,
+         ":1: the input is not UTF-8 text (it looks like UTF-16"},
+        {"UTF-16 without a mark", {}, std::string("T\0m\0-\0H\0H\0\n\0", 12), 2, "save the table as CSV in UTF-8"},
+        // two columns one letter case apart: --hh chooses the exact name
+        {"--hh with a column in another case", {"--hh", "Tm-HH"}, "tm-hh,Tm-HH,Tm-ice\nx,-30,-10\n", 0, ""},
+        {"--output= without a name", {"--output="}, "", 2, "-o (--output) needs a file name"},
+        {"combined short options", {"-qV"}, "", 2, "unknown option '-q'"},
         {"text after a closing quote", {}, "Tm-HH,Tm-ice\n\"-30\"x,-10\n", 2, ":2: malformed quoting"},
         {"unknown option", {"--frobnicate"}, "", 2, "unknown option '--frobnicate'"},
         {"option without its value", {"--hh"}, "", 2, "option '--hh' needs a value"},
@@ -395,6 +412,10 @@ TEST_F(Batch, HelpAndVersionGoToStandardOutput)
     EXPECT_THAT(help.out, HasSubstr("Usage: quenwell-batch [OPTIONS] [FILE]"));
     EXPECT_THAT(help.out, HasSubstr("XNaCl (the mass ratio NaCl/(NaCl+CaCl2))"));
     EXPECT_THAT(help.out, HasSubstr("on by default when the delimiter is a semicolon"));
+
+    const Result combined = Run({"-hV"});  // combined, as getopt takes them
+    EXPECT_EQ(combined.status, 0);
+    EXPECT_THAT(combined.out, HasSubstr("Usage: quenwell-batch"));
 
     const Result version = Run({"-V"});
     EXPECT_EQ(version.status, 0);
