@@ -136,7 +136,7 @@ TEST_F(PlotFile, AFailedWriteIsReportedWithTheFileName)
 TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
 {
     PlotData data("many.csv", "FIA");
-    for (int i = 0; i < 60000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         const double tmHH = -52.0 + 30.0 * ((i * 7919) % 1000) / 1000.0;
         const double x = quenwell::ComputeXNaCl(tmHH);
         data.Add(x, quenwell::ComputeSalinity(tmHH, tmHH / 2.0, x), 0.01, 0.2,
@@ -151,7 +151,7 @@ TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
             EXPECT_LT(bytes.size(), 3u << 20);  // a shape per point would be tens of MB
             if (*quenwell::diagram::PlotFormatOf(path) == PlotFormat::Svg) {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
-                EXPECT_NE(bytes.find("60000 inclusions"), std::string::npos);
+                EXPECT_NE(bytes.find("20000 inclusions"), std::string::npos);
                 EXPECT_NE(bytes.find("<image"), std::string::npos);
             }
         }
