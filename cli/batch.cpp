@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,9 @@ public:
             return;
         last_ = now;
         if (total_ > 0)
+            // A file that grows while it is read must not show 120%.
             std::fprintf(stderr, "\r%s: %llu rows, %llu%%", kProgram, rows,
-                         bytes * 100 / total_);
+                         std::min(bytes, total_) * 100 / total_);
         else
             std::fprintf(stderr, "\r%s: %llu rows", kProgram, rows);
         shown_ = true;
@@ -65,6 +67,9 @@ private:
     bool shown_ = false;
 };
 
+// Messages on standard error. Standard error may fail like any output (a
+// pipe into head -1 that has closed, a full disk): a lost message is a
+// write error that ends the run, as one in the table would.
 struct Reporter {
     std::string file;
     Progress* progress = nullptr;
@@ -81,6 +86,7 @@ struct Reporter {
         else
             std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
     }
+    bool failed() const { return std::ferror(stderr) != 0; }
 };
 
 }  // namespace
@@ -169,8 +175,10 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     format.digits = options.digits;
     format.decimalComma = layout.decimalComma;
     format.sigma = options.sigma.has_value();
+    table::PlaceResults(header, format);
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
         out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
     table::HeaderCells(header, format, out);
@@ -204,6 +212,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         if (!row->result.computed()) {
             report({row->result.reason, row->record.line()});
             status = kSomeRejected;
+            if (report.failed())
+                break;
         }
         progress.Update(++rows, row->bytesRead);
     }
@@ -217,9 +227,11 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     if (written)
         written = out.Flush();
     if (!written) {
-        report(written.error());
+        report({"cannot write '" + outputName + "': " + written.error().message});
         return kFailed;
     }
+    if (report.failed())
+        return kFailed;  // messages were lost; the table is not put in place
     for (RowObserver* o : observers) {
         if (Status ended = o->OnEnd(); !ended) {
             report(ended.error());

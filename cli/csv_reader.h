@@ -22,8 +22,8 @@ using table::Record;
 
 class CsvReader {
 public:
-    /// Longest record accepted, in bytes; a longer one is an error, so a
-    /// stray quote cannot swallow the whole input into memory.
+    /// Longest record accepted, in bytes (1 MiB); a longer one is an error,
+    /// so a stray quote cannot swallow the whole input into memory.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
     /// Reads from an open file descriptor, which stays the caller's.
@@ -61,6 +61,7 @@ private:
     Error Failure() const { return error_; }
 
     bool WaitForInput();
+    bool InQuotedField() const;
 
     int fd_;
     std::function<bool()> beforeWait_;
@@ -74,6 +75,7 @@ private:
     bool bom_ = false, crlf_ = false;
     Record* record_ = nullptr;  // the record being filled
     long recordLine_ = 1;       // line on which it began
+    long quoteLine_ = 1;        // line on which the open quoted field began
     bool recordDone_ = false, tooLong_ = false;
     Error error_;  // the first error; its message is empty while there is none
     unsigned long long bytesRead_ = 0;
