@@ -47,12 +47,17 @@ Reading ReadWithBatch(const std::string& text, char delimiter)
     Reading out;
     {
         quenwell::cli::CsvReader reader(fd);
-        EXPECT_TRUE(static_cast<bool>(reader.Open(delimiter)));
-        out.delimiter = reader.delimiter();
-        out.bom = reader.hadByteOrderMark();
-        out.crlf = reader.crlf();
+        const auto opened = reader.Open(delimiter);
+        if (opened) {
+            out.delimiter = reader.delimiter();
+            out.bom = reader.hadByteOrderMark();
+            out.crlf = reader.crlf();
+        } else {
+            out.error = opened.error().message;
+            out.errorLine = opened.error().line;
+        }
         Record r;
-        for (;;) {
+        while (opened) {
             const auto next = reader.Next(r);
             if (!next) {
                 out.error = next.error().message;
@@ -73,9 +78,11 @@ Reading ReadWithPage(const std::string& text, char delimiter)
 {
     quenwell::web::CsvText reader(text, delimiter);
     Reading out;
-    out.delimiter = reader.delimiter();
-    out.bom = reader.hadByteOrderMark();
-    out.crlf = reader.crlf();
+    if (reader.error().empty()) {  // the start could be read
+        out.delimiter = reader.delimiter();
+        out.bom = reader.hadByteOrderMark();
+        out.crlf = reader.crlf();
+    }
     Record r;
     while (reader.Next(r))
         out.records.emplace_back(r.line(), Cells(r));
@@ -87,8 +94,9 @@ Reading ReadWithPage(const std::string& text, char delimiter)
 TEST(CsvText, SameRecordsLinesAndErrorsAsTheBatchReader)
 {
     // Mostly plain text, with every character the syntax cares about.
-    static const char* const kPieces[] = {"a", "bc", "-30.5", " ", ",", ",", ";", "\t", "\"",
-                                          "\"\"", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "x\"y"};
+    static const std::string kPieces[] = {"a", "bc", "-30.5", " ", ",", ",", ";", "\t", "\"",
+                                          "\"\"", "\r", "\n", "\r\n", "\xEF\xBB\xBF", "x\"y",
+                                          ",,\n", std::string(1, '\0')};
     std::uint64_t s = 0x2545F4914F6CDD1Dull;
     auto next = [&s](unsigned n) {
         s ^= s << 13;
@@ -98,7 +106,8 @@ TEST(CsvText, SameRecordsLinesAndErrorsAsTheBatchReader)
     };
     int errors = 0;
     for (int t = 0; t < 3000; ++t) {
-        std::string text = next(10) == 0 ? "\xEF\xBB\xBF" : "";
+        static const char* const kStarts[] = {"", "", "", "", "\xEF\xBB\xBF", "\xFF\xFE", ",;\n"};
+        std::string text = kStarts[next(7)];
         for (unsigned k = next(40); k > 0; --k)
             text += kPieces[next(sizeof kPieces / sizeof *kPieces)];
         const char delimiter = "\0\0\0,;\t"[next(6)];
@@ -120,9 +129,16 @@ TEST(CsvText, FieldAndRecordLimitsAtTheSameBytesAsTheBatchReader)
              "a,b\n" + std::string(record - 8, 'q') + "\n",
              "a,b\n" + std::string(record - 7, 'q') + "\n",
              "a,b\n" + std::string(record / 2, 'q') + "," + std::string(record / 2, 'r'),
+             // a CRLF split between two of the batch tool's reads
+             "a,b\n" + std::string((1 << 16) - 5, 'q') + "\r\nx,y\n",
+             // the record limit met inside a quoted field, in a later read
+             "a,b\nx,\"" + std::string(record, 'q') + "\"\n",
+             "a,b\n\"x\n" + std::string(record, 'q') + "\"\n",
          }) {
         const Reading batch = ReadWithBatch(text, 0);
-        EXPECT_EQ(ReadWithPage(text, 0), batch) << batch.error << " at " << batch.errorLine;
+        const Reading page = ReadWithPage(text, 0);
+        EXPECT_EQ(page, batch) << "batch: " << batch.error << " at " << batch.errorLine
+                               << "; page: " << page.error << " at " << page.errorLine;
     }
 }
 

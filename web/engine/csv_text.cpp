@@ -6,16 +6,59 @@
 
 namespace quenwell::web {
 
+namespace {
+
+const std::string kMaxRecordText = std::to_string(CsvText::kMaxRecordBytes >> 20) + " MiB";
+
+bool IsBlankRecord(const table::Record& record)
+{
+    for (std::size_t i = 0; i < record.size(); ++i)
+        if (!record[i].empty())
+            return false;
+    return true;
+}
+
+}  // namespace
+
 CsvText::CsvText(std::string_view text, char delimiter, bool wholeInput) : text_(text)
 {
     field_.reserve(256);
     // What the batch tool's first read of a file holds.
     std::string_view start = text.substr(0, kFirstReadBytes);
-    if (wholeInput && start.size() >= 3 && start.substr(0, 3) == "\xEF\xBB\xBF") {
-        bom_ = true;
-        pos_ = 3;
+    if (wholeInput) {
+        // UTF-16 has a mark FF FE or FE FF, or a zero byte beside every
+        // ASCII letter.
+        const std::string_view head = start.substr(0, 256);
+        if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF" ||
+            head.find('\0') != std::string_view::npos) {
+            Fail("the input is not UTF-8 text (it looks like UTF-16, \"Unicode text\"); save the "
+                 "table as CSV in UTF-8 and try again",
+                 1);
+            return;
+        }
+        if (start.substr(0, 3) == "\xEF\xBB\xBF") {
+            bom_ = true;
+            pos_ = 3;
+        }
+        // Lines of nothing but delimiters (any of them) before the header
+        // are passed over, as blank lines are.
+        std::size_t i = pos_;
+        while (true) {
+            std::size_t j = i;
+            while (j < start.size() && (start[j] == ',' || start[j] == ';' || start[j] == '\t'))
+                ++j;
+            if (j == start.size()) {
+                pos_ = j;
+                break;
+            }
+            if (start[j] != '\n' && start[j] != '\r')
+                break;
+            i = j + (start[j] == '\r' && j + 1 < start.size() && start[j + 1] == '\n' ? 2 : 1);
+            pos_ = i;
+            ++line_;
+        }
     }
-    start.remove_prefix(pos_);
+    start.remove_prefix(std::min(pos_, start.size()));
     delimiter_ = delimiter != 0 ? delimiter : table::DetectDelimiter(start);
     const std::size_t firstBreak = start.find('\n');
     crlf_ = firstBreak != std::string_view::npos && firstBreak > 0 && start[firstBreak - 1] == '\r';
@@ -57,11 +100,18 @@ bool CsvText::Next(table::Record& record)
 
     const char* b = text_.data();
     const std::size_t end = text_.size();
-    while (!recordDone_) {
+    while (!recordDone_ || IsBlankRecord(record)) {
+        if (recordDone_) {
+            // Only delimiters: a blank line, as an empty one is.
+            record.Clear();
+            recordBytes_ = 0;
+            recordDone_ = false;
+        }
         if (pos_ == end) {
             finished_ = true;
-            if (state_ == kFieldBegun && quoted_) {
-                Fail("a quoted field is not closed before the end of the input", recordLine_);
+            if (InQuotedField()) {
+                Fail("a quote opened on this line is not closed before the end of the input",
+                     quoteLine_);
                 return false;
             }
             if (state_ != kRowNotBegun) {
@@ -72,33 +122,43 @@ bool CsvText::Next(table::Record& record)
                 recordDone_ = true;
                 state_ = kRowNotBegun;
                 if (tooLong_) {
-                    Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes",
-                         line_);
+                    Fail("a record longer than " + kMaxRecordText + " (the longest record read)",
+                         recordLine_);
                     return false;
                 }
             }
             break;
         }
 
-        // One line, with its line end, as the batch tool feeds libcsv.
+        // One line with its line end, or the part of it within one of the
+        // batch tool's 64 KiB reads of a file: the pieces it feeds libcsv,
+        // after each of which it looks at the parser's state.
+        const std::size_t chunkEnd = std::min(end, (pos_ / kFirstReadBytes + 1) * kFirstReadBytes);
         std::size_t i = pos_;
         bool lineEnds = false;
-        while (i < end && b[i] != '\n' && b[i] != '\r')
-            ++i;
-        if (i < end) {
-            lineEnds = true;
-            ++i;
-            if (b[i - 1] == '\r' && i < end && b[i] == '\n')
+        if (pendingCR_ && b[i] == '\n') {
+            ++i;  // the LF of a CRLF split across two reads: the same line end
+        } else {
+            while (i < chunkEnd && b[i] != '\n' && b[i] != '\r')
                 ++i;
+            if (i < chunkEnd) {
+                lineEnds = true;
+                ++i;
+                if (b[i - 1] == '\r' && i < chunkEnd && b[i] == '\n')
+                    ++i;
+            }
         }
+        pendingCR_ = lineEnds && b[i - 1] == '\r';
         if (state_ == kRowNotBegun)
             recordLine_ = line_;
+        const bool wasQuoted = InQuotedField();
 
         for (std::size_t k = pos_; k < i; ++k) {
             if (field_.size() == kFieldCapacity) {
-                Fail("a field longer than " + std::to_string(kMaxRecordBytes) +
-                         " bytes (an unclosed quote?)",
-                     line_);
+                Fail((wasQuoted ? "a quote opened on this line is not closed within "
+                                : "a field is longer than ") +
+                         kMaxRecordText + " (the longest record read)",
+                     wasQuoted ? quoteLine_ : line_);
                 return false;
             }
             const char c = b[k];
@@ -185,15 +245,21 @@ bool CsvText::Next(table::Record& record)
                 break;
             }
         }
+        if (!wasQuoted && InQuotedField())
+            quoteLine_ = line_;
         pos_ = i;
         if (tooLong_) {
-            Fail("a record longer than " + std::to_string(kMaxRecordBytes) + " bytes", line_);
+            Fail("a record longer than " + kMaxRecordText + " (the longest record read)" +
+                     (InQuotedField() ? "; a quote opened on line " + std::to_string(quoteLine_) +
+                                            " is not closed"
+                                      : std::string()),
+                 recordLine_);
             return false;
         }
         if (lineEnds)
             ++line_;
     }
-    return recordDone_;
+    return recordDone_ && !IsBlankRecord(record);
 }
 
 }  // namespace quenwell::web

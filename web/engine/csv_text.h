@@ -23,7 +23,8 @@ public:
     /// Longest field libcsv's buffer holds in the batch tool (its growth is
     /// capped at the record limit plus one read chunk).
     static constexpr std::size_t kFieldCapacity = kMaxRecordBytes + (1 << 16);
-    /// How much of the start the batch tool looks at to find the delimiter.
+    /// The batch tool's reads of a file: it looks at the first for the
+    /// delimiter, and feeds libcsv a line at a time within each.
     static constexpr std::size_t kFirstReadBytes = 1 << 16;
 
     /// Reads `text`, which must outlive the reader; `delimiter` 0 finds it
@@ -48,10 +49,12 @@ private:
     enum State { kRowNotBegun, kFieldNotBegun, kFieldBegun, kFieldMightHaveEnded };
     void SubmitField();
     void Fail(std::string message, long line);
+    bool InQuotedField() const { return state_ == kFieldBegun && quoted_; }
 
     std::string_view text_;
     std::size_t pos_ = 0;
     long line_ = 1;
+    bool pendingCR_ = false;  // the last piece ended in a CR that may pair with an LF
     char delimiter_ = ',';
     bool bom_ = false, crlf_ = false;
     State state_ = kRowNotBegun;
@@ -60,6 +63,7 @@ private:
     table::Record* record_ = nullptr;
     std::size_t recordBytes_ = 0;  // the batch tool's count of the record so far
     long recordLine_ = 1;
+    long quoteLine_ = 0;  // where the quoted field still open began
     bool recordDone_ = false, tooLong_ = false, finished_ = false;
     std::string error_;
     long errorLine_ = 0;
