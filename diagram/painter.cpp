@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -19,6 +20,7 @@
 #include "diagram/plot.h"
 #include "diagram/th_salinity.h"
 #include "core/number_text.h"
+#include "diagram/style.h"
 
 namespace quenwell::diagram {
 namespace {
@@ -29,24 +31,14 @@ constexpr double kAxisTitlePt = 7.5;
 constexpr double kTickPt = 7.0;
 constexpr double kCurveLabelPt = 6.0;
 
-// Background in greys, so that the colours belong to the inclusions.
-const QColor kIsothermColour(0x80, 0x80, 0x80);
-const QColor kCurveColour(0x20, 0x20, 0x20);
-const QColor kOutsideColour(0xe6, 0xe6, 0xe6);
-const QColor kBorderColour(0x70, 0x70, 0x70);
-const QColor kGridColour(0xdc, 0xdc, 0xdc);
-const QColor kLabelColour(0x40, 0x40, 0x40);
+QColor Rgb(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
-// Okabe and Ito's palette without its yellow, which fades on white paper;
-// kinder to colour-blind readers than Qt's named colours. Shapes change
-// after each round of colours, so up to 35 groups stay apart.
-const QColor kGroupColours[] = {
-    QColor(0x00, 0x72, 0xb2), QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x9e, 0x73),
-    QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
-    QColor(0x00, 0x00, 0x00)};
-constexpr std::size_t kColourCount = sizeof kGroupColours / sizeof kGroupColours[0];
-enum class Shape { Circle, Square, TriangleUp, Diamond, TriangleDown };
-constexpr std::size_t kShapeCount = 5;
+const QColor kIsothermColour = Rgb(diagram::kIsothermColour);
+const QColor kCurveColour = Rgb(diagram::kCurveColour);
+const QColor kOutsideColour = Rgb(diagram::kOutsideColour);
+const QColor kBorderColour = Rgb(diagram::kBorderColour);
+const QColor kGridColour = Rgb(diagram::kGridColour);
+const QColor kLabelColour = Rgb(diagram::kLabelColour);
 
 constexpr double kMarkerRadius = 1.9;
 
@@ -203,8 +195,8 @@ DataPoint PointAtX(const std::vector<DataPoint>& curve, double x)
 
 void DrawMarker(QPainter& painter, QPointF at, std::size_t group, double r)
 {
-    const QColor colour = kGroupColours[group % kColourCount];
-    const auto shape = static_cast<Shape>((group / kColourCount) % kShapeCount);
+    const QColor colour = Rgb(GroupColour(group));
+    const Shape shape = GroupShape(group);
     painter.setPen(QPen(Qt::white, 0.35));
     painter.setBrush(colour);
     switch (shape) {
@@ -270,11 +262,96 @@ void DrawTitle(QPainter& painter, const PlotData& data, PlotType type, double pa
              Qt::AlignLeft | Qt::AlignTop);
 }
 
-void DrawPoints(QPainter& painter, const PlotData& data, const Projection& projection)
+// Up to this many points each inclusion is a shape of its own in the file
+// (an SVG element, a PDF path), which a reader can pick out and restyle.
+// Beyond it, the points are drawn into one image layer at kLayerDpi: a
+// vector file of a million shapes takes gigabytes to write and minutes to
+// open, while a layer costs the same for any number of points.
+constexpr std::size_t kVectorPointLimit = 5000;
+constexpr double kLayerDpi = 300.0;
+
+// Each group's marker drawn once into a small image, stamped at every point.
+struct MarkerStamp {
+    QImage image;
+    QPointF offset;  // from the point to the image's top left, in layer pixels
+};
+
+MarkerStamp MakeStamp(std::size_t group, double pixelsPerPt)
 {
+    const double r = kMarkerRadius * pixelsPerPt;
+    const int side = static_cast<int>(std::ceil(2.0 * (1.25 * r + 1.0))) + 1;
+    MarkerStamp stamp{QImage(side, side, QImage::Format_ARGB32_Premultiplied),
+                      QPointF(-side / 2.0, -side / 2.0)};
+    stamp.image.fill(Qt::transparent);
+    QPainter p(&stamp.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixelsPerPt, pixelsPerPt);
+    DrawMarker(p, QPointF(side / 2.0 / pixelsPerPt, side / 2.0 / pixelsPerPt), group, kMarkerRadius);
+    return stamp;
+}
+
+// Draws every point into one transparent image over `area` (page points),
+// then that image onto the page. Error bars first, as in the vector case.
+void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& projection,
+                    const QRectF& area)
+{
+    // A raster device gets a layer at its own resolution; a vector one at
+    // kLayerDpi.
+    const QTransform toDevice = painter.deviceTransform();
+    const bool raster = painter.device()->devType() == QInternal::Image;
+    const double pixelsPerPt = raster ? std::max(1e-3, std::abs(toDevice.m11())) : kLayerDpi / 72.0;
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(area.width() * pixelsPerPt))),
+                       std::max(1, static_cast<int>(std::ceil(area.height() * pixelsPerPt))));
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    const auto toLayer = [&](DataPoint d) {
+        const PagePoint p = projection.Map(d);
+        return QPointF((p.x - area.left()) * pixelsPerPt, (p.y - area.top()) * pixelsPerPt);
+    };
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const PlotPoint& pt : data.points()) {
+            const bool xBar = std::isfinite(pt.xNaClSd) && pt.xNaClSd > 0.0;
+            const bool sBar = std::isfinite(pt.salinitySd) && pt.salinitySd > 0.0;
+            if (!xBar && !sBar)
+                continue;
+            p.setPen(QPen(Rgb(GroupColour(pt.group)), 0.5 * pixelsPerPt));
+            if (xBar)
+                p.drawLine(toLayer({pt.xNaCl - pt.xNaClSd, pt.salinity}),
+                           toLayer({pt.xNaCl + pt.xNaClSd, pt.salinity}));
+            if (sBar)
+                p.drawLine(toLayer({pt.xNaCl, pt.salinity - pt.salinitySd}),
+                           toLayer({pt.xNaCl, pt.salinity + pt.salinitySd}));
+        }
+        std::vector<MarkerStamp> stamps;
+        for (const PlotPoint& pt : data.points()) {
+            while (stamps.size() <= pt.group && stamps.size() < kColourCount * kShapeCount)
+                stamps.push_back(MakeStamp(stamps.size(), pixelsPerPt));
+            const MarkerStamp& stamp = stamps[pt.group % (kColourCount * kShapeCount)];
+            const QPointF at = toLayer({pt.xNaCl, pt.salinity}) + stamp.offset;
+            p.drawImage(QPoint(static_cast<int>(std::lround(at.x())),
+                               static_cast<int>(std::lround(at.y()))),
+                        stamp.image);
+        }
+    }
+    painter.drawImage(QRectF(area.topLeft(), QSizeF(pixels.width() / pixelsPerPt,
+                                                      pixels.height() / pixelsPerPt)),
+                      layer);
+}
+
+void DrawPoints(QPainter& painter, const PlotData& data, const Projection& projection,
+                const QRectF& area)
+{
+    if (data.points().size() > kVectorPointLimit) {
+        DrawPointLayer(painter, data, projection, area);
+        return;
+    }
     // Error bars first, so that no bar crosses another point's marker.
     for (const PlotPoint& p : data.points()) {
-        const QColor colour = kGroupColours[p.group % kColourCount];
+        const QColor colour = Rgb(GroupColour(p.group));
         painter.setPen(QPen(colour, 0.5));
         if (std::isfinite(p.xNaClSd) && p.xNaClSd > 0.0)
             painter.drawLine(ToQt(projection.Map({p.xNaCl - p.xNaClSd, p.salinity})),
@@ -515,7 +592,7 @@ void DrawSalinityXNaCl(QPainter& painter, const PlotData& data, double pageHeigh
 
     painter.save();
     painter.setClipRect(frame.adjusted(-4, -4, 4, 4));
-    DrawPoints(painter, data, projection);
+    DrawPoints(painter, data, projection, frame.adjusted(-4, -4, 4, 4));
     painter.restore();
     if (legend)
         DrawLegend(painter, *legend, legendAt);
@@ -598,7 +675,7 @@ void DrawTernary(QPainter& painter, const PlotData& data, double pageHeight)
                  Qt::AlignRight | Qt::AlignVCenter, true);
     }
 
-    DrawPoints(painter, data, projection);
+    DrawPoints(painter, data, projection, QRectF(0, 0, kPageWidthPt, pageHeight));
     // Right of the apex the page is empty: the legend goes there.
     if (data.grouped()) {
         const Legend legend = MakeLegend(painter, data, side * 0.55);
@@ -661,17 +738,17 @@ void DrawThSalinity(QPainter& painter, const PlotData& data, double pageHeight)
     for (std::size_t g = 0; g < extents.size(); ++g) {
         if (extents[g].count == 0)
             continue;
-        QColor fill = kGroupColours[g % kColourCount];
+        QColor fill = Rgb(GroupColour(g));
         fill.setAlphaF(0.10);
         painter.setBrush(fill);
-        painter.setPen(QPen(kGroupColours[g % kColourCount], 0.6, Qt::DashLine));
+        painter.setPen(QPen(Rgb(GroupColour(g)), 0.6, Qt::DashLine));
         painter.drawRect(QRectF(at(extents[g].thMin, extents[g].salinityMax),
                                 at(extents[g].thMax, extents[g].salinityMin)).normalized());
     }
     for (const PlotPoint& p : data.points()) {
         if (!std::isfinite(p.th) || !std::isfinite(p.salinitySd) || !(p.salinitySd > 0.0))
             continue;
-        painter.setPen(QPen(kGroupColours[p.group % kColourCount], 0.5));
+        painter.setPen(QPen(Rgb(GroupColour(p.group)), 0.5));
         painter.drawLine(at(p.th, p.salinity - p.salinitySd), at(p.th, p.salinity + p.salinitySd));
     }
     // The means, under the points: a cross with a white edge (none for a
@@ -681,7 +758,7 @@ void DrawThSalinity(QPainter& painter, const PlotData& data, double pageHeight)
             continue;
         const QPointF c = at(extents[g].thMean, extents[g].salinityMean);
         const double r = 2.2 * kMarkerRadius;
-        for (const QPen& pen : {QPen(Qt::white, 2.2), QPen(kGroupColours[g % kColourCount], 1.0)}) {
+        for (const QPen& pen : {QPen(Qt::white, 2.2), QPen(Rgb(GroupColour(g)), 1.0)}) {
             painter.setPen(pen);
             painter.drawLine(c - QPointF(r, 0), c + QPointF(r, 0));
             painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));

@@ -8,9 +8,8 @@ cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=build-fuzz
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUENWELL_FUZZ=ON -DQUENWELL_GUI=OFF -DQUENWELL_TESTS=OFF -DQUENWELL_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target fuzz_parse fuzz_format fuzz_calculate
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 for target in fuzz_parse fuzz_format fuzz_calculate; do
   corpus="$build/corpus-$target"

@@ -127,7 +127,7 @@ TEST_F(Summary, AFailedSummaryLeavesNoTableBehind)
     WriteFile(Path("in.csv"), "Tm-HH,Tm-ice\n-30,-10\n");
     const Result r = Run({Path("in.csv"), "-o", Path("out.csv"), "--summary", "/dev/full"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_THAT(r.err, HasSubstr("--summary '/dev/full': cannot write"));
+    EXPECT_THAT(r.err, HasSubstr("--summary '/dev/full': No space left on device"));
     EXPECT_EQ(Files(), std::vector<std::string>{"in.csv"});
 }
 
@@ -154,11 +154,12 @@ TEST_F(Summary, AStoppedRunLeavesNoTemporaryFiles)
     ASSERT_GE(writer, 0);
     const std::string start = "Tm-HH,Tm-ice\n-30,-10\n";
     ASSERT_EQ(write(writer, start.data(), start.size()), static_cast<ssize_t>(start.size()));
-    // Both temporary files exist once the header has been read.
+    // Both temporary files (hidden, beside their targets) exist once the
+    // header has been read.
     const auto temporaries = [&] {
         int n = 0;
         for (const std::string& f : Files())
-            n += f.rfind(".out.csv.", 0) == 0 || f.rfind(".sum.csv.", 0) == 0;
+            n += f[0] == '.';
         return n;
     };
     for (int i = 0; i < 500 && temporaries() < 2; ++i)

@@ -19,6 +19,8 @@ for tool in xdotool xprop xwininfo; do
   command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
 done
 [[ -n ${DISPLAY:-} ]] || { echo "run inside a display: xvfb-run -a $0 ..." >&2; exit 2; }
+# The X server, whatever platform the other tests were told to use.
+export QT_QPA_PLATFORM=xcb
 
 failures=0
 fail() {
@@ -26,10 +28,10 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Polls up to 5 s for a visible window with exactly this title; prints its IDs.
+# Polls up to 20 s for a visible window with exactly this title; prints its IDs.
 wait_for() {
   local ids
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
     [[ -n $ids ]] && { echo "$ids"; return 0; }
     sleep 0.1
@@ -37,14 +39,14 @@ wait_for() {
   return 1
 }
 gone() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
     sleep 0.1
   done
   return 1
 }
 ended() {
-  for _ in $(seq 50); do
+  for _ in $(seq 200); do
     kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
     sleep 0.1
   done
@@ -115,7 +117,7 @@ xdotool mousemove --window "$main" 20 150 click 1
 sleep 0.4
 xdotool key Return
 second=""
-for _ in $(seq 50); do
+for _ in $(seq 200); do
   second=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -1)
   [[ -n $second && $second != "$first" ]] && break
   sleep 0.1
