@@ -12,7 +12,9 @@ namespace {
 
 struct RowBatch {
     static constexpr std::size_t kRows = 1024;
-    std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(kRows);
+    // Grows as rows arrive, up to kRows, and is reused from then on: a short
+    // table costs a few rows, not four full batches.
+    std::vector<RowPipeline::Row> rows;
     std::size_t count = 0;
     bool last = false;            // the reading stopped after these rows
     std::optional<Error> error;   // why it stopped, unless at the end
@@ -109,6 +111,8 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
             queue.PutFull(batch);
             return;
         }
+        if (batch->count == batch->rows.size())
+            batch->rows.emplace_back();
         RowPipeline::Row& row = batch->rows[batch->count];
         std::swap(pending, row.record);
         row.result = table::EvaluateRow(row.record, layout);
