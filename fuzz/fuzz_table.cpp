@@ -17,7 +17,7 @@
 // agree: the same output bytes, no file at all after a failure, one message
 // per row without results naming its line, every row seen by an observer,
 // also the rows before an error. (The whole run starts a thread and commits
-// a file, some hundred times slower than the table alone.)
+// a file: several times slower than the table alone.)
 #include <dirent.h>
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -54,7 +54,8 @@ using Cells = std::vector<std::string>;
 //                 --no-decimal-comma, by the delimiter
 //       bit 4: --sigma; bit 5: a group column; bit 6: --hh and --ice by name
 //       bit 7: free, for the next option of the table path (a summary of the
-//              rows: draw it here and check it in CheckRun)
+//              rows: draw it here, pass it in RunTable and CheckWholeRun and
+//              check what it gives beside the table's checks)
 //   [1] --digits: the byte modulo 18
 //   [2] --sigma: the byte scaled to 0..10 degrees C
 //   [3] the group column: the header cell of that number modulo the header's
@@ -183,9 +184,9 @@ void AppendRecord(std::string& out, const Cells& record, char delimiter, const c
     out += lineEnd;
 }
 
-quenwell::table::Record ToRecord(const Cells& cells)
+table::Record ToRecord(const Cells& cells)
 {
-    quenwell::table::Record r;
+    table::Record r;
     for (const std::string& c : cells)
         r.Append(c);
     return r;
@@ -213,25 +214,23 @@ bool IsResultNumber(std::string_view text, int digits, char mark)
 // What the rows look like to something besides the table (a diagram, a
 // summary): every row and its result, and the group column as a diagram
 // finds it.
-class Observer final : public quenwell::cli::RowObserver {
+class Observer final : public cli::RowObserver {
 public:
     std::optional<std::string> groupName;
     std::vector<Cells> rows;
     std::vector<bool> computed;
 
-    quenwell::cli::Status OnHeader(const quenwell::table::Record& header,
-                                   const quenwell::table::TemperatureColumns&) override
+    cli::Status OnHeader(const table::Record& header, const table::TemperatureColumns&) override
     {
         if (!groupName)
-            return quenwell::cli::Ok();
-        const quenwell::table::GroupSearch search =
-            quenwell::table::FindGroupColumn(header, *groupName);
+            return cli::Ok();
+        const table::GroupSearch search = table::FindGroupColumn(header, *groupName);
         if (!search.column)
-            return quenwell::cli::Error{search.error};
+            return cli::Error{search.error};
         Check(*search.column < header.size(), "group column beyond the header");
-        return quenwell::cli::Ok();
+        return cli::Ok();
     }
-    void OnRow(const quenwell::table::Record& row, const quenwell::table::RowResult& result) override
+    void OnRow(const table::Record& row, const table::RowResult& result) override
     {
         Cells cells;
         for (std::size_t i = 0; i < row.size(); ++i)
@@ -402,7 +401,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
 // The whole batch run on the same input and options: it must give the same
 // table as RunTable, in a file only when it did not fail, and its messages.
 void CheckWholeRun(cli::Options options, const std::optional<std::string>& groupName,
-                   const TableRun& table, const std::vector<Cells>& rows,
+                   const TableRun& tableRun, const std::vector<Cells>& rows,
                    const std::vector<std::string>& warnings, const Scratch& s)
 {
     Observer observer;
@@ -419,10 +418,10 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     const std::vector<std::string> messages = Lines(ReadAll(s.messagesFd));
     const std::vector<std::string> files = ScratchFiles(s);
 
-    if (table.error) {
+    if (tableRun.error) {
         Check(status == cli::kFailed, "the whole run did not fail");
         Check(files.empty(), "a failed run left a file");
-        Check(!messages.empty() && messages.back().find(*table.error) != std::string::npos,
+        Check(!messages.empty() && messages.back().find(*tableRun.error) != std::string::npos,
               "a failed run without its error");
         for (const std::string& line : messages)
             Check(line.rfind("quenwell-batch:", 0) == 0, "a message without the program's name");
@@ -437,14 +436,14 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     Check(outFd >= 0, "cannot open the output file");
     const std::string output = ReadAll(outFd);
     close(outFd);
-    Check(output == table.output, "the whole run wrote another table");
+    Check(output == tableRun.output, "the whole run wrote another table");
     Check(observer.rows == rows, "the observer saw other rows");
 
     std::vector<std::string> expected;
     for (std::size_t r = 0; r < rows.size(); ++r)
         if (!warnings[r].empty())
             expected.push_back("quenwell-batch:" + s.inputPath + ":" +
-                               std::to_string(table.lines[r]) + ": " + warnings[r]);
+                               std::to_string(tableRun.lines[r]) + ": " + warnings[r]);
     Check(status == (expected.empty() ? cli::kAllComputed : cli::kSomeRejected), "the exit status");
     Check(messages == expected, "the messages are not one per row without results");
 }
@@ -461,7 +460,6 @@ std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    using namespace quenwell;
     if (size < kOptionBytes)
         return 0;
     const std::string_view input(reinterpret_cast<const char*>(data) + kOptionBytes,
@@ -519,23 +517,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               pwrite(s.inputFd, input.data(), input.size(), 0) ==
                   static_cast<ssize_t>(input.size()),
           "cannot fill the input file");
-    const TableRun table = RunTable(options, observer, s);
+    const TableRun tableRun = RunTable(options, observer, s);
     const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
     if (mustFail) {
-        Check(table.error.has_value(), "a table that had to fail did not");
-        Check(!table.error->empty(), "an error without a message");
+        Check(tableRun.error.has_value(), "a table that had to fail did not");
+        Check(!tableRun.error->empty(), "an error without a message");
         if (wholeRun)
-            CheckWholeRun(options, observer.groupName, table, rows, {}, s);
+            CheckWholeRun(options, observer.groupName, tableRun, rows, {}, s);
         return 0;
     }
-    Check(!table.error, "a sound table failed");
+    Check(!tableRun.error, "a sound table failed");
     Check(observer.rows == rows, "the observer saw other rows");
-    Check(table.lines.size() == rows.size() &&
-              std::equal(table.lines.begin(), table.lines.end(), in.lines.begin() + 1),
+    Check(tableRun.lines.size() == rows.size() &&
+              std::equal(tableRun.lines.begin(), tableRun.lines.end(), in.lines.begin() + 1),
           "a row's line");
 
     // The output table: its bytes are exactly the writer's form of its cells.
-    const std::string_view outText = table.output;
+    const std::string_view outText = tableRun.output;
     Check(outText.substr(0, 3) == kBom || !bom, "the byte-order mark is lost");
     const std::string_view outBody = bom ? outText.substr(3) : outText;
     const Table out = ReadCsv(outBody, delimiter);
@@ -593,6 +591,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         warnings.push_back(warning);
     }
     if (wholeRun)
-        CheckWholeRun(options, observer.groupName, table, rows, warnings, s);
+        CheckWholeRun(options, observer.groupName, tableRun, rows, warnings, s);
     return 0;
 }
