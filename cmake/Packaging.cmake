@@ -1,26 +1,67 @@
-# Desktop integration and the Debian package, included from ui/CMakeLists.txt
-# once the Quenwell target exists.
+# What belongs to the package as a whole, and the Debian package itself;
+# included from the root CMakeLists.txt after every program's folder, each of
+# which installs its own program, manual page and desktop files.
 #
 #   cmake --install build --prefix ~/.local      # or /usr/local, the default
 #   cd build && cpack -G DEB                     # quenwell_<version>_<arch>.deb
 #
-# Installs the executable, a freedesktop menu entry and the icon in the
-# hicolor theme (16 and 32 pixels as drawn, a 128-pixel rendering and SVG).
-include(GNUInstallDirs)
-
-install(TARGETS Quenwell RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/res/quenwell.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-set(_quenwell_icons ${PROJECT_SOURCE_DIR}/res/icon)
-foreach(size 16 32 128)
-  install(FILES ${_quenwell_icons}/quenwell-${size}.png
-          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
-          RENAME quenwell.png)
-endforeach()
-install(FILES ${_quenwell_icons}/quenwell.svg
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# Into the documentation folder (share/doc/quenwell) go the copyright file in
+# Debian's machine-readable format, with the licence text taken from LICENSE;
+# changelog.gz, built from CHANGELOG.md; and THIRD-PARTY-NOTICES.md.
 
 set(CPACK_PACKAGE_NAME quenwell)
+set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
+
+# copyright: LICENSE's copyright line and licence text in the DEP-5 form.
+# The MIT licence is the one DEP-5 calls Expat.
+file(STRINGS ${PROJECT_SOURCE_DIR}/LICENSE _quenwell_holder REGEX "^Copyright \\(c\\) ")
+string(REGEX REPLACE "^Copyright \\(c\\) " "" _quenwell_holder "${_quenwell_holder}")
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE _quenwell_license)
+string(FIND "${_quenwell_license}" "Permission is hereby granted" _at)
+if(_at LESS 0 OR _quenwell_holder STREQUAL "")
+  message(FATAL_ERROR "LICENSE: expected the MIT licence with a 'Copyright (c) ' line")
+endif()
+string(SUBSTRING "${_quenwell_license}" ${_at} -1 _quenwell_license)
+string(STRIP "${_quenwell_license}" _quenwell_license)
+string(REGEX REPLACE "\n\n" "\n.\n" _quenwell_license "${_quenwell_license}")
+string(REPLACE "\n" "\n " _quenwell_license "${_quenwell_license}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright @ONLY CONTENT
+"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
+Upstream-Name: ${PROJECT_NAME}
+Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
+Comment: The programs are linked dynamically against Qt 6 (LGPL-3.0-only)
+ and libcsv (LGPL-2.1-or-later), which this package depends on and does not
+ contain; see THIRD-PARTY-NOTICES.md.
+
+Files: *
+Copyright: ${_quenwell_holder}
+License: Expat
+
+License: Expat
+ ${_quenwell_license}
+")
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+             ${PROJECT_SOURCE_DIR}/LICENSE)
+
+# changelog.gz: CHANGELOG.md in the Debian changelog format.
+set(_quenwell_changelog ${PROJECT_BINARY_DIR}/package/changelog)
+add_custom_command(OUTPUT ${_quenwell_changelog}
+  COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${QUENWELL_CHANGELOG}
+          -DOUTPUT=${_quenwell_changelog} -DPACKAGE=${CPACK_PACKAGE_NAME}
+          -DMAINTAINER=${CPACK_PACKAGE_CONTACT}
+          -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+  DEPENDS ${QUENWELL_CHANGELOG} ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+  COMMENT "Writing the Debian changelog from CHANGELOG.md"
+  VERBATIM)
+quenwell_gzip(OUTPUT ${_quenwell_changelog}.gz INPUT ${_quenwell_changelog})
+add_custom_target(quenwell_changelog ALL DEPENDS ${_quenwell_changelog}.gz)
+
+install(FILES
+  ${PROJECT_BINARY_DIR}/package/copyright
+  ${_quenwell_changelog}.gz
+  ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_VENDOR Quenwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
@@ -29,7 +70,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Computes XNaCl and salinity (wt.% NaCl+CaCl2) of a fluid inclusion from
 its hydrohalite and last ice melting temperatures, and warns when an input
 lies outside the range where the equations hold.")
-set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_STRIP_FILES ON)

@@ -11,14 +11,14 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  libcsv-dev
+  libcsv-dev help2man
 )
 
 # Only for the test command.
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  locales xvfb xauth desktop-file-utils time
+  locales xvfb xauth desktop-file-utils appstream lintian time
   python3 python3-pandas python3-numpy
 )
 

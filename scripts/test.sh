@@ -6,7 +6,8 @@
 #      UndefinedBehaviorSanitizer, all tests again;
 #   3. a tree without Qt (build-noqt/): the core and the batch tool build and
 #      pass on the standard library alone;
-#   4. a short run of the benchmarks and of the fuzz targets.
+#   4. a short run of the benchmarks and of the fuzz targets;
+#   5. the Debian package, built from the normal tree and checked by lintian.
 # Ends with ctest's summary of the normal build. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,6 +39,13 @@ build/bench/core_benchmark --benchmark_min_time=0.05
 
 echo "== Fuzzing (smoke run)"
 scripts/fuzz.sh 10
+
+echo "== Debian package"
+rm -f build/quenwell_*.deb
+(cd build && cpack -G DEB >/dev/null)
+# No tag suppressed: errors and warnings both fail (lintian's default fails on
+# errors only). lintian warns that it runs as root, which CI does.
+lintian --fail-on error,warning build/quenwell_*.deb
 
 echo "== Tests"
 cd build
