@@ -18,6 +18,8 @@
 // per row without results naming its line, every row seen by an observer,
 // also the rows before an error. (The whole run starts a thread and commits
 // a file: several times slower than the table alone.)
+// Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
+// docs/inclusions.csv, each behind three sets of option bytes.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
