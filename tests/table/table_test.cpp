@@ -97,6 +97,10 @@ TEST(TableOutput, RowCellsAreTheFinalTexts)
         {"-21,2", "-5", true, 2, true, "a|-21,2|-5|1,00|7,86|7,86|0,00|NaCl-H2O||0,00|0,14"},
         {"-21.2", "x", false, 2, true,
          "a|-21.2|x||||||Tm-ice 'x' is not a number||"},
+        // Just below -21.2 XNaCl is above 1 (shown as it is), yet the salts
+        // never split into more NaCl than salt and a negative CaCl2.
+        {"-21.21", "-10", false, 2, false, "a|-21.21|-10|1.00|13.99|13.99|0.00|ternary|"},
+        {"-21.21", "0", false, 4, false, "a|-21.21|0|1.0011|0.0008|0.0008|0.0000|ternary|"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.hh) + " " + c.ice);
