@@ -5,6 +5,7 @@
 // per group) can use them.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ struct RowResult {
     std::string reason;  ///< why there are no results: the Warning text
 
     bool computed() const { return status == RowStatus::Computed; }
-    /// The salinity split into its salts, wt.%.
-    double naclWt() const { return salinity * xNaCl; }
+    /// The salinity split into its salts, wt.%. XNaCl may be a little above 1
+    /// just below Tm-HH = -21.2 (the law's own value, kept as it is); the
+    /// split takes it as 1 there, so that neither salt is more than the
+    /// salinity or below zero.
+    double naclWt() const { return salinity * std::min(xNaCl, 1.0); }
     double cacl2Wt() const { return salinity - naclWt(); }
 };
 
