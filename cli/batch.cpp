@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -42,8 +43,9 @@ public:
             return;
         last_ = now;
         if (total_ > 0)
+            // A file that grows while it is read must not show 120%.
             std::fprintf(stderr, "\r%s: %llu rows, %llu%%", kProgram, rows,
-                         bytes * 100 / total_);
+                         std::min(bytes, total_) * 100 / total_);
         else
             std::fprintf(stderr, "\r%s: %llu rows", kProgram, rows);
         shown_ = true;
@@ -65,6 +67,9 @@ private:
     bool shown_ = false;
 };
 
+// Messages on standard error. Standard error may fail like any output (a
+// pipe into head -1 that has closed, a full disk): a lost message is a
+// write error that ends the run, as one in the table would.
 struct Reporter {
     std::string file;
     Progress* progress = nullptr;
@@ -81,6 +86,7 @@ struct Reporter {
         else
             std::fprintf(stderr, "%s: %s\n", kProgram, error.message.c_str());
     }
+    bool failed() const { return std::ferror(stderr) != 0; }
 };
 
 }  // namespace
@@ -169,8 +175,10 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     format.digits = options.digits;
     format.decimalComma = layout.decimalComma;
     format.sigma = options.sigma.has_value();
+    table::PlaceResults(header, format);
 
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
         out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
     table::HeaderCells(header, format, out);
@@ -181,28 +189,34 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     int status = kAllComputed;
     unsigned long long rows = 0;
     std::optional<Error> readError;
-    {
-        RowPipeline pipeline(reader, layout);
-        while (written) {
-            const Result<const RowPipeline::Row*> next = pipeline.Next();
-            if (!next) {
-                readError = next.error();
-                break;
-            }
-            const RowPipeline::Row* row = *next;
-            if (!row)
-                break;  // the end of the input
-            table::RowCells(row->record, layout.width, row->result, format, out);
-            written = out.EndRecord();
-            for (RowObserver* o : observers)
-                o->OnRow(row->record, row->result);
-            if (!row->result.computed()) {
-                report({row->result.reason, row->record.line()});
-                status = kSomeRejected;
-            }
-            progress.Update(++rows, row->bytesRead);
+    // Before the input makes the reading wait, what is written so far goes
+    // out; a failed write stops the reading there.
+    RowPipeline pipeline(reader, layout, [&] {
+        if (written)
+            written = out.Flush();
+        return written.ok();
+    });
+    while (written) {
+        const Result<const RowPipeline::Row*> next = pipeline.Next();
+        if (!next) {
+            readError = next.error();
+            break;
         }
-    }  // the reading ends here
+        const RowPipeline::Row* row = *next;
+        if (!row)
+            break;  // the end of the input
+        table::RowCells(row->record, layout.width, row->result, format, out);
+        written = out.EndRecord();
+        for (RowObserver* o : observers)
+            o->OnRow(row->record, row->result);
+        if (!row->result.computed()) {
+            report({row->result.reason, row->record.line()});
+            status = kSomeRejected;
+            if (report.failed())
+                break;
+        }
+        progress.Update(++rows, row->bytesRead);
+    }
     progress.Clear();
 
     // A reading error counts only when the rows before it were all written.
@@ -213,9 +227,11 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     if (written)
         written = out.Flush();
     if (!written) {
-        report(written.error());
+        report({"cannot write '" + outputName + "': " + written.error().message});
         return kFailed;
     }
+    if (report.failed())
+        return kFailed;  // messages were lost; the table is not put in place
     for (RowObserver* o : observers) {
         if (Status ended = o->OnEnd(); !ended) {
             report(ended.error());

@@ -2,7 +2,7 @@
 // appended out, one output row per input row.
 //
 //   options -> CsvReader (libcsv) -> header: table::FindTemperatureColumns
-//           -> RowPipeline (table::EvaluateRow per row, read ahead)
+//           -> RowPipeline (table::EvaluateRow per row)
 //           -> table::RowCells -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
 //

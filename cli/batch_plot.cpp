@@ -1,5 +1,8 @@
 #include "cli/batch_plot.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "table/columns.h"
@@ -10,16 +13,22 @@ BatchPlot::BatchPlot(const Options& options)
     : path_(options.plot.value_or(std::string())),
       plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
                    options.plotSize.value_or(diagram::kDefaultPlotSize)},
+      inputName_(options.input),
       groupName_(options.group),
       data_(options.input, options.group.value_or(std::string()))
 {
 }
 
-Status BatchPlot::CheckTarget() const
+Status BatchPlot::CheckTarget()
 {
-    std::string error;
-    if (!diagram::CanWritePlot(path_, &error))
-        return Error{error};
+    // The input is compared by the file itself: opened here only for that.
+    const bool fromStdin = inputName_ == "-";
+    const int inputFd = fromStdin ? STDIN_FILENO : open(inputName_.c_str(), O_RDONLY | O_CLOEXEC);
+    Status created = file_.Create(path_, inputFd);
+    if (!fromStdin && inputFd >= 0)
+        close(inputFd);
+    if (!created)
+        return Error{"--plot: " + created.error().message};
     return Ok();
 }
 
@@ -50,9 +59,13 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
 Status BatchPlot::OnEnd()
 {
     std::string error;
-    if (!diagram::WritePlot(data_, plotOptions_, path_, &error))
+    const diagram::PlotFormat format =
+        diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
+    if (!diagram::WritePlot(data_, plotOptions_, format, file_.fd(), path_, &error)) {
+        file_.Discard();
         return Error{error};
-    return Ok();
+    }
+    return file_.Commit();
 }
 
 }  // namespace quenwell::cli

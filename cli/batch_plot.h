@@ -1,7 +1,8 @@
 // quenwell-batch --plot: hands each computed row's numbers to the diagram as
 // a point while the table streams through, and writes the diagram once the
 // table has been read. The diagram knows nothing of the batch tool; this is
-// the one place where the two meet.
+// the one place where the two meet. The file is handled as the -o file is:
+// written whole or not at all.
 #pragma once
 
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "cli/batch.h"
 #include "cli/options.h"
+#include "cli/output_file.h"
 #include "diagram/plot.h"
 
 namespace quenwell::cli {
@@ -18,18 +20,22 @@ public:
     /// options.plot must be set.
     explicit BatchPlot(const Options& options);
 
-    /// Checks that the diagram's file can be written, before the run.
-    Status CheckTarget() const;
+    /// Opens the diagram's file (a temporary one beside it, or a device or
+    /// FIFO in place) before any row is read, so that a target that cannot
+    /// be written stops the run at once. Refuses the input file itself.
+    Status CheckTarget();
 
     /// Finds the --group column; fails when the header has no such column.
     Status OnHeader(const Record& header, const table::TemperatureColumns& columns) override;
     void OnRow(const Record& row, const table::RowResult& result) override;
-    /// Writes the diagram.
+    /// Writes the diagram and puts the file in place.
     Status OnEnd() override;
 
 private:
     std::string path_;
+    OutputFile file_;
     diagram::PlotOptions plotOptions_;
+    std::string inputName_;
     std::optional<std::string> groupName_;
     std::optional<std::size_t> groupColumn_;
     diagram::PlotData data_;

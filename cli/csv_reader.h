@@ -5,7 +5,6 @@
 // mark. Blank lines are not records. Malformed quoting stops the reading.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,8 +22,8 @@ using table::Record;
 
 class CsvReader {
 public:
-    /// Longest record accepted, in bytes; a longer one is an error, so a
-    /// stray quote cannot swallow the whole input into memory.
+    /// Longest record accepted, in bytes (1 MiB); a longer one is an error,
+    /// so a stray quote cannot swallow the whole input into memory.
     static constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
     /// Reads from an open file descriptor, which stays the caller's.
@@ -48,14 +47,11 @@ public:
     /// Bytes consumed so far, for progress.
     unsigned long long bytesRead() const { return bytesRead_; }
 
-    /// Called, on the reading thread, before Next waits for input that has
-    /// not arrived yet (a pipe or a terminal), so that records already read
-    /// can be passed on first.
-    void SetBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
-
-    /// From another thread: makes a Next that waits, or will wait, for input
-    /// return an error, so that the reading thread can end.
-    void Interrupt();
+    /// Called before Next waits for input that has not arrived yet (a pipe
+    /// or a terminal), so that what was made of the records already read can
+    /// be passed on first. When it returns false, Next does not wait and
+    /// returns an error.
+    void SetBeforeWait(std::function<bool()> hook) { beforeWait_ = std::move(hook); }
 
 private:
     static void OnField(void* data, std::size_t size, void* self);
@@ -65,11 +61,10 @@ private:
     Error Failure() const { return error_; }
 
     bool WaitForInput();
+    bool InQuotedField() const;
 
     int fd_;
-    int wakeFd_;  // an eventfd that Interrupt signals; -1 when none could be made
-    std::atomic<bool> interrupted_{false};
-    std::function<void()> beforeWait_;
+    std::function<bool()> beforeWait_;
     csv_parser* parser_;
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;
@@ -80,6 +75,7 @@ private:
     bool bom_ = false, crlf_ = false;
     Record* record_ = nullptr;  // the record being filled
     long recordLine_ = 1;       // line on which it began
+    long quoteLine_ = 1;        // line on which the open quoted field began
     bool recordDone_ = false, tooLong_ = false;
     Error error_;  // the first error; its message is empty while there is none
     unsigned long long bytesRead_ = 0;

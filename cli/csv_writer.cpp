@@ -57,7 +57,7 @@ Status CsvWriter::Flush()
         if (n >= 0)
             done += static_cast<std::size_t>(n);
         else if (errno != EINTR)
-            error_ = std::string("cannot write: ") + std::strerror(errno);
+            error_ = std::strerror(errno);
     }
     buffer_.clear();
     if (!error_.empty())

@@ -21,7 +21,8 @@ public:
     /// Ends the record; writes out the buffer when it is full. After a write
     /// error, this and every later call return that error.
     Status EndRecord();
-    /// Writes out what is buffered.
+    /// Writes out what is buffered. An error holds the cause only, for
+    /// the caller to put after the file's name.
     Status Flush();
 
 private:

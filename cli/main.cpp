@@ -1,4 +1,9 @@
 // quenwell-batch: XNaCl and salinity for every row of a CSV table.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -10,9 +15,34 @@
 #include "cli/batch_plot.h"
 #endif
 
+namespace {
+
+// The environment is as hostile as the input. A standard descriptor started
+// closed would be taken by the first file opened, and messages meant for
+// standard error would land in the output: each gets /dev/null instead. A
+// closed pipe and a file-size limit are write errors, reported and cleaned
+// up like any other, not signals that end the process mid-write.
+void MakeProcessSafe()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (opened >= 0 && opened != fd) {
+                dup2(opened, fd);
+                close(opened);
+            }
+        }
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
     using namespace quenwell::cli;
+    MakeProcessSafe();
     const Result<Options> line = ParseCommandLine(argc, argv);
     if (!line) {
         std::fprintf(stderr, "quenwell-batch: %s\nTry 'quenwell-batch --help'.\n",

@@ -95,7 +95,7 @@ Status SetPlotSize(Options& o, std::string_view v)
 const OptionSpec kOptions[] = {
     {"output", 'o', true, [](Options& o, std::string_view v) {
          if (v.empty())
-             return Status(Error{"-o needs a file name"});
+             return Status(Error{"-o (--output) needs a file name"});
          if (v == "-")
              o.output.reset();  // standard output, as "-" is standard input
          else
@@ -189,7 +189,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         }
 
         const OptionSpec* spec = nullptr;
-        std::string_view shown;  // the option as the user wrote it, for messages
+        std::string shown;  // the option as the user wrote it, for messages
         std::optional<std::string_view> inlineValue;
         if (arg[1] == '-') {
             std::string_view name = arg.substr(2);
@@ -199,15 +199,25 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                 name = name.substr(0, eq);
             }
             spec = FindLong(name);
-            shown = arg.substr(0, 2 + name.size());
+            shown = std::string(arg.substr(0, 2 + name.size()));
         } else {
-            spec = FindShort(arg[1]);
-            shown = arg.substr(0, 2);
-            if (arg.size() > 2)
-                inlineValue = arg.substr(2);
+            // Short options combine (-hV, -qo out.csv); one that takes a
+            // value takes the rest of the word (-oout.csv) or the next word.
+            std::size_t k = 1;
+            for (; k + 1 < arg.size(); ++k) {
+                const OptionSpec* flag = FindShort(arg[k]);
+                if (flag == nullptr || flag->takesValue)
+                    break;
+                if (Status set = flag->set(options, {}); !set)
+                    return set.error();
+            }
+            spec = FindShort(arg[k]);
+            shown = std::string("-") + arg[k];
+            if (k + 1 < arg.size())
+                inlineValue = arg.substr(k + 1);
         }
         if (spec == nullptr) {
-            return Error{"unknown option '" + std::string(shown) + "'"};
+            return Error{"unknown option '" + shown + "'"};
         }
 
         std::string_view value;
@@ -217,10 +227,10 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             } else if (i + 1 < argc) {
                 value = argv[++i];
             } else {
-                return Error{"option '" + std::string(shown) + "' needs a value"};
+                return Error{"option '" + shown + "' needs a value"};
             }
         } else if (inlineValue) {
-            return Error{"option '" + std::string(shown) + "' takes no value"};
+            return Error{"option '" + shown + "' takes no value"};
         }
         if (Status set = spec->set(options, value); !set)
             return set.error();
@@ -288,7 +298,9 @@ Options:
                         the ice-melting isotherms; or ternary: the water-rich
                         corner of the H2O-NaCl-CaCl2 triangle, in wt.%
       --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
-                        at 300 dpi); .svg and .pdf take only its aspect ratio
+                        at 300 dpi); .svg and .pdf take only its aspect ratio.
+                        Each side 300 to 8000, the height 1/2 to 3/2 of the
+                        width, so that the diagram and its text fit
       --group COLUMN    colour the diagram's points by the values of COLUMN,
                         such as a fluid-inclusion assemblage, with a legend
   -h, --help            print this help and exit

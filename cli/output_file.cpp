@@ -1,6 +1,8 @@
 #include "cli/output_file.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,32 +15,73 @@
 namespace quenwell::cli {
 namespace {
 
-// The temporary file that a stopping signal must remove; a plain buffer, as
-// the handler may only call async-signal-safe functions.
-char g_pendingTemp[4096];
+// The temporary files that a fatal signal must remove: plain buffers, as the
+// handler may only call async-signal-safe functions. A slot's path is valid
+// while its flag is set. Two slots: the table and the diagram.
+constexpr int kSlots = 2;
+char g_pending[kSlots][PATH_MAX + 32];
+volatile std::sig_atomic_t g_pendingSet[kSlots];
+
+// Signals whose default action ends the process and that can be caught.
+// SIGPIPE and SIGXFSZ are not among them: they are ignored from the start,
+// so that a closed pipe and a file-size limit come back as write errors.
+constexpr int kFatalSignals[] = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT,
+                                 SIGBUS,  SIGFPE,  SIGUSR1, SIGSEGV,   SIGUSR2, SIGALRM,
+                                 SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF, SIGSYS,  SIGPWR};
+struct sigaction g_previous[NSIG];
 
 void RemovePendingAndStop(int signal)
 {
-    if (g_pendingTemp[0] != '\0')
-        unlink(g_pendingTemp);
-    std::signal(signal, SIG_DFL);
+    const int saved = errno;
+    for (int i = 0; i < kSlots; ++i)
+        if (g_pendingSet[i])
+            unlink(g_pending[i]);
+    // Back to what the signal did before; it is blocked in here, so it is
+    // delivered again, with that action, as soon as this handler returns.
+    sigaction(signal, &g_previous[signal], nullptr);
     raise(signal);
+    errno = saved;
 }
 
-void WatchSignals(const std::string& tempPath)
+// Installs the handler once, and only for signals that were not ignored: a
+// run under nohup, or a background job of a script, keeps ignoring them.
+void WatchSignalsOnce()
 {
-    if (tempPath.size() >= sizeof g_pendingTemp)
+    static bool installed = false;
+    if (installed)
         return;
-    std::memcpy(g_pendingTemp, tempPath.c_str(), tempPath.size() + 1);
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, RemovePendingAndStop);
+    installed = true;
+    for (int s : kFatalSignals) {
+        struct sigaction previous {};
+        if (sigaction(s, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        g_previous[s] = previous;
+        struct sigaction action {};
+        action.sa_handler = RemovePendingAndStop;
+        sigemptyset(&action.sa_mask);
+        sigaction(s, &action, nullptr);
+    }
 }
 
-void UnwatchSignals()
+int Watch(const std::string& tempPath)
 {
-    for (int s : {SIGINT, SIGTERM, SIGHUP})
-        std::signal(s, SIG_DFL);
-    g_pendingTemp[0] = '\0';
+    if (tempPath.size() >= sizeof g_pending[0])
+        return -1;
+    WatchSignalsOnce();
+    for (int i = 0; i < kSlots; ++i) {
+        if (!g_pendingSet[i]) {
+            std::memcpy(g_pending[i], tempPath.c_str(), tempPath.size() + 1);
+            g_pendingSet[i] = 1;
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Unwatch(int slot)
+{
+    if (slot >= 0)
+        g_pendingSet[slot] = 0;
 }
 
 std::string Folder(const std::string& path)
@@ -51,10 +94,33 @@ std::string Folder(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path)
+// Follows symbolic links from `path` to the file they finally name, which
+// may not exist yet (a dangling link). Gives up after 40 links, as the
+// kernel does.
+std::string FollowLinks(std::string path)
 {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    for (int i = 0; i < 40; ++i) {
+        struct stat st {};
+        if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return path;
+        std::vector<char> target(PATH_MAX + 1);
+        const ssize_t n = readlink(path.c_str(), target.data(), target.size() - 1);
+        if (n <= 0)
+            return path;
+        const std::string to(target.data(), static_cast<std::size_t>(n));
+        path = to[0] == '/' ? to : Folder(path) + "/" + to;
+    }
+    return path;
+}
+
+// Whether this process may write the existing file `st`. Root passes every
+// permission check, but a file without any write bit was made read-only on
+// purpose and is not replaced.
+bool MayWrite(const std::string& path, const struct stat& st)
+{
+    if (geteuid() == 0)
+        return (st.st_mode & 0222) != 0;
+    return access(path.c_str(), W_OK) == 0;
 }
 
 }  // namespace
@@ -69,7 +135,7 @@ Status OutputFile::Create(const std::string& path, int inputFd)
     if (outExists && S_ISDIR(out.st_mode)) {
         return Error{"'" + path + "' is a folder"};
     }
-    if (outExists && fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
+    if (outExists && inputFd >= 0 && fstat(inputFd, &in) == 0 && in.st_dev == out.st_dev &&
         in.st_ino == out.st_ino) {
         return Error{"will not write over the input file '" + path + "'"};
     }
@@ -83,26 +149,45 @@ Status OutputFile::Create(const std::string& path, int inputFd)
         }
         return Ok();
     }
-    // A link to a file: the new file replaces the file linked to, not the link.
-    struct stat link {};
-    if (outExists && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* target = realpath(path.c_str(), nullptr)) {
-            path_ = target;
-            std::free(target);
-        }
+    // A link, even one to a file that does not exist yet: the new file
+    // replaces (or becomes) the file linked to, not the link.
+    path_ = FollowLinks(path);
+    const std::string folder = Folder(path_);
+
+    if (outExists && !MayWrite(path_, out)) {
+        return Error{"cannot write '" + path + "': the file is read-only"};
+    }
+    // In a sticky folder (such as /tmp) only the file's owner, the folder's
+    // owner or root may replace the file: find out now, not after the run.
+    struct stat dir {};
+    if (outExists && stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) != 0 &&
+        geteuid() != 0 && out.st_uid != geteuid() && dir.st_uid != geteuid()) {
+        return Error{"cannot replace '" + path +
+                 "': it belongs to another user in a folder where only the owner may replace it"};
     }
 
-    tempPath_ = Folder(path_) + "/." + BaseName(path_) + ".XXXXXX";
-    std::vector<char> name(tempPath_.begin(), tempPath_.end());
-    name.push_back('\0');
+    // A short name of fixed length, so that any name legal for the target
+    // is legal for the temporary file too.
+    std::string name = folder + "/.qwXXXXXX";
+    // No fatal signal may come between the file's creation and its name
+    // being where the handler finds it.
+    sigset_t fatal, previous;
+    sigemptyset(&fatal);
+    for (int s : kFatalSignals)
+        sigaddset(&fatal, s);
+    WatchSignalsOnce();
+    pthread_sigmask(SIG_BLOCK, &fatal, &previous);
     fd_ = mkstemp(name.data());
-    if (fd_ < 0) {
-        Error error{"cannot create a file in '" + Folder(path_) + "': " + std::strerror(errno)};
-        tempPath_.clear();
-        return error;
+    if (fd_ >= 0) {
+        tempPath_ = name;
+        slot_ = Watch(tempPath_);
     }
-    tempPath_ = name.data();
-    WatchSignals(tempPath_);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    if (fd_ < 0) {
+        return Error{"cannot create a file in '" + folder + "': " +
+                 (errno == ENOENT ? std::string("no folder of that name") : std::strerror(errno))};
+    }
+    fcntl(fd_, F_SETFD, FD_CLOEXEC);
 
     // mkstemp makes the file private; give it the mode a new file would
     // have, or the mode of the file it replaces.
@@ -140,7 +225,8 @@ Status OutputFile::Commit()
         return error;
     }
     tempPath_.clear();
-    UnwatchSignals();
+    Unwatch(slot_);
+    slot_ = -1;
     return Ok();
 }
 
@@ -153,7 +239,8 @@ void OutputFile::Discard()
     if (!tempPath_.empty()) {
         unlink(tempPath_.c_str());
         tempPath_.clear();
-        UnwatchSignals();
+        Unwatch(slot_);
+        slot_ = -1;
     }
 }
 

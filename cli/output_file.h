@@ -1,9 +1,13 @@
-// The -o file: written under a temporary name in the same folder and renamed
-// over OUT only when everything went well, so OUT is never half-written. The
-// temporary file is removed on failure, on destruction without Commit, and
-// when the process is stopped by SIGINT, SIGTERM or SIGHUP. When OUT is a
-// link, the file it links to is replaced; when OUT is not a regular file (a
-// device such as /dev/null, a FIFO), it is written directly.
+// An output file (-o, --plot): written under a short temporary name in the
+// same folder and renamed over OUT only when everything went well, so OUT is
+// never half-written. The temporary file is removed on failure, on
+// destruction without Commit, and by any fatal signal that can be caught
+// (signals inherited as ignored stay ignored). An existing OUT keeps its
+// permission bits; a read-only one is refused, as is one that a sticky
+// folder would not let this user replace, before anything is written. When
+// OUT is a link, the file it links to is replaced or, for a dangling link,
+// created; when OUT is not a regular file (a device such as /dev/null, a
+// FIFO), it is written directly.
 #pragma once
 
 #include <string>
@@ -21,7 +25,8 @@ public:
 
     /// Creates the temporary file for `path`. Refuses when `path` is the file
     /// open as `inputFd` (checked on the file itself, so links and other
-    /// spellings of the same path count) or a folder.
+    /// spellings of the same path count; -1 skips the check), a folder, a
+    /// read-only file or one a sticky folder protects.
     Status Create(const std::string& path, int inputFd);
 
     int fd() const { return fd_; }
@@ -35,6 +40,7 @@ public:
 private:
     std::string path_, tempPath_;
     int fd_ = -1;
+    int slot_ = -1;  // where a fatal signal finds the temporary name
 };
 
 }  // namespace quenwell::cli

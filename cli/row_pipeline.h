@@ -1,13 +1,16 @@
-// The rows of a table, read and evaluated in input order.
+// The rows of a table, read and evaluated one at a time in input order, on
+// the caller's thread: memory holds one row however long the input is.
 //
-// Reading (CSV parsing) and evaluating run on a thread of their own, a few
-// batches of rows ahead of the caller, who writes. Batches cycle between the
-// two threads, so memory stays flat however long the input is. Rows already
-// read never wait for later ones: when the input makes the reader wait (a
-// pipe, a terminal), the rows it has are handed over first.
+// When the input makes the reader wait (a pipe, a terminal), the caller's
+// before-wait step runs first, so that the output of the rows already read
+// goes out and never waits for later rows; when that step fails (the output
+// cannot be written), the reading stops instead of waiting.
+//
+// A second thread that parses ahead while this one writes was measured and
+// gained nothing the benchmark could tell from noise; one thread it is.
 #pragma once
 
-#include <memory>
+#include <functional>
 
 #include "cli/csv_reader.h"
 #include "cli/result.h"
@@ -24,21 +27,18 @@ public:
         unsigned long long bytesRead = 0;  ///< input consumed up to it, for progress
     };
 
-    /// Starts reading the rows after the header from `reader`, which must
-    /// outlive the pipeline.
-    RowPipeline(CsvReader& reader, const table::TableLayout& layout);
-    /// Stops reading, also when the reader is waiting for input.
-    ~RowPipeline();
-    RowPipeline(const RowPipeline&) = delete;
-    RowPipeline& operator=(const RowPipeline&) = delete;
+    /// Reads the rows after the header from `reader`, which must outlive the
+    /// pipeline. `beforeWait` returns false to stop the reading.
+    RowPipeline(CsvReader& reader, const table::TableLayout& layout,
+                std::function<bool()> beforeWait);
 
     /// The next row, valid until the next call; null at the end of the input.
-    /// An error of the reader comes after the rows read before it.
     Result<const Row*> Next();
 
 private:
-    struct Shared;
-    std::unique_ptr<Shared> shared_;
+    CsvReader& reader_;
+    table::TableLayout layout_;
+    Row row_;
 };
 
 }  // namespace quenwell::cli

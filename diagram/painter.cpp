@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -258,8 +259,93 @@ void DrawTitle(QPainter& painter, const PlotData& data, double pageWidth)
              Qt::AlignLeft | Qt::AlignTop);
 }
 
-void DrawPoints(QPainter& painter, const PlotData& data, const Projection& projection)
+// Up to this many points each inclusion is a shape of its own in the file
+// (an SVG element, a PDF path), which a reader can pick out and restyle.
+// Beyond it, the points are drawn into one image layer at kLayerDpi: a
+// vector file of a million shapes takes gigabytes to write and minutes to
+// open, while a layer costs the same for any number of points.
+constexpr std::size_t kVectorPointLimit = 5000;
+constexpr double kLayerDpi = 300.0;
+
+// Each group's marker drawn once into a small image, stamped at every point.
+struct MarkerStamp {
+    QImage image;
+    QPointF offset;  // from the point to the image's top left, in layer pixels
+};
+
+MarkerStamp MakeStamp(std::size_t group, double pixelsPerPt)
 {
+    const double r = kMarkerRadius * pixelsPerPt;
+    const int side = static_cast<int>(std::ceil(2.0 * (1.25 * r + 1.0))) + 1;
+    MarkerStamp stamp{QImage(side, side, QImage::Format_ARGB32_Premultiplied),
+                      QPointF(-side / 2.0, -side / 2.0)};
+    stamp.image.fill(Qt::transparent);
+    QPainter p(&stamp.image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(pixelsPerPt, pixelsPerPt);
+    DrawMarker(p, QPointF(side / 2.0 / pixelsPerPt, side / 2.0 / pixelsPerPt), group, kMarkerRadius);
+    return stamp;
+}
+
+// Draws every point into one transparent image over `area` (page points),
+// then that image onto the page. Error bars first, as in the vector case.
+void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& projection,
+                    const QRectF& area)
+{
+    // A raster device gets a layer at its own resolution; a vector one at
+    // kLayerDpi.
+    const QTransform toDevice = painter.deviceTransform();
+    const bool raster = painter.device()->devType() == QInternal::Image;
+    const double pixelsPerPt = raster ? std::max(1e-3, std::abs(toDevice.m11())) : kLayerDpi / 72.0;
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(area.width() * pixelsPerPt))),
+                       std::max(1, static_cast<int>(std::ceil(area.height() * pixelsPerPt))));
+    QImage layer(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (layer.isNull())
+        return;
+    layer.fill(Qt::transparent);
+    const auto toLayer = [&](DataPoint d) {
+        const PagePoint p = projection.Map(d);
+        return QPointF((p.x - area.left()) * pixelsPerPt, (p.y - area.top()) * pixelsPerPt);
+    };
+    {
+        QPainter p(&layer);
+        p.setRenderHint(QPainter::Antialiasing);
+        for (const PlotPoint& pt : data.points()) {
+            const bool xBar = std::isfinite(pt.xNaClSd) && pt.xNaClSd > 0.0;
+            const bool sBar = std::isfinite(pt.salinitySd) && pt.salinitySd > 0.0;
+            if (!xBar && !sBar)
+                continue;
+            p.setPen(QPen(kGroupColours[pt.group % kColourCount], 0.5 * pixelsPerPt));
+            if (xBar)
+                p.drawLine(toLayer({pt.xNaCl - pt.xNaClSd, pt.salinity}),
+                           toLayer({pt.xNaCl + pt.xNaClSd, pt.salinity}));
+            if (sBar)
+                p.drawLine(toLayer({pt.xNaCl, pt.salinity - pt.salinitySd}),
+                           toLayer({pt.xNaCl, pt.salinity + pt.salinitySd}));
+        }
+        std::vector<MarkerStamp> stamps;
+        for (const PlotPoint& pt : data.points()) {
+            while (stamps.size() <= pt.group && stamps.size() < kColourCount * kShapeCount)
+                stamps.push_back(MakeStamp(stamps.size(), pixelsPerPt));
+            const MarkerStamp& stamp = stamps[pt.group % (kColourCount * kShapeCount)];
+            const QPointF at = toLayer({pt.xNaCl, pt.salinity}) + stamp.offset;
+            p.drawImage(QPoint(static_cast<int>(std::lround(at.x())),
+                               static_cast<int>(std::lround(at.y()))),
+                        stamp.image);
+        }
+    }
+    painter.drawImage(QRectF(area.topLeft(), QSizeF(pixels.width() / pixelsPerPt,
+                                                      pixels.height() / pixelsPerPt)),
+                      layer);
+}
+
+void DrawPoints(QPainter& painter, const PlotData& data, const Projection& projection,
+                const QRectF& area)
+{
+    if (data.points().size() > kVectorPointLimit) {
+        DrawPointLayer(painter, data, projection, area);
+        return;
+    }
     // Error bars first, so that no bar crosses another point's marker.
     for (const PlotPoint& p : data.points()) {
         const QColor colour = kGroupColours[p.group % kColourCount];
@@ -503,7 +589,7 @@ void DrawSalinityXNaCl(QPainter& painter, const PlotData& data, double pageHeigh
 
     painter.save();
     painter.setClipRect(frame.adjusted(-4, -4, 4, 4));
-    DrawPoints(painter, data, projection);
+    DrawPoints(painter, data, projection, frame.adjusted(-4, -4, 4, 4));
     painter.restore();
     if (legend)
         DrawLegend(painter, *legend, legendAt);
@@ -586,7 +672,7 @@ void DrawTernary(QPainter& painter, const PlotData& data, double pageHeight)
                  Qt::AlignRight | Qt::AlignVCenter, true);
     }
 
-    DrawPoints(painter, data, projection);
+    DrawPoints(painter, data, projection, QRectF(0, 0, kPageWidthPt, pageHeight));
     // Right of the apex the page is empty: the legend goes there.
     if (data.grouped()) {
         const Legend legend = MakeLegend(painter, data, side * 0.55);

@@ -1,18 +1,22 @@
 #include "diagram/plot.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QFile>
 #include <QGuiApplication>
+#include <QIODevice>
 #include <QImage>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QString>
 #include <QSvgGenerator>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -54,6 +58,38 @@ bool Fail(std::string* error, const QString& message)
     return false;
 }
 
+// A descriptor as a Qt device, every write checked. After the first failed
+// write the rest are taken and dropped, so that the painting devices finish
+// quietly (libpng would print its own "Write Error" otherwise); the caller
+// reports the first failure, with its cause.
+class CheckedWriter final : public QIODevice {
+public:
+    explicit CheckedWriter(int fd) : fd_(fd) {}
+    bool isSequential() const override { return true; }
+    int writeErrno() const { return errno_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (errno_ == 0 && done < size) {
+            const ssize_t n = ::write(fd_, data + done, static_cast<std::size_t>(size - done));
+            if (n > 0)
+                done += n;
+            else if (n < 0 && errno == EINTR)
+                continue;
+            else
+                errno_ = n < 0 ? errno : EIO;
+        }
+        return size;
+    }
+
+private:
+    int fd_;
+    int errno_ = 0;
+};
+
 bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType type,
              double pageHeightPt)
 {
@@ -67,31 +103,10 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
 
 }  // namespace
 
-bool CanWritePlot(const std::string& path, std::string* error)
+bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat format, int fd,
+               const std::string& name, std::string* error)
 {
-    const QFileInfo target(PathText(path));
-    if (target.isDir())
-        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": it is a folder")
-                               .arg(target.filePath()));
-    const QFileInfo folder(target.absolutePath());
-    if (!folder.isDir())
-        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": no folder \"%2\"")
-                               .arg(target.filePath(), folder.filePath()));
-    if (!folder.isWritable())
-        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": the folder is not writable")
-                               .arg(target.filePath()));
-    return true;
-}
-
-bool WritePlot(const PlotData& data, const PlotOptions& options, const std::string& path,
-               std::string* error)
-{
-    const QString target = PathText(path);
-    const std::optional<PlotFormat> format = PlotFormatOf(path);
-    if (!format)
-        return Fail(error, QStringLiteral("cannot tell the diagram's format from \"%1\": "
-                                          "the name must end in .svg, .pdf or .png")
-                               .arg(target));
+    const QString target = PathText(name);
     const PlotSize size = options.size;
     if (size.width < kMinPlotSide || size.width > kMaxPlotSide || size.height < kMinPlotSide ||
         size.height > kMaxPlotSide)
@@ -99,29 +114,17 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, const std::stri
                                .arg(size.width)
                                .arg(size.height));
 
-    const std::string& input = data.inputName();
-    if (!input.empty() && input != "-") {
-        const QFileInfo in(PathText(input));
-        const QFileInfo out(target);
-        if (in.exists() && out.exists() && in.canonicalFilePath() == out.canonicalFilePath())
-            return Fail(error, QStringLiteral("will not write the diagram over the input file \"%1\"")
-                                   .arg(target));
-    }
-
     EnsureGuiApplication();
-
-    // Written under a temporary name beside the target and renamed at the
-    // end: a failed run leaves any earlier file as it was.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": %2")
-                               .arg(target, file.errorString()));
+    CheckedWriter file(fd);
+    file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const double pageHeight = kPageWidthPt * size.height / size.width;
-    const QString title = QStringLiteral("Quenwell diagram of %1")
-                              .arg(DrawableText(QFileInfo(PathText(input.empty() ? "-" : input)).fileName()));
+    const std::string& input = data.inputName();
+    const QString title =
+        QStringLiteral("Quenwell diagram of %1")
+            .arg(DrawableText(QFileInfo(PathText(input.empty() ? "-" : input)).fileName()));
     bool painted = false;
-    switch (*format) {
+    switch (format) {
     case PlotFormat::Svg: {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -129,7 +132,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, const std::stri
         svg.setSize(QSize(static_cast<int>(std::lround(kPageWidthPt)),
                           static_cast<int>(std::lround(pageHeight))));
         svg.setViewBox(QRectF(0, 0, kPageWidthPt, pageHeight));
-        svg.setTitle(title);
+        svg.setTitle(title.toHtmlEscaped());  // stored as given: the generator does not escape it
         painted = PaintOn(svg, 1.0, data, options.type, pageHeight);
         break;
     }
@@ -157,15 +160,11 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, const std::stri
         break;
     }
     }
-    if (!painted || file.error() != QFileDevice::NoError) {
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString()
-                                                                    : QStringLiteral("painting failed");
-        file.cancelWriting();
-        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": %2").arg(target, reason));
-    }
-    if (!file.commit())
+    if (file.writeErrno() != 0)
         return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": %2")
-                               .arg(target, file.errorString()));
+                               .arg(target, QString::fromLocal8Bit(std::strerror(file.writeErrno()))));
+    if (!painted)
+        return Fail(error, QStringLiteral("cannot write the diagram to \"%1\": painting failed").arg(target));
     return true;
 }
 

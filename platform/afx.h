@@ -5,6 +5,6 @@
 #include "platform/cstring.h"
 #include "platform/dialog.h"
 #include "platform/paint.h"
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 #include "platform/types.h"
 #include "platform/wnd.h"

@@ -8,11 +8,13 @@
 #include <QDesktopServices>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QUrl>
 
 #include "platform/detail.h"
+#include "platform/layout.h"
 
 namespace {
 
@@ -229,6 +231,8 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
     if (!QApplication::instance())
         return 0;
     QWidget* owner = LastActivePopup();
+    if (owner && IsGone(owner))
+        return IDCANCEL;  // its owner's modal loop is ending
     DisabledOwner disabledOwner(owner);
 
     QMessageBox box;
@@ -237,8 +241,11 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
     box.setTextFormat(Qt::PlainText);
     box.setIcon(QIconFor(type));
     const std::vector<BoxButton> buttons = ButtonsFor(type);
+    // The dialogs' font and plain buttons, as in every other window of the
+    // program (a desktop theme would put pictures on them).
+    box.setFont(DialogFontFor(DialogFont{}));
     for (const BoxButton& b : buttons)
-        box.addButton(b.standard);
+        box.addButton(b.standard)->setIcon(QIcon());
     box.setDefaultButton(buttons.front().standard);
     // Esc and the close box: Cancel where there is one, OK in an OK box.
     for (const BoxButton& b : buttons)

@@ -1,6 +1,6 @@
 #include "platform/cstring.h"
 
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 
 BOOL CString::LoadString(UINT nID)
 {

@@ -9,11 +9,12 @@
 
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
 #include "platform/dialog.h"
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 #include "platform/testing.h"
 
 class QPainter;
@@ -52,6 +53,11 @@ public:
     void FocusFirstTabStop();
     CMenu* SystemMenu() { return m_hasSystemMenu ? &m_systemMenu : nullptr; }
     void OpenSystemMenu(QPoint globalPos);
+    /// The system menu's Move by keyboard: the arrow keys move the window
+    /// (8 pixels, 1 with Ctrl), Enter ends there, Esc puts it back where it
+    /// was; a click or losing activation ends it where it is. No key of the
+    /// move reaches the dialog.
+    void StartKeyboardMove();
     bool InPaint() const { return m_inPaint; }
     HICON SetIcon(HICON icon, bool big);
     HICON Icon(bool big) const { return big ? m_bigIcon : m_smallIcon; }
@@ -59,8 +65,13 @@ public:
     /// Runs fn, reporting an exception that leaves it in a message box.
     static void Guarded(const std::function<void()>& fn);
 
+    /// Runs the window modally over `owner`: placed, shown, activated and
+    /// holding activation and keys the way message boxes do.
+    void ShowModal(QWidget* owner);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -68,6 +79,8 @@ protected:
 
 private:
     bool HandleKey(QKeyEvent* event);
+    bool HandleMoveKey(QKeyEvent* event);
+    void EndKeyboardMove(bool putBack);
     void Command(int id, WORD code, QWidget* from);
 
     struct ControlEntry {
@@ -82,6 +95,11 @@ private:
     CMenu m_systemMenu;
     bool m_hasSystemMenu = false;
     bool m_inPaint = false;
+    bool m_moving = false;
+    QPoint m_moveStart;
+    QPointer<QWidget> m_owner;
+    bool m_frameKnown = false;  // placed with the frame the window manager drew
+    QMargins m_assumedFrame;
     HICON m_bigIcon = nullptr;
     HICON m_smallIcon = nullptr;
 };
@@ -93,15 +111,24 @@ CWnd* WndOf(const QWidget* widget);
 
 /// The modal windows open now, innermost last.
 std::vector<QPointer<QWidget>>& ModalStack();
+/// Whether another client destroyed this window's native window (the
+/// window manager or a tool such as xdotool). Its modal loop has ended.
+bool IsGone(const QWidget* window);
+/// Watches for modal windows destroyed from outside (installed once, on the
+/// first modal window): such a window's modal loop ends, and so does every
+/// modal window above it.
+void WatchForDestroyedWindows();
 /// The main window's last active pop-up: the innermost open modal window,
 /// else the main window's widget, else nullptr.
 QWidget* LastActivePopup();
 /// Makes a window the active one and gives it the focus it had.
 void ActivateWindow(QWidget* window);
 
-/// The owner of a modal window, disabled while that window is up. Disabling
-/// a window takes the focus from its controls, so the control that held it
-/// is remembered and gets it back when the owner is enabled again.
+/// The owner of a modal window, disabled while that window is up. It takes
+/// no input but keeps its look: its fields and texts are not greyed, since
+/// the user reads them while answering the modal window. Disabling a window
+/// takes the focus from its controls, so the control that held it is
+/// remembered and gets it back when the owner is enabled again.
 class DisabledOwner {
 public:
     explicit DisabledOwner(QWidget* owner);
@@ -113,12 +140,16 @@ private:
     QPointer<QWidget> m_owner;
     QPointer<QWidget> m_focus;
     bool m_disabled = false;
+    bool m_hadOwnPalette = false;
+    QPalette m_palette;
 };
 /// The owner for a window opened with `parent` (may be null): the parent's
 /// top-level widget, else the main window's last active pop-up.
 QWidget* OwnerFor(CWnd* parent, const CWnd* self);
-/// Centres `window` (already sized) over `owner` or in the work area.
-void PlaceWindow(QWidget* window, QWidget* owner);
+/// Centres `window` (already sized) with its frame over `owner`'s frame or
+/// in the work area. Before the window is mapped its frame is unknown: the
+/// owner's frame stands in for it. Returns the frame margins used.
+QMargins PlaceWindow(QWidget* window, QWidget* owner);
 /// Ties `window` to `owner` as a transient window without making it a child
 /// (a child would be disabled with its owner).
 void SetOwner(QWidget* window, QWidget* owner);

@@ -148,6 +148,11 @@ int CDialog::DoModal()
         return -1;
 
     QWidget* owner = platform::OwnerFor(m_pParentWnd, this);
+    // A window whose owner was destroyed from outside does not open: its
+    // owner's modal loop is ending.
+    if (owner && platform::IsGone(owner))
+        return -1;
+    platform::WatchForDestroyedWindows();
     platform::DisabledOwner disabledOwner(owner);
 
     m_bEnded = false;
@@ -160,7 +165,6 @@ int CDialog::DoModal()
         m_hWnd = m_window.get();
         m_nControlId = m_nIDTemplate;
         platform::SetOwner(m_window.get(), owner);
-        platform::PlaceWindow(m_window.get(), owner);
         const BOOL focusFirst = OnInitDialog();
         if (focusFirst)
             m_window->FocusFirstTabStop();
@@ -171,8 +175,7 @@ int CDialog::DoModal()
 
     if (created && !m_bEnded) {
         platform::ModalStack().push_back(m_window.get());
-        m_window->show();
-        platform::ActivateWindow(m_window.get());
+        m_window->ShowModal(owner);
         platform::DialogView view(*this, *m_window, owner);
         platform::RunModalLoop(
             view, [this] { return !m_bEnded; },
@@ -191,7 +194,7 @@ int CDialog::DoModal()
     // The owner comes back before this window goes, so that it is the one
     // activated.
     disabledOwner.Restore();
-    if (m_window)
+    if (m_window && !platform::IsGone(m_window.get()))
         m_window->hide();
     if (owner)
         platform::ActivateWindow(owner);

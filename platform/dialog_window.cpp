@@ -1,7 +1,12 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <new>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QEventLoop>
@@ -11,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QValidator>
 #include <QWindow>
 
 #include "platform/app.h"
@@ -22,6 +28,36 @@ namespace platform {
 namespace {
 
 constexpr const char* kControlIdProperty = "platformControlId";
+
+bool IsLineBreak(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::LineSeparator ||
+           c == QChar::ParagraphSeparator;
+}
+
+/// Keeps a single-line edit on one line. Its text never holds a line break,
+/// so the first one in a changed text came with the text just inserted,
+/// which ends at the cursor: the rest of that text, from its first line
+/// break, goes. A pasted spreadsheet cell ("-25\n") thus reads "-25", and a
+/// pasted column its first cell.
+class SingleLineValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& pos) const override
+    {
+        const auto first = std::find_if(input.cbegin(), input.cend(), IsLineBreak);
+        if (first == input.cend())
+            return Acceptable;
+        const int at = static_cast<int>(first - input.cbegin());
+        if (at < pos) {
+            input.remove(at, pos - at);
+            pos = at;
+        }
+        input.erase(std::remove_if(input.begin(), input.end(), IsLineBreak), input.end());
+        pos = std::min(pos, static_cast<int>(input.size()));
+        return Acceptable;
+    }
+};
 
 QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
 {
@@ -35,7 +71,9 @@ QWidget* MakeControl(const DialogItemTemplate& item, QWidget* parent)
         return button;
     }
     case ControlClass::Edit: {
-        auto* edit = new QLineEdit(QString::fromStdString(item.text), parent);
+        auto* edit = new QLineEdit(parent);
+        edit->setValidator(new SingleLineValidator(edit));
+        edit->setText(QString::fromStdString(item.text));
         edit->setFrame((item.style & WS_BORDER) != 0);
         edit->setReadOnly((low & ES_READONLY) != 0);
         const DWORD align = low & 0x0003;
@@ -189,6 +227,10 @@ HICON DialogWindow::SetIcon(HICON icon, bool big)
                     qicon.addPixmap(QPixmap::fromImage(qimage));
             }
     setWindowIcon(qicon);
+    // The main window's icon is the application's: every window that sets
+    // none of its own (warnings, the About box, message boxes) carries it.
+    if (AfxGetMainWnd() == &m_dialog)
+        QApplication::setWindowIcon(qicon);
     return previous;
 }
 
@@ -199,7 +241,7 @@ void DialogWindow::Guarded(const std::function<void()>& fn)
     try {
         fn();
     } catch (const std::bad_alloc&) {
-        AfxMessageBox(AFX_IDP_INTERNAL_FAILURE, MB_ICONEXCLAMATION);
+        AfxMessageBox(AFX_IDP_FAILED_MEMORY_ALLOC, MB_ICONEXCLAMATION);
     } catch (const std::exception& e) {
         if (e.what() && *e.what())
             AfxMessageBox(e.what(), MB_ICONEXCLAMATION);
@@ -226,6 +268,8 @@ void DialogWindow::Command(int id, WORD code, QWidget* from)
 
 bool DialogWindow::HandleKey(QKeyEvent* event)
 {
+    if (m_moving)
+        return HandleMoveKey(event);
     const Qt::KeyboardModifiers mods =
         event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
     QWidget* focus = QApplication::focusWidget();
@@ -289,17 +333,126 @@ bool DialogWindow::HandleKey(QKeyEvent* event)
             return true;
         }
         return false;
+    case Qt::Key_F10:
+    case Qt::Key_Menu:
+        // The context-menu keys open the system menu too: desktops keep
+        // Alt+Space for their own window menu.
+        if (mods != (event->key() == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier) || !m_hasSystemMenu)
+            return false;
+        Guarded([this] { m_dialog.SendMessage(WM_SYSCOMMAND, SC_KEYMENU, ' '); });
+        return true;
     default:
         return false;
     }
 }
 
+void DialogWindow::ShowModal(QWidget* owner)
+{
+    m_owner = owner;
+    m_assumedFrame = PlaceWindow(this, owner);
+    // Modal for the whole application, as message boxes are: a click on
+    // the disabled owner hands activation back to this window, so Enter
+    // and Esc keep reaching it, under any window manager or none.
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    ActivateWindow(this);
+}
+
+bool DialogWindow::event(QEvent* event)
+{
+    // Under a window manager the frame is known only once the window is
+    // mapped: then it is centred again with its frame, once, unless the
+    // user has moved it already.
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::UpdateRequest:
+    case QEvent::Paint:
+        if (!m_frameKnown && isVisible()) {
+            const QWindow* handle = windowHandle();
+            const QMargins frame = handle ? handle->frameMargins() : QMargins();
+            if (!frame.isNull()) {
+                m_frameKnown = true;
+                if (frame != m_assumedFrame)
+                    PlaceWindow(this, m_owner);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+void DialogWindow::StartKeyboardMove()
+{
+    if (!isVisible() || isMinimized())
+        return;
+    m_frameKnown = true;  // where the user puts it, it stays
+    m_moving = true;
+    m_moveStart = pos();
+}
+
+void DialogWindow::EndKeyboardMove(bool putBack)
+{
+    if (!m_moving)
+        return;
+    m_moving = false;
+    if (putBack)
+        move(m_moveStart);
+}
+
+bool DialogWindow::HandleMoveKey(QKeyEvent* event)
+{
+    const int step = (event->modifiers() & Qt::ControlModifier) ? 1 : 8;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move(pos() + QPoint(-step, 0));
+        break;
+    case Qt::Key_Right:
+        move(pos() + QPoint(step, 0));
+        break;
+    case Qt::Key_Up:
+        move(pos() + QPoint(0, -step));
+        break;
+    case Qt::Key_Down:
+        move(pos() + QPoint(0, step));
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        EndKeyboardMove(false);
+        break;
+    case Qt::Key_Escape:
+        EndKeyboardMove(true);
+        break;
+    default:
+        break;  // every other key waits until the move is over
+    }
+    return true;
+}
+
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
         if (!isEnabled())
             return true;  // a disabled window takes no keys
         return HandleKey(static_cast<QKeyEvent*>(event));
+    case QEvent::ContextMenu:
+        // The X server's Menu key comes as a keyboard context menu and then
+        // as the key press, which opens the system menu: a field must not
+        // open its own menu as well (a right click still does).
+        return static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard &&
+               m_hasSystemMenu;
+    case QEvent::MouseButtonPress:
+        EndKeyboardMove(false);
+        break;
+    case QEvent::WindowDeactivate:
+        if (watched == this)
+            EndKeyboardMove(false);
+        break;
+    default:
+        break;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -463,6 +616,16 @@ DisabledOwner::DisabledOwner(QWidget* owner) : m_owner(owner)
     if (!owner || !owner->isEnabled())
         return;
     m_focus = owner->focusWidget();
+    // Disabled, but drawn in the colours it has when enabled: its children
+    // inherit the palette.
+    m_hadOwnPalette = owner->testAttribute(Qt::WA_SetPalette);
+    m_palette = owner->palette();
+    QPalette unchanged = m_palette;
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        unchanged.setBrush(QPalette::Disabled, r, m_palette.brush(QPalette::Inactive, r));
+    }
+    owner->setPalette(unchanged);
     owner->setEnabled(false);
     m_disabled = true;
 }
@@ -473,6 +636,7 @@ void DisabledOwner::Restore()
         return;
     m_disabled = false;
     m_owner->setEnabled(true);
+    m_owner->setPalette(m_hadOwnPalette ? m_palette : QPalette());
     // Back where the user left it, its text and selection as they were.
     if (m_focus && m_focus->window() == m_owner && m_focus->isEnabled())
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
@@ -490,14 +654,83 @@ QWidget* OwnerFor(CWnd* parent, const CWnd* self)
     return owner;
 }
 
-void PlaceWindow(QWidget* window, QWidget* owner)
+namespace {
+
+QMargins FrameMarginsOf(const QWidget* window)
+{
+    const QWindow* handle = window ? window->windowHandle() : nullptr;
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+}
+
+}  // namespace
+
+QMargins PlaceWindow(QWidget* window, QWidget* owner)
 {
     QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
     const QRect workArea = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
     QRect around;
     if (owner && owner->isVisible() && !owner->isMinimized())
-        around = owner->geometry();
-    window->setGeometry(CenterWindow(window->size(), around, workArea));
+        around = owner->frameGeometry();
+    QMargins frame = FrameMarginsOf(window);
+    if (frame.isNull())
+        frame = FrameMarginsOf(owner);
+    const QRect outer = CenterWindow(window->size().grownBy(frame), around, workArea);
+    window->setGeometry(outer.marginsRemoved(frame));
+    return frame;
+}
+
+bool IsGone(const QWidget* window)
+{
+    return window && window->property("platformGone").toBool();
+}
+
+namespace {
+
+/// Reads the X server's DestroyNotify events that reach the application
+/// (every top-level window of Qt's selects them). The event's layout is the
+/// X protocol's: type in byte 0, the destroyed window's ID in bytes 8-11.
+class DestroyedWindowWatch : public QAbstractNativeEventFilter {
+public:
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        constexpr unsigned char kDestroyNotify = 17;
+        if (eventType != "xcb_generic_event_t" || !message)
+            return false;
+        const auto* bytes = static_cast<const unsigned char*>(message);
+        if ((bytes[0] & 0x7F) != kDestroyNotify)
+            return false;
+        std::uint32_t destroyed = 0;
+        std::memcpy(&destroyed, bytes + 8, sizeof destroyed);
+        auto& stack = ModalStack();
+        for (std::size_t i = 0; i < stack.size(); ++i) {
+            QWidget* window = stack[i];
+            if (!window || IsGone(window) || window->internalWinId() != destroyed)
+                continue;
+            window->setProperty("platformGone", true);
+            // This window's loop ends, and first those of the windows above it.
+            for (std::size_t j = stack.size(); j-- > i;)
+                if (QWidget* each = stack[j]) {
+                    if (auto* dialogWindow = dynamic_cast<DialogWindow*>(each))
+                        dialogWindow->Dialog().EndDialog(j == i ? -1 : IDCANCEL);
+                    else if (auto* dialog = qobject_cast<QDialog*>(each))
+                        dialog->reject();
+                }
+            break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void WatchForDestroyedWindows()
+{
+    static DestroyedWindowWatch watch;
+    static bool installed = false;
+    if (!installed && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installNativeEventFilter(&watch);
+        installed = true;
+    }
 }
 
 void SetOwner(QWidget* window, QWidget* owner)

@@ -11,7 +11,7 @@
 #include <QRect>
 #include <QSize>
 
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 
 namespace platform {
 

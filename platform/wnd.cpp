@@ -155,8 +155,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SYSCOMMAND:
         switch (static_cast<UINT>(wParam) & 0xFFF0) {
         case SC_MOVE:
-            if (QWindow* handle = m_hWnd->windowHandle())
-                handle->startSystemMove();
+            if (isDialog)
+                window->StartKeyboardMove();
             return 0;
         case SC_CLOSE:
             SendMessage(WM_CLOSE);

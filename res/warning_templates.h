@@ -6,7 +6,7 @@
 #include <cstddef>
 
 #include "core/rules.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 namespace quenwell::res {
 

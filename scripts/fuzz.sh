@@ -10,9 +10,8 @@ seconds=${1:-10}
 build=build-fuzz
 targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table)
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQUENWELL_FUZZ=ON -DQUENWELL_GUI=OFF -DQUENWELL_TESTS=OFF -DQUENWELL_BENCHMARKS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 for target in "${targets[@]}"; do
   corpus="$build/corpus-$target"

@@ -19,6 +19,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   locales xvfb xauth desktop-file-utils appstream lintian time
+  xdotool x11-utils openbox xfwm4 dbus-daemon
   python3 python3-pandas python3-numpy
 )
 

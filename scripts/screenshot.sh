@@ -10,5 +10,5 @@ build=${QUENWELL_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" --target quenwell_screenshot
 mkdir -p docs
-"$build/tests/ui/quenwell_screenshot" docs/calculator.png "$@"
+"$build/tools/quenwell_screenshot" docs/calculator.png "$@"
 echo "wrote docs/calculator.png"

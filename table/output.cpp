@@ -1,5 +1,7 @@
 #include "table/output.h"
 
+#include <iterator>
+
 #include "core/number_text.h"
 
 namespace quenwell::table {
@@ -29,46 +31,91 @@ private:
 
 }  // namespace
 
+namespace {
+
+constexpr int kResultCount = static_cast<int>(std::size(kResultColumns));
+
+int ResultColumnCount(const ResultFormat& format)
+{
+    return kResultCount + (format.sigma ? static_cast<int>(std::size(kSdColumns)) : 0);
+}
+
+const char* ResultColumnName(int k)
+{
+    return k < kResultCount ? kResultColumns[k] : kSdColumns[k - kResultCount];
+}
+
+// Which result columns the header already holds, one bit each.
+unsigned PresentResults(const ResultFormat& format)
+{
+    unsigned present = 0;
+    for (int k : format.inPlace)
+        if (k >= 0)
+            present |= 1u << k;
+    return present;
+}
+
+// Writes result column k of a row.
+void ResultCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
+{
+    const bool sd = k >= kResultCount;
+    if (!r.computed() || (sd && !r.sd)) {
+        out.Cell(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
+        return;
+    }
+    switch (k) {
+    case 0: number(r.xNaCl); break;
+    case 1: number(r.salinity); break;
+    case 2: number(r.naclWt()); break;
+    case 3: number(r.cacl2Wt()); break;
+    case 4: out.Cell(BranchName(r.branch)); break;
+    case 5: out.Cell(""); break;
+    case 6: number(r.sd->xNaCl); break;
+    default: number(r.sd->salinity); break;
+    }
+}
+
+}  // namespace
+
+void PlaceResults(const Record& header, ResultFormat& format)
+{
+    format.inPlace.assign(header.size(), -1);
+    for (int k = 0; k < ResultColumnCount(format); ++k) {
+        for (std::size_t i = 0; i < header.size(); ++i) {
+            if (header[i] == ResultColumnName(k)) {
+                format.inPlace[i] = k;
+                break;
+            }
+        }
+    }
+}
+
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out)
 {
     for (std::size_t i = 0; i < header.size(); ++i)
         out.Cell(header[i]);
-    for (const char* name : kResultColumns)
-        out.Cell(name);
-    if (format.sigma)
-        for (const char* name : kSdColumns)
-            out.Cell(name);
+    const unsigned present = PresentResults(format);
+    for (int k = 0; k < ResultColumnCount(format); ++k)
+        if ((present & (1u << k)) == 0)
+            out.Cell(ResultColumnName(k));
 }
 
 void RowCells(const Record& row, std::size_t width, const RowResult& r,
               const ResultFormat& format, CellSink& out)
 {
-    for (std::size_t i = 0; i < row.size() && i < width; ++i)
-        out.Cell(row[i]);
-    for (std::size_t i = row.size(); i < width; ++i)
-        out.Cell("");
     NumberCells number(format, out);
-    if (r.computed()) {
-        number(r.xNaCl);
-        number(r.salinity);
-        number(r.naclWt());
-        number(r.cacl2Wt());
-        out.Cell(BranchName(r.branch));
-        out.Cell("");
-    } else {
-        for (std::size_t i = 0; i + 1 < std::size(kResultColumns); ++i)
-            out.Cell("");
-        out.Cell(r.reason);
+    const std::vector<int>& inPlace = format.inPlace;
+    for (std::size_t i = 0; i < width; ++i) {
+        const int k = i < inPlace.size() ? inPlace[i] : -1;
+        if (k >= 0)
+            ResultCell(k, r, number, out);
+        else
+            out.Cell(i < row.size() ? row[i] : std::string_view());
     }
-    if (format.sigma) {
-        if (r.computed() && r.sd) {
-            number(r.sd->xNaCl);
-            number(r.sd->salinity);
-        } else {
-            out.Cell("");
-            out.Cell("");
-        }
-    }
+    const unsigned present = PresentResults(format);
+    for (int k = 0; k < ResultColumnCount(format); ++k)
+        if ((present & (1u << k)) == 0)
+            ResultCell(k, r, number, out);
     for (std::size_t i = width; i < row.size(); ++i)
         out.Cell(row[i]);
 }

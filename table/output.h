@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "table/record.h"
 #include "table/row.h"
@@ -31,13 +32,24 @@ struct ResultFormat {
     int digits = 2;             ///< decimals, rounded half away from zero
     bool decimalComma = false;  ///< "-21,2" rather than "-21.2"
     bool sigma = false;         ///< append XNaCl_sd and Salinity_sd
+    /// For each header column, the result column it already is (an index
+    /// into kResultColumns, then kSdColumns), or -1; set by PlaceResults.
+    /// Empty: every result column is appended.
+    std::vector<int> inPlace;
 };
 
-/// The header's own cells, then the result column names.
+/// Finds the result columns the header already has, by their exact names (a
+/// table this tool wrote, read again): their results are written where they
+/// stand instead of being appended a second time, so that a second run
+/// gives the same table. Call after `sigma` is set.
+void PlaceResults(const Record& header, ResultFormat& format);
+
+/// The header's own cells, then the names of the result columns it does not
+/// have yet.
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out);
 
-/// A row's own cells, padded with empty cells to the header's `width`, then
-/// its results; cells beyond the header's width follow the results, so that
+/// A row's own cells (results in the columns PlaceResults found), padded
+/// with empty cells to the header's `width`, then its other results; cells beyond the header's width follow the results, so that
 /// every named column holds what its name says and no cell is lost. A row
 /// without results has empty result cells and its reason under Warning.
 void RowCells(const Record& row, std::size_t width, const RowResult& result,

@@ -1,23 +1,98 @@
 #include "table/row.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/calculate.h"
 #include "core/number_text.h"
 
 namespace quenwell::table {
 namespace {
 
-// A cell as it may be quoted in a message: short, one line.
+// A cell as it may be quoted in a message: short, one line, cut before a
+// character rather than inside one (UTF-8 continuation bytes are 10xxxxxx).
 std::string Shown(std::string_view cell)
 {
     constexpr std::size_t kMax = 24;
+    std::size_t cut = std::min(cell.size(), kMax);
+    while (cut > 0 && cut < cell.size() && (static_cast<unsigned char>(cell[cut]) & 0xC0) == 0x80)
+        --cut;
     std::string s = "'";
-    for (std::size_t i = 0; i < cell.size() && i < kMax; ++i) {
+    for (std::size_t i = 0; i < cut; ++i) {
         const unsigned char c = static_cast<unsigned char>(cell[i]);
         s += c < 0x20 || c == 0x7f ? '?' : static_cast<char>(c);
     }
     if (cell.size() > kMax)
         s += "...";
     return s + "'";
+}
+
+constexpr std::string_view kUnicodeMinus = "\xE2\x88\x92";  // U+2212
+constexpr std::string_view kNoBreakSpace = "\xC2\xA0";      // U+00A0
+
+bool HasNonAscii(std::string_view cell)
+{
+    for (char c : cell)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return true;
+    return false;
+}
+
+// The cell with the minus sign of typeset text (U+2212, as copied from a
+// paper) as '-' and no-break spaces as blanks; other characters unchanged.
+std::string WithAsciiSigns(std::string_view cell)
+{
+    std::string text;
+    text.reserve(cell.size());
+    for (std::size_t i = 0; i < cell.size();) {
+        if (cell.compare(i, kUnicodeMinus.size(), kUnicodeMinus) == 0) {
+            text += '-';
+            i += kUnicodeMinus.size();
+        } else if (cell.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+            text += ' ';
+            i += kNoBreakSpace.size();
+        } else {
+            text += cell[i++];
+        }
+    }
+    return text;
+}
+
+// The first character outside ASCII that is not read as a sign or a blank,
+// named for a message: "'°' (U+00B0)", or the byte when it is not UTF-8.
+std::string FirstForeignCharacter(std::string_view cell)
+{
+    for (std::size_t i = 0; i < cell.size();) {
+        const auto c = static_cast<unsigned char>(cell[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if (cell.compare(i, kUnicodeMinus.size(), kUnicodeMinus) == 0) {
+            i += kUnicodeMinus.size();
+            continue;
+        }
+        if (cell.compare(i, kNoBreakSpace.size(), kNoBreakSpace) == 0) {
+            i += kNoBreakSpace.size();
+            continue;
+        }
+        const std::size_t n = (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        bool valid = n > 0 && i + n <= cell.size();
+        unsigned long code = n == 2 ? c & 0x1F : n == 3 ? c & 0x0F : c & 0x07;
+        for (std::size_t k = 1; valid && k < n; ++k) {
+            const auto d = static_cast<unsigned char>(cell[i + k]);
+            valid = (d & 0xC0) == 0x80;
+            code = (code << 6) | (d & 0x3F);
+        }
+        char hex[16];
+        if (!valid) {
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            return std::string("the byte ") + hex + ", which is not UTF-8 text";
+        }
+        std::snprintf(hex, sizeof hex, "U+%04lX", code);
+        return "the character '" + std::string(cell.substr(i, n)) + "' (" + hex + ")";
+    }
+    return {};
 }
 
 bool IsBlankOnly(std::string_view cell)
@@ -37,11 +112,15 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
     if (!reason.empty())
         reason += "; ";
     reason += name;
-    if (IsBlankOnly(cell)) {
+    const bool nonAscii = HasNonAscii(cell);
+    const std::string foreign = nonAscii ? FirstForeignCharacter(cell) : std::string();
+    if (IsBlankOnly(nonAscii ? WithAsciiSigns(cell) : cell)) {
         reason += " is empty";
     } else {
         reason += ' ' + Shown(cell);
-        if (decimalComma && cell.find('.') != std::string_view::npos)
+        if (!foreign.empty())
+            reason += " is not a number: it holds " + foreign;
+        else if (decimalComma && cell.find('.') != std::string_view::npos)
             reason += " has a decimal point, but the table is read with decimal commas "
                       "(--no-decimal-comma reads points)";
         else if (!decimalComma && cell.find(',') != std::string_view::npos)
@@ -56,6 +135,12 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
 
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
 {
+    if (HasNonAscii(cell)) {
+        const std::string text = WithAsciiSigns(cell);
+        if (HasNonAscii(text))
+            return std::nullopt;  // no other character belongs in a number
+        return ReadTemperature(text, decimalComma);
+    }
     if (!decimalComma)
         return ParseNumber(cell);
     if (cell.find('.') != std::string_view::npos)

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -35,17 +36,20 @@ struct RowResult {
     std::string reason;  ///< why there are no results: the Warning text
 
     bool computed() const { return status == RowStatus::Computed; }
-    /// The salinity split into its salts, wt.%. XNaCl may be a little above 1
-    /// just below Tm-HH = -21.2 (the law's own value, kept as it is); the
-    /// split takes it as 1 there, so that neither salt is more than the
-    /// salinity or below zero.
-    double naclWt() const { return salinity * std::min(xNaCl, 1.0); }
+    /// The salinity split into its salts, wt.%.
+    /// The salinity split by XNaCl. Just below -21.2 the XNaCl equation
+    /// gives a little more than 1 (up to about 1.0025); the split takes the
+    /// ratio as at most 1 (and at least 0), so that NaCl never exceeds the
+    /// salinity nor CaCl2 falls below zero. xNaCl itself stays as computed.
+    double naclWt() const { return salinity * std::clamp(xNaCl, 0.0, 1.0); }
     double cacl2Wt() const { return salinity - naclWt(); }
 };
 
 /// Reads a temperature cell: one number, blanks around it allowed, with a
 /// decimal point, or with a decimal comma when `decimalComma` (then a point
-/// is refused, so a grouped "1.234" is never taken for a decimal).
+/// is refused, so a grouped "1.234" is never taken for a decimal). The minus
+/// sign U+2212 reads as '-' and the no-break space U+00A0 as a blank; any
+/// other character outside ASCII makes the cell unreadable.
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 
 /// Computes a row from its two cells. `sigma` (degrees C), when given, is

@@ -1,6 +1,6 @@
 #include "ui/about_dlg.h"
 
-#include "res/resource.h"
+#include "res/resource_ids.h"
 
 CAboutDlg::CAboutDlg() : CDialog(IDD_ABOUTBOX) {}
 

@@ -6,7 +6,7 @@
 #include "core/calculate.h"
 #include "platform/app.h"
 #include "platform/paint.h"
-#include "res/resource.h"
+#include "res/resource_ids.h"
 #include "ui/about_dlg.h"
 #include "ui/warning_dlgs.h"
 

@@ -1,14 +1,20 @@
 // quenwell-batch as a user runs it: every case starts the built program with
 // a table on its standard input or in a file, and checks what it writes, what
 // it reports and its exit status.
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -105,6 +111,13 @@ constexpr RowCase kRowCases[] = {
     {"0x10", "-10", "", "Tm-HH '0x10' is not a number"},
     {"-30", ".", "", "Tm-ice '.' is not a number"},
     {"\"-21,2\"", "-5", "", "Tm-HH '-21,2' is not a number (a decimal comma? see --decimal-comma)"},
+    // text copied from a paper: the minus sign U+2212 and no-break spaces
+    {"\u221230", "\u221210", "0.34,14.05,4.84,9.21,ternary", ""},
+    {"\u00a0-30\u00a0", "-10\u00a0", "0.34,14.05,4.84,9.21,ternary", ""},
+    {"\u00a0", "-10", "", "Tm-HH is empty"},
+    {"-30\u00b0", "-10", "", "Tm-HH '-30\u00b0' is not a number: it holds the character '\u00b0' (U+00B0)"},
+    {"\u201330", "-10", "", "Tm-HH '\u201330' is not a number: it holds the character '\u2013' (U+2013)"},
+    {"-30\xff", "-10", "", "Tm-HH '-30\xff' is not a number: it holds the byte 0xFF, which is not UTF-8 text"},
 };
 
 // A CSV field as the tool writes it: quoted only when it must be.
@@ -170,22 +183,32 @@ TEST_F(Batch, ResultTextsEqualTheCalculatorsTexts)
     }
 }
 
-// --digits uses the same rounding rule; -21.2/-5 gives a salinity of
-// 7.8555 + ... so the digits show where rounding happens.
+// --digits changes only the number of decimals, each rounded half away from
+// zero. The rows are literal: at two digits they are the independently
+// evaluated row of the table above (0.34, 14.05, 4.84, 9.21); the longer
+// ones agree with the ten-digit reference of the composition test (XNaCl
+// 0.3445603602, salinity 14.0514575), NaCl_wt% and CaCl2_wt% being the
+// salinity's split by XNaCl before rounding (4.84157... + 9.20988... =
+// 14.05145...).
 TEST_F(Batch, DigitsChangeOnlyTheNumberOfDecimals)
 {
     const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
-    const quenwell::Calculation c = quenwell::Calculate(-30.0, -10.0);
-    for (int digits : {0, 1, 5, 17}) {
-        SCOPED_TRACE(digits);
-        const Result r = Run({"--digits", std::to_string(digits)}, input);
-        ASSERT_EQ(r.status, 0);
-        const double nacl = c.salinity * c.xNaCl;
-        EXPECT_EQ(Lines(r.out)[1],
-                  "-30,-10," + quenwell::FormatFixed(c.xNaCl, digits) + "," +
-                      quenwell::FormatFixed(c.salinity, digits) + "," +
-                      quenwell::FormatFixed(nacl, digits) + "," +
-                      quenwell::FormatFixed(c.salinity - nacl, digits) + ",ternary,");
+    constexpr struct {
+        const char* digits;
+        const char* row;
+    } kRows[] = {
+        {"0", "-30,-10,0,14,5,9,ternary,"},
+        {"1", "-30,-10,0.3,14.1,4.8,9.2,ternary,"},
+        {"2", "-30,-10,0.34,14.05,4.84,9.21,ternary,"},
+        {"5", "-30,-10,0.34456,14.05146,4.84158,9.20988,ternary,"},
+        {"17", "-30,-10,0.34456036017382941,14.05145750346280100,4.84157525836040040,"
+               "9.20988224510240090,ternary,"},
+    };
+    for (const auto& r : kRows) {
+        SCOPED_TRACE(r.digits);
+        const Result run = Run({"--digits", r.digits}, input);
+        ASSERT_EQ(run.status, 0);
+        EXPECT_EQ(Lines(run.out)[1], r.row);
     }
     EXPECT_EQ(Lines(Run({"--digits=0"}, input).out)[1], "-30,-10,0,14,5,9,ternary,");
 }
@@ -328,9 +351,8 @@ TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
     EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
 }
 
-// Rows are read ahead in batches of 1024 that are handed back and reused: a
-// table several batches long keeps every row in order, each with its own
-// cells and its own result or reason.
+// Every row is read into the same reused record: a long table keeps every
+// row in order, each with its own cells and its own result or reason.
 TEST_F(Batch, LongTableKeepsEveryRowInOrder)
 {
     constexpr int kRows = 5000;
@@ -373,7 +395,24 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"two Tm-HH columns", {}, "Tm-HH,TmHH,Tm-ice\n", 2, "columns 1 and 2 could both be Tm-HH"},
         {"--hh names no column", {"--hh", "x"}, "Tm-HH,Tm-ice\n", 2, "no column named 'x'"},
         {"same column twice", {"--hh", "t", "--ice", "t"}, "t\n", 2, "cannot be the same column"},
-        {"unclosed quote", {}, "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2, ":3: a quoted field is not closed"},
+        {"unclosed quote", {}, "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2,
+         ":3: a quote opened on this line is not closed before the end of the input"},
+        // the line where the quote opened, not the one where the limit is hit
+        {"unclosed quote over the record limit", {},
+         "Tm-HH,Tm-ice\n-30,-10\n-30,\"-10\n" + [] {
+             std::string lines;
+             for (int i = 0; i < 12000; ++i)
+                 lines += std::string(99, 'x') + "\n";
+             return lines;
+         }(), 2,
+         ":3: a quote opened on this line is not closed within 1 MiB (the longest record read)"},
+        {"UTF-16 with its mark", {}, std::string("\xFF\xFET\0m\0-\0H\0H\0\n\0", 14), 2,
+         ":1: the input is not UTF-8 text (it looks like UTF-16"},
+        {"UTF-16 without a mark", {}, std::string("T\0m\0-\0H\0H\0\n\0", 12), 2, "save the table as CSV in UTF-8"},
+        // two columns one letter case apart: --hh chooses the exact name
+        {"--hh with a column in another case", {"--hh", "Tm-HH"}, "tm-hh,Tm-HH,Tm-ice\nx,-30,-10\n", 0, ""},
+        {"--output= without a name", {"--output="}, "", 2, "-o (--output) needs a file name"},
+        {"combined short options", {"-qV"}, "", 2, "unknown option '-q'"},
         {"text after a closing quote", {}, "Tm-HH,Tm-ice\n\"-30\"x,-10\n", 2, ":2: malformed quoting"},
         {"unknown option", {"--frobnicate"}, "", 2, "unknown option '--frobnicate'"},
         {"option without its value", {"--hh"}, "", 2, "option '--hh' needs a value"},
@@ -404,6 +443,10 @@ TEST_F(Batch, HelpAndVersionGoToStandardOutput)
     EXPECT_THAT(help.out, HasSubstr("Usage: quenwell-batch [OPTIONS] [FILE]"));
     EXPECT_THAT(help.out, HasSubstr("XNaCl (the mass ratio NaCl/(NaCl+CaCl2))"));
     EXPECT_THAT(help.out, HasSubstr("on by default when the delimiter is a semicolon"));
+
+    const Result combined = Run({"-hV"});  // combined, as getopt takes them
+    EXPECT_EQ(combined.status, 0);
+    EXPECT_THAT(combined.out, HasSubstr("Usage: quenwell-batch"));
 
     const Result version = Run({"-V"});
     EXPECT_EQ(version.status, 0);
@@ -454,6 +497,34 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
     }
 }
 
+// Input from a pipe that stays open: the rows read so far are written before
+// the tool waits for more, and when that write fails the tool stops with the
+// write's error instead of waiting for the input to end. The pipe is closed
+// after a long while in any case, so that a fault fails the test, not hangs it.
+TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);  // keeps it open
+    ASSERT_GE(writer, 0);
+    const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    std::promise<void> finished;
+    std::thread closer([writer, done = finished.get_future()] {
+        done.wait_for(std::chrono::seconds(20));
+        close(writer);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    const Result r = Run({"-o", "/dev/full"}, "", Path("in.fifo"));
+    const double waited =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    finished.set_value();
+    closer.join();
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot write '/dev/full': No space left on device"));
+    EXPECT_LT(waited, 10.0) << "the tool waited for the input to end";
+}
+
 // -o through a link writes the file linked to and keeps the link; a device
 // (reached here through a link in the scratch folder, so that a fault cannot
 // replace the device itself) is written in place, its errors reported.
@@ -475,7 +546,7 @@ TEST_F(Batch, OutputThroughALinkKeepsTheLinkAndWritesItsTarget)
     } kRows[] = {
         {"to-file.csv", 0, "", "real/old.csv"},
         {"to-null.csv", 0, "", nullptr},
-        {"to-full.csv", 2, "cannot write: No space left on device", nullptr},
+        {"to-full.csv", 2, "cannot write 'to-full.csv': No space left on device", nullptr},
     };
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.link);
@@ -490,6 +561,287 @@ TEST_F(Batch, OutputThroughALinkKeepsTheLinkAndWritesItsTarget)
         }
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"real", "to-file.csv", "to-full.csv", "to-null.csv"}));
+}
+
+// ---------------------------------------------------------------------------
+// A hostile environment: closed descriptors, signals, limits, odd targets.
+// Whatever happens, no message lands in the table, no temporary file stays
+// and a failure is never reported as success.
+
+// A table long enough for the run to write well past a small file-size
+// limit, with one rejected row, so that there is a message to write.
+std::string LongTable()
+{
+    std::string t = "Tm-HH,Tm-ice\n-30,-31\n";
+    for (int i = 0; i < 4000; ++i)
+        t += "-" + std::to_string(22 + i % 30) + ",-" + std::to_string(1 + i % 20) + "\n";
+    return t;
+}
+
+// Names in the folder that are neither inputs nor outputs the test made.
+std::vector<std::string> Leftovers(const std::vector<std::string>& files,
+                                   const std::vector<std::string>& expected)
+{
+    std::vector<std::string> rest;
+    for (const std::string& f : files)
+        if (std::find(expected.begin(), expected.end(), f) == expected.end())
+            rest.push_back(f);
+    return rest;
+}
+
+// Waits (up to 10 s) until the run has made its temporary file.
+bool WaitForTemporaryFile(const quenwell::test::ScratchDir& dir)
+{
+    for (int i = 0; i < 1000; ++i) {
+        for (const std::string& f : dir.Files())
+            if (f[0] == '.' && f != ".stdout" && f != ".stderr")
+                return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST_F(Batch, StartedWithAClosedStandardStreamNoMessageEntersTheTable)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n";
+    WriteFile(Path("in.csv"), input);
+    const std::string table = Run({"in.csv"}).out;
+    for (int closed : {1, 2}) {
+        SCOPED_TRACE(closed);
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"-o", "out.csv"}, Path("in.csv"),
+                                       scratch_.path(), [closed] { close(closed); });
+        EXPECT_EQ(run.Wait().status, 1);
+        EXPECT_EQ(ReadFile(Path("out.csv")), table);
+    }
+}
+
+// Under nohup (SIGHUP ignored) or as a script's background job (SIGINT
+// ignored) those signals do not stop the run.
+TEST_F(Batch, SignalsInheritedAsIgnoredStayIgnored)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {"-o", "out.csv"}, Path("in.fifo"),
+                                   scratch_.path(), [] {
+                                       signal(SIGHUP, SIG_IGN);
+                                       signal(SIGINT, SIG_IGN);
+                                   });
+    ASSERT_TRUE(WaitForTemporaryFile(scratch_));
+    kill(run.pid(), SIGHUP);
+    kill(run.pid(), SIGINT);
+    const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    close(writer);
+    const Result r = run.Wait();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(ReadFile(Path("out.csv")), HasSubstr("-30,-10,0.34,14.05"));
+}
+
+// Each way a run can be cut short: it ends as it should (a write error
+// with status 2 and the file named, or death by the signal) and leaves
+// neither the output nor a temporary file.
+TEST_F(Batch, NoTemporaryFileOutlivesAnInterruptedRun)
+{
+    WriteFile(Path("in.csv"), LongTable());
+    const std::vector<std::string> inputs{"in.csv", "in.fifo"};
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+
+    // Standard error is a pipe nobody reads (messages piped into head -1).
+    {
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"in.csv", "-o", "out.csv"}, "/dev/null",
+                                       scratch_.path(), [] {
+                                           int p[2];
+                                           if (pipe(p) == 0) {
+                                               dup2(p[1], 2);
+                                               close(p[0]);
+                                               close(p[1]);
+                                           }
+                                       });
+        EXPECT_EQ(run.Wait().status, 2);
+        EXPECT_THAT(Leftovers(Files(), inputs), testing::IsEmpty());
+    }
+    // A file-size limit (ulimit -f).
+    {
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"in.csv", "-o", "out.csv"}, "/dev/null",
+                                       scratch_.path(), [] {
+                                           const rlimit limit{16384, 16384};
+                                           setrlimit(RLIMIT_FSIZE, &limit);
+                                       });
+        const Result r = run.Wait();
+        EXPECT_EQ(r.status, 2);
+        EXPECT_THAT(r.err, HasSubstr("cannot write 'out.csv': File too large"));
+        EXPECT_THAT(Leftovers(Files(), inputs), testing::IsEmpty());
+    }
+    // Fatal signals beyond the usual three.
+    for (int sig : {SIGTERM, SIGQUIT, SIGUSR1, SIGALRM}) {
+        SCOPED_TRACE(sig);
+        const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {"-o", "out.csv"}, Path("in.fifo"),
+                                       scratch_.path(), [] {});
+        ASSERT_TRUE(WaitForTemporaryFile(scratch_));
+        kill(run.pid(), sig);
+        const Result r = run.Wait();
+        close(writer);
+        EXPECT_EQ(r.status, 128 + sig);
+        EXPECT_THAT(Leftovers(Files(), inputs), testing::IsEmpty());
+    }
+}
+
+TEST_F(Batch, AnyLegalOutputNameAndModeAreKept)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
+    const std::string table = Run({}, input).out;
+
+    // A name of 250 bytes, near the usual limit of 255.
+    const std::string longName = std::string(246, 'n') + ".csv";
+    EXPECT_EQ(Run({"-o", longName}, input).status, 0);
+    EXPECT_EQ(ReadFile(Path(longName)), table);
+
+    // An existing file keeps its mode.
+    WriteFile(Path("shared.csv"), "old\n");
+    ASSERT_EQ(chmod(Path("shared.csv").c_str(), 0640), 0);
+    EXPECT_EQ(Run({"-o", "shared.csv"}, input).status, 0);
+    struct stat st {};
+    ASSERT_EQ(stat(Path("shared.csv").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A dangling link: the file it names is created, the link stays.
+    ASSERT_EQ(symlink("made.csv", Path("dangling.csv").c_str()), 0);
+    EXPECT_EQ(Run({"-o", "dangling.csv"}, input).status, 0);
+    EXPECT_EQ(ReadFile(Path("made.csv")), table);
+    ASSERT_EQ(lstat(Path("dangling.csv").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // A read-only file is refused before any row is read, root or not.
+    WriteFile(Path("ro.csv"), "keep\n");
+    ASSERT_EQ(chmod(Path("ro.csv").c_str(), 0444), 0);
+    const Result ro = Run({"-o", "ro.csv"}, input);
+    EXPECT_EQ(ro.status, 2);
+    EXPECT_THAT(ro.err, HasSubstr("cannot write 'ro.csv': the file is read-only"));
+    EXPECT_EQ(ReadFile(Path("ro.csv")), "keep\n");
+}
+
+// ---------------------------------------------------------------------------
+// Reading: the same bytes give the same table however they arrive.
+
+// Feeds `bytes` to a run through a FIFO a few bytes at a time, as a slow
+// producer does.
+Result RunFedInPieces(const quenwell::test::ScratchDir& dir, const std::string& bytes)
+{
+    const std::string fifo = dir.Path("in.fifo");
+    unlink(fifo.c_str());
+    if (mkfifo(fifo.c_str(), 0600) != 0)
+        return {};
+    const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, fifo, dir.path(), [] {});
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        const std::string piece = bytes.substr(i, 3);
+        if (write(writer, piece.data(), piece.size()) < 0)
+            break;
+        usleep(i == 0 ? 200000 : 3000);  // the first piece waits for the program's start
+    }
+    close(writer);
+    Result r = run.Wait();
+    unlink(fifo.c_str());
+    return r;
+}
+
+bool IsUtf8(const std::string& s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size())
+            return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80)
+                return false;
+        i += n;
+    }
+    return true;
+}
+
+TEST_F(Batch, AFileAndAPipeInPiecesReadTheSame)
+{
+    const struct {
+        const char* name;
+        const char* bytes;
+        const char* table;  // expected standard output
+    } kCases[] = {
+        {"blank lines before a semicolon header",
+         "\n\r\n;;\nTm-HH;Tm-ice\n-30;-10\n",
+         "Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "-30;-10;0,34;14,05;4,84;9,21;ternary;\n"},
+        {"a quoted header field with a line break and commas",
+         "\"Sample, as\nlabelled\";Tm-HH;Tm-ice\nA;-30;-10\n",
+         "\"Sample, as\nlabelled\";Tm-HH;Tm-ice;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning\n"
+         "A;-30;-10;0,34;14,05;4,84;9,21;ternary;\n"},
+        {"rows of delimiters only, as spreadsheets end an export",
+         "Tm-HH,Tm-ice,Note\n-30,-10,a\n,,\n-30,-5,b\n,,\n,,",
+         "Tm-HH,Tm-ice,Note,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+         "-30,-10,a,0.34,14.05,4.84,9.21,ternary,\n"
+         "-30,-5,b,0.34,8.51,2.93,5.58,ternary,\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path("in.csv"), c.bytes);
+        const Result fromFile = Run({"in.csv"});
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, c.table);
+        const Result fromPipe = RunFedInPieces(scratch_, c.bytes);
+        EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+        EXPECT_EQ(fromPipe.out, c.table);
+    }
+}
+
+// A slow producer (a logger, a person typing) sees each row's result before
+// it sends the next row.
+TEST_F(Batch, EachRowComesOutBeforeTheNextIsAwaited)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, Path("in.fifo"), scratch_.path(), [] {});
+    const std::string first = "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n";
+    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    bool seen = false;
+    for (int i = 0; i < 500 && !seen; ++i) {
+        usleep(10000);
+        seen = ReadFile(Path(".stdout")).find("-30,-31,,,,,,") != std::string::npos &&
+               ReadFile(Path(".stderr")).find(":3: ") != std::string::npos;
+    }
+    EXPECT_TRUE(seen) << "the rows read so far did not come out while the input waited";
+    close(writer);
+    EXPECT_EQ(run.Wait().status, 1);
+}
+
+// A cell quoted in a message is cut at a character, not inside one: the
+// table and the messages stay UTF-8.
+TEST_F(Batch, AQuotedCellIsCutAtACharacterBoundary)
+{
+    const std::string note = "mesure trop élevée: xà refaire";  // à at bytes 23-24
+    const Result r = Run({}, "Tm-HH,Tm-ice\n" + note + ",-10\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_THAT(r.err, HasSubstr("'mesure trop élevée: x...'"));
+    EXPECT_TRUE(IsUtf8(r.out)) << r.out;
+    EXPECT_TRUE(IsUtf8(r.err)) << r.err;
+}
+
+// Run on its own output, the tool gives the same table again.
+TEST_F(Batch, RunningOnItsOwnOutputGivesTheSameTable)
+{
+    const std::string input = "Sample;Tm-HH;Tm-ice\nA;-30;-10\nB;-21,21;-5\nC;-30;-31\n";
+    for (const std::vector<std::string>& options :
+         {std::vector<std::string>{}, std::vector<std::string>{"--sigma", "0.1"}}) {
+        std::vector<std::string> once = options, twice = options;
+        once.insert(once.end(), {"-o", "once.csv"});
+        twice.insert(twice.end(), {"once.csv", "-o", "twice.csv"});
+        EXPECT_EQ(Run(once, input).status, 1);
+        EXPECT_EQ(Run(twice).status, 1);
+        EXPECT_EQ(ReadFile(Path("twice.csv")), ReadFile(Path("once.csv")));
+    }
 }
 
 }  // namespace

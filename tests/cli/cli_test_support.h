@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -136,5 +137,73 @@ inline CommandResult RunProgram(const std::string& program, const std::vector<st
     std::filesystem::remove(err);
     return r;
 }
+
+/// A program started in the background with a hostile environment of the
+/// test's making: `prepare` runs in the child before exec (close a
+/// descriptor, ignore a signal, set a limit). Standard input comes from
+/// `stdinPath`; standard output and error go to files in workDir unless
+/// `prepare` redirects them.
+class Background {
+public:
+    template <typename Prepare>
+    Background(const std::string& program, const std::vector<std::string>& args,
+               const std::string& stdinPath, const std::string& workDir, Prepare prepare)
+        : out_(workDir + "/.stdout"), err_(workDir + "/.stderr")
+    {
+        std::vector<std::string> argvText{program};
+        argvText.insert(argvText.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : argvText)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(workDir.c_str()) != 0)
+                _exit(126);
+            // A FIFO must have its writer open already (in the test).
+            const int in = open(stdinPath.c_str(), O_RDONLY);
+            const int out = open(out_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            const int err = open(err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            for (int fd : {in, out, err})
+                if (fd > 2)
+                    close(fd);
+            prepare();
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        EXPECT_GT(pid_, 0) << "cannot start " << program;
+    }
+    ~Background()
+    {
+        if (pid_ > 0)
+            Wait();
+    }
+    Background(const Background&) = delete;
+    Background& operator=(const Background&) = delete;
+
+    pid_t pid() const { return pid_; }
+
+    CommandResult Wait()
+    {
+        CommandResult r;
+        int wstatus = 0;
+        if (pid_ > 0 && waitpid(pid_, &wstatus, 0) == pid_)
+            r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+        pid_ = -1;
+        r.out = ReadFile(out_);
+        r.err = ReadFile(err_);
+        std::error_code ec;
+        std::filesystem::remove(out_, ec);
+        std::filesystem::remove(err_, ec);
+        return r;
+    }
+
+private:
+    std::string out_, err_;
+    pid_t pid_ = -1;
+};
 
 }  // namespace quenwell::test

@@ -1,13 +1,18 @@
 // quenwell-batch --plot as a user runs it: the diagram appears beside the
 // table without a display, and a bad diagram option stops the run before any
 // output with a message and exit status 2.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/cli/cli_test_support.h"
@@ -109,7 +114,9 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
         {"--plot diagram.svg -o diagram.svg", "--plot must name a file of its own"},
         {"--plot diagram.svg -o ./diagram.svg", "--plot must name a file of its own"},
         {"--plot no-such-folder/diagram.svg", "no folder"},
+        {"--plot input-link.svg", "--plot must name a file of its own"},
     };
+    ASSERT_EQ(symlink("inclusions.csv", Path("input-link.svg").c_str()), 0);
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.args);
         const Outcome r = Batch(std::string("inclusions.csv ") + row.args);
@@ -119,6 +126,69 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
         EXPECT_FALSE(Exists(Path("diagram.svg")));
         EXPECT_FALSE(Exists(Path("diagram.png")));
     }
+}
+
+// A diagram that cannot be written whole leaves none: under a file-size
+// limit each format ends with status 2, a message naming the file, the
+// earlier diagram as it was and no temporary file.
+TEST_F(PlotCommand, AWriteErrorLeavesNoDiagramAndFails)
+{
+    quenwell::test::WriteFile(Path("big.csv"), [] {
+        std::string t = "Tm-HH,Tm-ice\n";
+        for (int i = 0; i < 3000; ++i)
+            t += "-" + std::to_string(22 + i % 30) + ",-" + std::to_string(1 + i % 20) + "\n";
+        return t;
+    }());
+    for (const char* name : {"d.svg", "d.pdf", "d.png"}) {
+        SCOPED_TRACE(name);
+        quenwell::test::WriteFile(Path(name), "earlier");
+        const Outcome r = quenwell::test::RunProgram(
+            "/bin/sh", {"-c", "ulimit -f 16; exec \"$0\" \"$@\"", QUENWELL_BATCH_PATH, "big.csv",
+                        "-o", "/dev/null", "--plot", name},
+            "/dev/null", scratch_.path(), true);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string("\"") + name + "\": File too large"), std::string::npos) << r.err;
+        EXPECT_EQ(ReadFile(Path(name)), "earlier");
+        EXPECT_EQ(scratch_.Files(), (std::vector<std::string>{"big.csv", name, "inclusions.csv"}));
+        std::remove(Path(name).c_str());
+    }
+}
+
+// A FIFO (or a device) given as the diagram is written in place, never
+// replaced by a regular file; an earlier regular file keeps its mode.
+TEST_F(PlotCommand, AFifoTargetIsWrittenInPlaceAndAFileKeepsItsMode)
+{
+    const std::string fifo = Path("fifo.svg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadFile(fifo); });
+    const Outcome r = Batch("inclusions.csv -o /dev/null --plot fifo.svg");
+    reader.join();
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(received));
+    struct stat st {};
+    ASSERT_EQ(lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+    quenwell::test::WriteFile(Path("kept.svg"), "old");
+    ASSERT_EQ(chmod(Path("kept.svg").c_str(), 0640), 0);
+    EXPECT_EQ(Batch("inclusions.csv -o /dev/null --plot kept.svg").status, 1);
+    ASSERT_EQ(stat(Path("kept.svg").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(ReadFile(Path("kept.svg"))));
+}
+
+// Markup characters in the input's name (which the title carries) stay
+// text in the SVG.
+TEST_F(PlotCommand, MarkupInTheFileNameIsEscaped)
+{
+    quenwell::test::WriteFile(Path("a&b <c>.csv"), kTable);
+    const Outcome r = quenwell::test::RunProgram(QUENWELL_BATCH_PATH, {"a&b <c>.csv", "--plot", "t.svg"},
+                                                 "/dev/null", scratch_.path(), true);
+    EXPECT_EQ(r.status, 1);
+    const std::string bytes = ReadFile(Path("t.svg"));
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
+    EXPECT_NE(bytes.find("a&amp;b &lt;c&gt;.csv"), std::string::npos);
 }
 
 }  // namespace

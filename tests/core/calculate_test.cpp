@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <regex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -73,13 +75,27 @@ TEST(Calculate, RejectedInputKeepsTemperaturesAndZeroesResults)
     EXPECT_FALSE(std::signbit(r.salinity));
 }
 
+// No state survives a calculation: A, then something else (another branch,
+// a rejection), then A again gives A's result each time.
 TEST(Calculate, SameTextsGiveTheSameResult)
 {
-    const Calculation a = Calculate("-33.3", "-12.7");
-    const Calculation b = Calculate("-33.3", "-12.7");
-    EXPECT_EQ(a.xNaCl, b.xNaCl);
-    EXPECT_EQ(a.salinity, b.salinity);
-    EXPECT_EQ(a.branch, Branch::Ternary);
+    const Calculation first = Calculate("-33.3", "-12.7");
+    ASSERT_EQ(first.branch, Branch::Ternary);
+    const auto expectFirst = [&](const Calculation& again) {
+        EXPECT_EQ(again.xNaCl, first.xNaCl);
+        EXPECT_EQ(again.salinity, first.salinity);
+        EXPECT_EQ(again.branch, first.branch);
+        EXPECT_TRUE(again.failedRules.empty());
+        EXPECT_EQ(again.xNaClText, first.xNaClText);
+        EXPECT_EQ(again.salinityText, first.salinityText);
+    };
+    for (const auto& [hh, ice] : {std::pair<const char*, const char*>{"-21.2", "-5"},
+                                  {"-40", "-40"}, {"-10", "-60"}, {"x", ""}}) {
+        SCOPED_TRACE(std::string("after ") + hh + " / " + ice);
+        const Calculation other = Calculate(hh, ice);
+        EXPECT_NE(other.salinityText + other.xNaClText, first.salinityText + first.xNaClText);
+        expectFirst(Calculate("-33.3", "-12.7"));
+    }
 }
 
 // Over the whole accepted range XNaCl shows four characters and every text

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "diagram/geometry.h"
+#include "core/bounds.h"
 #include "core/composition.h"
 #include "core/rules.h"
 
@@ -49,14 +50,6 @@ const quenwell::diagram::Isotherm& IsothermOf(const std::vector<quenwell::diagra
     return all.front();
 }
 
-TEST(PlotGeometry, IsothermsAreEveryFiveDegreesFromMinus5ToMinus35)
-{
-    std::vector<double> temperatures;
-    for (const auto& iso : quenwell::diagram::TernaryIsotherms())
-        temperatures.push_back(iso.tmIce);
-    EXPECT_EQ(temperatures, (std::vector<double>{-5, -10, -15, -20, -25, -30, -35}));
-}
-
 TEST(PlotGeometry, IsothermsPassThroughTheCoresInclusions)
 {
     // Inclusions on the ternary branch, across each isotherm's width: at the
@@ -64,7 +57,7 @@ TEST(PlotGeometry, IsothermsPassThroughTheCoresInclusions)
     constexpr struct {
         double tmHH, tmIce;
     } kRows[] = {
-        {-52, -5},   {-30, -5},    {-21.3, -5},  {-25, -10},  {-40, -20}, {-22, -20},
+        {-52, -5},   {-30, -5},    {-21.3, -5},  {-25, -10},  {-30, -15},  {-40, -20}, {-22, -20},
         {-52, -25},  {-25.1, -25}, {-31, -30},   {-30.05, -30},
         {-52, -35},  {-36, -35},   {-35.02, -35},
     };
@@ -170,6 +163,27 @@ TEST(PlotGeometry, RangeBorderHoldsEveryAcceptedInclusionAndNothingFarOutside)
                               DataPoint{0.03, 10.0}, DataPoint{1.05, 5.0}})
         EXPECT_FALSE(InsideOrOn(border, outside, 0.0))
             << "XNaCl " << outside.xNaCl << ", salinity " << outside.salinity;
+}
+
+// Every isotherm drawn belongs to the ternary branch and stays inside the
+// range border; only where it runs into another branch may its end miss the
+// border by the jump between the branches.
+TEST(PlotGeometry, IsothermsLieInsideTheRangeTheyDescribe)
+{
+    const std::vector<DataPoint> border = quenwell::diagram::RangeBorder();
+    const auto isotherms = quenwell::diagram::TernaryIsotherms();
+    ASSERT_FALSE(isotherms.empty());
+    for (const auto& iso : isotherms) {
+        SCOPED_TRACE(testing::Message() << "isotherm " << iso.tmIce);
+        EXPECT_GE(iso.tmIce, quenwell::kLowestTernaryTmIce);
+        EXPECT_LT(iso.tmIce, quenwell::kHighestTmIce);
+        for (std::size_t i = 0; i < iso.points.size(); ++i) {
+            const DataPoint p = iso.points[i];
+            const double slack = i + 1 == iso.points.size() ? 0.15 : 1e-9;
+            EXPECT_TRUE(InsideOrOn(border, p, slack))
+                << "point " << i << ": XNaCl " << p.xNaCl << ", salinity " << p.salinity;
+        }
+    }
 }
 
 TEST(PlotGeometry, SalinityXNaClFramePutsTheAxesEndsOnItsCorners)

@@ -1,13 +1,18 @@
 // Diagram files as a user gets them: each format and type is written, is a
 // valid file of its kind, names its input and carries the isotherm labels;
-// a diagram that cannot be written leaves nothing behind.
+// a write that fails is reported, not taken for success.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -26,6 +31,7 @@ using quenwell::diagram::PlotFormat;
 using quenwell::diagram::PlotOptions;
 using quenwell::diagram::PlotSize;
 using quenwell::diagram::PlotType;
+using quenwell::diagram::kDefaultPlotSize;
 
 using quenwell::test::ReadFile;
 
@@ -51,6 +57,23 @@ protected:
         return data;
     }
 
+    // Writes a diagram to a new file, as the batch tool does through its
+    // own output file.
+    static testing::AssertionResult WriteTo(const PlotData& data, const PlotOptions& options,
+                                            const std::string& path)
+    {
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd < 0)
+            return testing::AssertionFailure() << "cannot create " << path;
+        std::string error;
+        const bool written = quenwell::diagram::WritePlot(
+            data, options, *quenwell::diagram::PlotFormatOf(path), fd, path, &error);
+        close(fd);
+        if (!written)
+            return testing::AssertionFailure() << error;
+        return testing::AssertionSuccess();
+    }
+
     quenwell::test::ScratchDir scratch_{"quenwell-plot-test"};
 };
 
@@ -61,9 +84,7 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
         for (const char* ext : {"svg", "pdf", "png", "SVG"}) {
             const std::string path = Path(std::string("diagram.") + ext);
             SCOPED_TRACE(path + (type == PlotType::Ternary ? " (ternary)" : ""));
-            std::string error;
-            ASSERT_TRUE(quenwell::diagram::WritePlot(Inclusions("/data/site-7.csv"), {type, size}, path, &error))
-                << error;
+            ASSERT_TRUE(WriteTo(Inclusions("/data/site-7.csv"), {type, size}, path));
             EXPECT_EQ(Files(), std::vector<std::string>{"diagram." + std::string(ext)});
 
             const std::string bytes = ReadFile(path);
@@ -94,47 +115,47 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
     }
 }
 
-TEST_F(PlotFile, RefusalsNameTheCauseAndLeaveNoFile)
+// A write that fails (here every write: /dev/full) is reported with the
+// file's name and its cause, in every format; the painting devices do not
+// report it themselves.
+TEST_F(PlotFile, AFailedWriteIsReportedWithTheFileName)
 {
-    const std::string input = Path("inclusions.csv");
-    { std::ofstream(input) << "Tm-HH,Tm-ice\n-25,-10\n"; }
-    const std::string inputBefore = ReadFile(input);
-
-    constexpr struct {
-        const char* name;
-        const char* message;
-    } kRows[] = {
-        {"diagram.jpg", "must end in .svg, .pdf or .png"},
-        {"diagram", "must end in .svg, .pdf or .png"},
-        {"no-such-folder/diagram.svg", "no-such-folder/diagram.svg"},
-    };
-    for (const auto& row : kRows) {
-        SCOPED_TRACE(row.name);
+    for (PlotFormat format : {PlotFormat::Svg, PlotFormat::Pdf, PlotFormat::Png}) {
+        const int fd = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
         std::string error;
-        EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions(input), {}, Path(row.name), &error));
-        EXPECT_NE(error.find(row.message), std::string::npos) << error;
+        EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions("in.csv"), {}, format, fd, "out/d.x", &error));
+        close(fd);
+        EXPECT_NE(error.find("\"out/d.x\""), std::string::npos) << error;
+        EXPECT_NE(error.find(std::strerror(ENOSPC)), std::string::npos) << error;
     }
-    EXPECT_EQ(Files(), std::vector<std::string>{"inclusions.csv"});
-
-    // An input whose name ends in .svg is still not written over.
-    const std::string svgInput = Path("table.svg");
-    { std::ofstream(svgInput) << inputBefore; }
-    std::string error;
-    EXPECT_FALSE(quenwell::diagram::WritePlot(Inclusions(svgInput), {}, svgInput, &error));
-    EXPECT_NE(error.find("input"), std::string::npos) << error;
-    EXPECT_EQ(ReadFile(svgInput), inputBefore);
 }
 
-TEST_F(PlotFile, ReplacesAnEarlierDiagramWhole)
+// Many points make one image layer instead of a shape each: the file stays
+// small and valid whatever the count, and the text is still text.
+TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
 {
-    const std::string path = Path("diagram.svg");
-    { std::ofstream(path) << "old"; }
-    std::string error;
-    ASSERT_TRUE(quenwell::diagram::WritePlot(Inclusions("-"), {}, path, &error)) << error;
-    const std::string bytes = ReadFile(path);
-    EXPECT_EQ(bytes.rfind("<?xml", 0), 0u);
-    EXPECT_NE(bytes.find("standard input"), std::string::npos);
-    EXPECT_EQ(Files(), std::vector<std::string>{"diagram.svg"});
+    PlotData data("many.csv", "FIA");
+    for (int i = 0; i < 20000; ++i) {
+        const double tmHH = -52.0 + 30.0 * ((i * 7919) % 1000) / 1000.0;
+        const double x = quenwell::ComputeXNaCl(tmHH);
+        data.Add(x, quenwell::ComputeSalinity(tmHH, tmHH / 2.0, x), 0.01, 0.2,
+                 i % 3 == 0 ? "A" : "B");
+    }
+    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary}) {
+        for (const char* ext : {"svg", "pdf", "png"}) {
+            const std::string path = Path(std::string("many.") + ext);
+            SCOPED_TRACE(path);
+            ASSERT_TRUE(WriteTo(data, {type, kDefaultPlotSize}, path));
+            const std::string bytes = ReadFile(path);
+            EXPECT_LT(bytes.size(), 3u << 20);  // a shape per point would be tens of MB
+            if (*quenwell::diagram::PlotFormatOf(path) == PlotFormat::Svg) {
+                EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
+                EXPECT_NE(bytes.find("20000 inclusions"), std::string::npos);
+                EXPECT_NE(bytes.find("<image"), std::string::npos);
+            }
+        }
+    }
 }
 
 }  // namespace

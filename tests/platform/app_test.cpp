@@ -2,11 +2,18 @@
 // the start-up calls, and the framework's message boxes.
 #include <gtest/gtest.h>
 
-#include "test_dialogs.h"
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include "platform/layout.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 TEST(ModuleNames, DerivedFromTheExecutablePath)
 {
@@ -138,6 +145,59 @@ TEST(MessageBoxes, CaptionIconAndAnswer)
         EXPECT_EQ(text, "Something happened.");
         EXPECT_EQ(icon, c.shownIcon);
         EXPECT_TRUE(script.Unexpected().empty());
+    }
+}
+
+// The style of desktops whose theme puts pictures on dialog buttons.
+class ButtonsWithPictures : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// A message box looks like the dialogs around it: their font, and plain
+// buttons without pictures, whatever the desktop's theme.
+TEST(MessageBoxes, UseTheDialogFontAndPlainButtons)
+{
+    TestApp app;
+    const QString styleName = QApplication::style()->name();
+    QApplication::setStyle(new ButtonsWithPictures(QStyleFactory::create(styleName)));
+    struct RestoreStyle {
+        QString name;
+        ~RestoreStyle() { QApplication::setStyle(name); }
+    } restore{styleName};
+    const QFont dialogFont = platform::DialogFontFor(platform::DialogFont{});
+    for (const UINT type : {UINT{MB_OK}, UINT{MB_YESNOCANCEL}}) {
+        SCOPED_TRACE(type);
+        std::vector<QFont> fonts;
+        int buttons = 0, buttonsWithIcons = 0;
+        ModalScript script;
+        script.Then([&](ModalWindow& box) {
+            for (QWidget* child : box.Widget()->findChildren<QWidget*>()) {
+                if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty())
+                    fonts.push_back(label->font());
+                if (auto* button = qobject_cast<QAbstractButton*>(child)) {
+                    fonts.push_back(button->font());
+                    ++buttons;
+                    buttonsWithIcons += button->icon().isNull() ? 0 : 1;
+                }
+            }
+            box.Escape();
+        });
+        AfxMessageBox("Please enter a number.", type);
+        EXPECT_GE(buttons, 1);
+        EXPECT_EQ(buttonsWithIcons, 0);
+        ASSERT_GE(fonts.size(), 2u);
+        for (const QFont& font : fonts) {
+            EXPECT_EQ(font.family(), dialogFont.family());
+            EXPECT_EQ(font.pointSize(), dialogFont.pointSize());
+        }
     }
 }
 

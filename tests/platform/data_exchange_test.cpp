@@ -4,11 +4,11 @@
 
 #include <QLineEdit>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 class ExchangeDialog : public RecordingDialog {
 public:

@@ -2,11 +2,15 @@
 // close box do in a dialog, and where the focus starts.
 #include <gtest/gtest.h>
 
-#include "test_dialogs.h"
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 struct KeyCase {
     const char* name;
@@ -126,6 +130,56 @@ TEST(DialogKeys, InitialFocusFollowsOnInitDialogsAnswer)
     second.DoModal();
     EXPECT_EQ(firstFocus, IDOK);
     EXPECT_EQ(secondFocus, kSecondField);
+}
+
+// A cell copied from a spreadsheet ends with a line break: pasted into a
+// field, only its first line goes in, and no line break ever enters one.
+TEST(DialogKeys, PasteIntoAFieldKeepsOnlyTheFirstLine)
+{
+    struct PasteCase {
+        const char* name;
+        const char* before;
+        int cursor;
+        const char* clipboard;
+        const char* after;
+    };
+    const PasteCase cases[] = {
+        {"a cell with its line break", "", 0, "-25\n", "-25"},
+        {"a Windows line break", "", 0, "-25\r\n", "-25"},
+        {"a column keeps its first cell", "", 0, "-25\n-10\n", "-25"},
+        {"inserted before text that stays", "5", 0, "-2\n7", "-25"},
+        {"a line break alone inserts nothing", "-25", 3, "\n", "-25"},
+    };
+    for (const PasteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingDialog dlg;
+        std::string text;
+        ModalScript script;
+        script.Then([&](ModalWindow& w) {
+            w.SetText(kFirstField, c.before);
+            w.Focus(kFirstField);
+            auto* edit = qobject_cast<QLineEdit*>(dlg.GetDlgItem(kFirstField)->GetSafeHwnd());
+            edit->deselect();
+            edit->setCursorPosition(c.cursor);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+            w.PressKey(Qt::Key_V, Qt::ControlModifier);
+            text = w.ControlText(kFirstField);
+            w.Escape();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(text, c.after);
+    }
+    // Text set by the program follows the same rule.
+    RecordingDialog dlg;
+    std::string text;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        dlg.GetDlgItem(kSecondField)->SetWindowText("1\n2");
+        text = w.ControlText(kSecondField);
+        w.Escape();
+    });
+    dlg.DoModal();
+    EXPECT_EQ(text, "1");
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // and the message when the engine fails.
 #include <gtest/gtest.h>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 using platform::testing::HelpCall;
 
 /// Replaces the help engine for one test and records its calls.

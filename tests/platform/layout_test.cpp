@@ -6,11 +6,11 @@
 #include <QLabel>
 
 #include "platform/layout.h"
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 using platform::DialogBaseUnits;
 using platform::MapDialogRect;
 

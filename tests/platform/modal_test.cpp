@@ -2,15 +2,21 @@
 // of the main window, a missing template, and the seam's own safety net.
 #include <gtest/gtest.h>
 
+#include <new>
+#include <stdexcept>
+
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QScreen>
+#include <QWindow>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 /// A main window whose Apply button opens a child dialog without a parent,
 /// and a message box from inside that child.
@@ -112,6 +118,122 @@ TEST(Modal, MessageBoxIsOwnedByTheMainWindowsLastActivePopup)
     EXPECT_FALSE(mainEnabled);
     EXPECT_FALSE(childEnabled);
     EXPECT_TRUE(script.Unexpected().empty());
+}
+
+// While a modal window is up its owner takes no input but stays readable:
+// its fields and texts look exactly as before, not greyed.
+TEST(Modal, DisabledOwnerKeepsItsLook)
+{
+    TestApp app;
+    ParentDialog main;
+    app.m_pMainWnd = &main;
+    std::vector<QImage> before, during;
+    const int ids[] = {kFirstField, kSecondField, kLabel};
+    auto grabControls = [&](std::vector<QImage>& into) {
+        for (int id : ids)
+            into.push_back(main.GetDlgItem(id)->GetSafeHwnd()->grab().toImage());
+    };
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        w.SetText(kFirstField, "-25");
+        w.SetText(kSecondField, "0.61");
+        w.Focus(IDOK);
+        grabControls(before);
+        w.PressButton(kApply);
+        w.Escape();
+    }).Then([&](ModalWindow& child) {
+        EXPECT_FALSE(main.IsWindowEnabled());
+        grabControls(during);
+        child.Enter();
+    });
+    main.DoModal();
+    ASSERT_EQ(before.size(), std::size(ids));
+    ASSERT_EQ(during.size(), std::size(ids));
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        SCOPED_TRACE(ids[i]);
+        EXPECT_TRUE(before[i] == during[i]);
+    }
+}
+
+// The main window's icon is the application's: windows that set none of
+// their own (dialogs, message boxes) carry it too.
+TEST(Modal, WindowsWithoutAnIconOfTheirOwnCarryTheMainWindowsIcon)
+{
+    constexpr UINT kIcon = 9501;
+    platform::RegisterIcon(kIcon, {platform::IconImage{16, 16, std::vector<std::uint32_t>(16 * 16, 0xFF0000FF)}});
+    TestApp app;
+    ParentDialog main;
+    app.m_pMainWnd = &main;
+    qint64 mainIcon = 0, childIcon = 1, boxIcon = 2;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        main.SetIcon(app.LoadIcon(kIcon), TRUE);
+        mainIcon = w.Widget()->windowHandle()->icon().cacheKey();
+        w.PressButton(kApply);
+        AfxMessageBox("A box.");
+        w.Escape();
+    }).Then([&](ModalWindow& child) {
+        EXPECT_FALSE(child.Widget()->windowHandle()->icon().isNull());
+        childIcon = child.Widget()->windowHandle()->icon().cacheKey();
+        child.Enter();
+    }).Then([&](ModalWindow& box) {
+        EXPECT_FALSE(box.Widget()->windowHandle()->icon().isNull());
+        boxIcon = box.Widget()->windowHandle()->icon().cacheKey();
+        box.Enter();
+    });
+    main.DoModal();
+    EXPECT_EQ(childIcon, mainIcon);
+    EXPECT_EQ(boxIcon, mainIcon);
+    EXPECT_TRUE(script.Unexpected().empty());
+}
+
+// An exception that leaves a handler is shown in a message box and the
+// dialog goes on; running out of memory says so.
+class ThrowingDialog : public RecordingDialog {
+public:
+    std::function<void()> thrower;
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LOWORD(wParam) == kApply && HIWORD(wParam) == BN_CLICKED)
+            thrower();
+        return RecordingDialog::OnCommand(wParam, lParam);
+    }
+};
+
+TEST(Modal, ExceptionInAHandlerIsShownAndTheDialogStaysOpen)
+{
+    const std::pair<std::string, std::function<void()>> cases[] = {
+        {"Out of memory.", [] { throw std::bad_alloc(); }},
+        {"The disk is full.", [] { throw std::runtime_error("The disk is full."); }},
+        {"Internal application error.", [] { throw 42; }},
+    };
+    TestApp app;
+    for (const auto& [message, thrower] : cases) {
+        SCOPED_TRACE(message);
+        ThrowingDialog dlg;
+        dlg.thrower = thrower;
+        std::string shown;
+        UINT icon = 0;
+        bool openAfterBox = false;
+        ModalScript script;
+        script.Then([&](ModalWindow& w) {
+            w.SetText(kFirstField, "kept");
+            w.PressButton(kApply);
+            openAfterBox = w.Widget()->isVisible() && w.ControlText(kFirstField) == "kept";
+            w.Escape();
+        }).Then([&](ModalWindow& box) {
+            shown = box.Text();
+            icon = box.Icon();
+            box.Enter();
+        });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(shown, message);
+        EXPECT_EQ(icon, static_cast<UINT>(MB_ICONEXCLAMATION));
+        EXPECT_TRUE(openAfterBox);
+        EXPECT_TRUE(script.Unexpected().empty());
+    }
 }
 
 TEST(Modal, DialogWithoutOwnerIsCentredInTheWorkArea)

@@ -4,11 +4,11 @@
 
 #include <QImage>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 constexpr UINT kRedIcon = 9500;
 constexpr QRgb kRed = 0xFFFF0000;
@@ -74,12 +74,43 @@ TEST(Painting, MinimisedDialogDrawsItsIconWhereOnPaintSays)
     EXPECT_NE(image.pixel(x, y + 32), kRed);
 }
 
-TEST(Painting, SystemIconSizes)
+// An icon static shows the icon at the system's large icon size: an icon
+// with a 16 x 16 image only is scaled up to fill SM_CXICON x SM_CYICON.
+TEST(Painting, IconStaticShowsTheIconAtTheSystemIconSize)
 {
-    EXPECT_EQ(GetSystemMetrics(SM_CXICON), 32);
-    EXPECT_EQ(GetSystemMetrics(SM_CYICON), 32);
-    EXPECT_EQ(GetSystemMetrics(SM_CXSMICON), 16);
-    EXPECT_EQ(GetSystemMetrics(SM_CYSMICON), 16);
+    constexpr UINT kSmallOnlyIcon = 9502;
+    constexpr UINT kIconDialog = 9010;
+    platform::RegisterIcon(kSmallOnlyIcon, {platform::IconImage{16, 16, std::vector<std::uint32_t>(16 * 16, kRed)}});
+    RegisterTestResources();
+    platform::DialogTemplate t = *platform::FindDialogTemplate(kPlainDialog);
+    t.id = kIconDialog;
+    t.cx = 200;
+    t.cy = 80;
+    platform::DialogItemTemplate icon{platform::ControlClass::Static, IDC_STATIC, "", 10, 10, 21, 20,
+                                      WS_CHILD | WS_VISIBLE | SS_ICON};
+    icon.iconId = kSmallOnlyIcon;
+    t.items.push_back(icon);
+    platform::RegisterDialogTemplate(t);
+
+    RecordingDialog dlg(kIconDialog);
+    QImage image;
+    QPoint at;
+    ModalScript script;
+    script.Then([&](ModalWindow& w) {
+        for (QWidget* child : w.Widget()->findChildren<QWidget*>())
+            if (child->property("platformControlId").toInt() == IDC_STATIC)
+                at = child->pos();
+        image = w.Widget()->grab().toImage();
+        w.Escape();
+    });
+    dlg.DoModal();
+    ASSERT_FALSE(image.isNull());
+    const int cx = GetSystemMetrics(SM_CXICON), cy = GetSystemMetrics(SM_CYICON);
+    ASSERT_GT(cx, 16);
+    EXPECT_EQ(image.pixel(at), kRed);
+    EXPECT_EQ(image.pixel(at + QPoint(cx - 1, cy - 1)), kRed);
+    EXPECT_NE(image.pixel(at + QPoint(cx, cy - 1)), kRed);
+    EXPECT_NE(image.pixel(at + QPoint(cx - 1, cy)), kRed);
 }
 
 TEST(Painting, IconImagesFromCharacterRows)

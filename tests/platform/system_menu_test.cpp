@@ -5,11 +5,11 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
 namespace {
 
-using namespace test_dialogs;
+using namespace wintest;
 
 constexpr UINT kExtraCommand = 0x0010;
 
@@ -50,6 +50,12 @@ TEST(SystemMenu, ShowsDefaultsThenAppendedItemsAndDeliversTheChoice)
          [](ModalWindow& m) { m.ChooseMenuItem(kExtraCommand); }, {kExtraCommand}},
         {"Alt+Space, then the mnemonic", [](ModalWindow& w) { w.PressKey(Qt::Key_Space, Qt::AltModifier); },
          [](ModalWindow& m) { m.PressKey(Qt::Key_X); }, {SC_KEYMENU, kExtraCommand}},
+        // Desktops keep Alt+Space for their own window menu: the context-menu
+        // keys open the dialog's menu too, from a field as well.
+        {"Shift+F10 in a field", [](ModalWindow& w) { w.Focus(kFirstField); w.PressKey(Qt::Key_F10, Qt::ShiftModifier); },
+         [](ModalWindow& m) { m.PressKey(Qt::Key_X); }, {SC_KEYMENU, kExtraCommand}},
+        {"the Menu key", [](ModalWindow& w) { w.PressKey(Qt::Key_Menu); },
+         [](ModalWindow& m) { m.ChooseMenuItem(kExtraCommand); }, {SC_KEYMENU, kExtraCommand}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +97,46 @@ TEST(SystemMenu, CloseItemArrivesAsCloseAndNothingChosenChangesNothing)
     EXPECT_EQ(dlg.sysCommands, std::vector<UINT>{SC_CLOSE});
     EXPECT_EQ(dlg.closeCount, 1);
     EXPECT_TRUE(script.Unexpected().empty());
+}
+
+TEST(SystemMenu, MoveByKeyboardTakesArrowsUntilEnterOrEsc)
+{
+    // Arrows move the window; Enter keeps the place, Esc puts it back; the
+    // keys of the move never reach the dialog (no Calculate, no Cancel).
+    struct Case {
+        const char* name;
+        Qt::Key end;
+        QPoint moved;  // from where the window was
+    };
+    const Case cases[] = {
+        {"Enter keeps the new place", Qt::Key_Return, QPoint(2 * 8, 8)},
+        {"Esc puts it back", Qt::Key_Escape, QPoint(0, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MenuDialog dlg;
+        QPoint before, after;
+        int okDuringMove = -1, cancelDuringMove = -1;
+        ModalScript script;
+        script.Then([&](ModalWindow& w) {
+            before = w.Widget()->pos();
+            w.Focus(kFirstField);
+            w.PressKey(Qt::Key_Space, Qt::AltModifier);  // the menu, answered below
+            w.PressKey(Qt::Key_Right);
+            w.PressKey(Qt::Key_Right);
+            w.PressKey(Qt::Key_Down);
+            w.PressKey(c.end);
+            after = w.Widget()->pos();
+            okDuringMove = dlg.okCount;
+            cancelDuringMove = dlg.cancelCount;
+            w.Escape();  // the move is over: Esc is the dialog's again
+        }).Then([](ModalWindow& menu) { menu.ChooseMenuItem(SC_MOVE); });
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        EXPECT_EQ(okDuringMove, 0);
+        EXPECT_EQ(cancelDuringMove, 0);
+        EXPECT_EQ(after - before, c.moved);
+        EXPECT_TRUE(script.Unexpected().empty());
+    }
 }
 
 TEST(SystemMenu, DialogWithoutSystemMenuStyleHasNone)

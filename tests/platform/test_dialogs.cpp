@@ -1,6 +1,6 @@
-#include "test_dialogs.h"
+#include "tests/platform/test_dialogs.h"
 
-namespace test_dialogs {
+namespace wintest {
 namespace {
 
 platform::DialogItemTemplate Button(int id, const char* text, int x, int y, bool isDefault)
@@ -53,4 +53,4 @@ void RegisterTestResources()
     (void)registered;
 }
 
-}  // namespace test_dialogs
+}  // namespace wintest

@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "platform/afx.h"
-#include "platform/testing.h"
+#include "tests/support/window_test_support.h"
 
 #include <QWidget>
 
-namespace test_dialogs {
-
-using platform::testing::ModalKind;
-using platform::testing::ModalScript;
-using platform::testing::ModalWindow;
+namespace wintest {
 
 // Templates.
 constexpr UINT kFormDialog = 9001;   // OK, Cancel, Apply, two fields, a static
@@ -84,4 +80,4 @@ public:
     TestApp() { SetModulePath("/opt/tools/Sample.exe"); }
 };
 
-}  // namespace test_dialogs
+}  // namespace wintest

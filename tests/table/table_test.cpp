@@ -97,10 +97,10 @@ TEST(TableOutput, RowCellsAreTheFinalTexts)
         {"-21,2", "-5", true, 2, true, "a|-21,2|-5|1,00|7,86|7,86|0,00|NaCl-H2O||0,00|0,14"},
         {"-21.2", "x", false, 2, true,
          "a|-21.2|x||||||Tm-ice 'x' is not a number||"},
-        // Just below -21.2 XNaCl is above 1 (shown as it is), yet the salts
-        // never split into more NaCl than salt and a negative CaCl2.
-        {"-21.21", "-10", false, 2, false, "a|-21.21|-10|1.00|13.99|13.99|0.00|ternary|"},
-        {"-21.21", "0", false, 4, false, "a|-21.21|0|1.0011|0.0008|0.0008|0.0000|ternary|"},
+        // Just below -21.2 the equation gives XNaCl a little above 1: the
+        // split keeps NaCl within the salinity and CaCl2 at zero.
+        {"-21.205", "-5", false, 4, false, "a|-21.205|-5|1.0018|7.8652|7.8652|0.0000|ternary|"},
+        {"-21.218", "-10", false, 2, false, "a|-21.218|-10|1.00|13.99|13.99|0.00|ternary|"},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(std::string(c.hh) + " " + c.ice);
@@ -109,7 +109,7 @@ TEST(TableOutput, RowCellsAreTheFinalTexts)
         const Record row = Cells({"a", c.hh, c.ice});
         Joined out;
         quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
-                                  ResultFormat{c.digits, c.decimalComma, c.sigma}, out);
+                                  ResultFormat{c.digits, c.decimalComma, c.sigma, {}}, out);
         EXPECT_EQ(out.text(), c.expected);
     }
 }
@@ -136,6 +136,36 @@ TEST(TableOutput, ShortAndLongRowsKeepEveryCellUnderItsName)
         quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
                                   format, out);
         EXPECT_EQ(out.text(), expected);
+    }
+}
+
+// A table this tool wrote already has the result columns: they are
+// recomputed where they stand, not appended a second time.
+TEST(TableOutput, ResultColumnsAlreadyPresentAreRecomputedInPlace)
+{
+    const Record header = Cells({"Sample", "Tm-HH", "Tm-ice", "XNaCl", "Salinity_wt%", "NaCl_wt%",
+                                 "CaCl2_wt%", "Branch", "Warning", "Note"});
+    quenwell::table::TableLayout layout;
+    layout.width = header.size();
+    layout.columns = {1, 2};
+    for (const bool sigma : {false, true}) {
+        SCOPED_TRACE(sigma);
+        quenwell::table::ResultFormat format;
+        format.sigma = sigma;
+        layout.sigma = sigma ? std::optional<double>(0.1) : std::nullopt;
+        quenwell::table::PlaceResults(header, format);
+
+        Joined head;
+        quenwell::table::HeaderCells(header, format, head);
+        EXPECT_EQ(head.text(), std::string("Sample|Tm-HH|Tm-ice|XNaCl|Salinity_wt%|NaCl_wt%|CaCl2_wt%|"
+                                           "Branch|Warning|Note") +
+                                   (sigma ? "|XNaCl_sd|Salinity_sd" : ""));
+        const Record row = Cells({"a", "-30", "-10", "9", "9", "9", "9", "old", "old", "n"});
+        Joined out;
+        quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
+                                  format, out);
+        EXPECT_EQ(out.text(), std::string("a|-30|-10|0.34|14.05|4.84|9.21|ternary||n") +
+                                  (sigma ? "|0.00|0.09" : ""));
     }
 }
 

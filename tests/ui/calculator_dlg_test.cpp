@@ -10,13 +10,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/paint.h"
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 #include "ui/calculator_app.h"
-#include "ui_test_support.h"
+#include "tests/ui/calculator_fixture.h"
 
 namespace {
 
-using namespace uitest;
+using namespace wintest;
 
 // How a Calculate is triggered.
 enum class Trigger { EnterInTmHH, EnterInTmIce, EnterInOutput, ClickButton, SpaceOnButton };

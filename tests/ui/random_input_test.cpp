@@ -13,11 +13,11 @@
 #include "core/calculate.h"
 #include "core/number_text.h"
 #include "res/warning_templates.h"
-#include "ui_test_support.h"
+#include "tests/ui/calculator_fixture.h"
 
 namespace {
 
-using namespace uitest;
+using namespace wintest;
 
 class RandomSession {
 public:

@@ -5,9 +5,9 @@
 
 #include "core/rules.h"
 #include "platform/app.h"
-#include "platform/resource.h"
-#include "res/resource.h"
-#include "res/resources.h"
+#include "platform/resource_registry.h"
+#include "res/resource_ids.h"
+#include "res/register_resources.h"
 #include "res/warning_templates.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +134,7 @@ void RegisterLayerStrings()
     strings.emplace(AFX_IDP_PARSE_REAL, "Please enter a number.");
     strings.emplace(AFX_IDP_FAILED_TO_LAUNCH_HELP, "Failed to launch help.");
     strings.emplace(AFX_IDP_INTERNAL_FAILURE, "Internal application error.");
+    strings.emplace(AFX_IDP_FAILED_MEMORY_ALLOC, "Out of memory.");
 }
 
 std::string StripMnemonics(const std::string& text)

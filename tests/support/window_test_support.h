@@ -1,6 +1,6 @@
-// Helpers shared by the window tests: typing through real key events, the
-// calculator dialog with its members in view, and a record of what each
-// modal window showed.
+// Helpers shared by the window tests of the platform layer and of the
+// calculator: the test seam's names, typing through real key events, a
+// running dialog's fields, and running a dialog as the main window.
 #pragma once
 
 #include <string>
@@ -12,16 +12,13 @@
 
 #include "platform/app.h"
 #include "platform/testing.h"
-#include "res/resource.h"
-#include "ui/calculator_dlg.h"
+#include "platform/dialog.h"
 
-namespace uitest {
+namespace wintest {
 
 using platform::testing::ModalKind;
 using platform::testing::ModalScript;
 using platform::testing::ModalWindow;
-
-inline constexpr const char* kModulePath = "/opt/quenwell/Quenwell";
 
 /// Keeps one note of the offscreen platform out of the output: it reports,
 /// for every window shown, that it cannot pass size hints on, which says
@@ -67,36 +64,6 @@ inline QLineEdit* EditOf(ModalWindow& w, int id)
     return control ? qobject_cast<QLineEdit*>(control->GetSafeHwnd()) : nullptr;
 }
 
-/// The calculator dialog with its members readable and with a record of the
-/// two ways the framework ends it: Esc (OnCancel) and a close whose exchange
-/// from the fields succeeded.
-class ObservedCalculatorDlg : public CCalculatorDlg {
-public:
-    using CCalculatorDlg::m_salinity;
-    using CCalculatorDlg::m_tmHH;
-    using CCalculatorDlg::m_tmIce;
-    using CCalculatorDlg::m_xNaCl;
-    using CCalculatorDlg::m_hIcon;
-
-    int cancels = 0;
-    int acceptedExchanges = 0;  ///< from the fields, every field accepted
-
-    bool EndRequested() const { return cancels + acceptedExchanges > 0; }
-
-protected:
-    void OnCancel() override
-    {
-        ++cancels;
-        CCalculatorDlg::OnCancel();
-    }
-    void DoDataExchange(CDataExchange* pDX) override
-    {
-        CCalculatorDlg::DoDataExchange(pDX);
-        if (pDX->m_bSaveAndValidate && !pDX->Failed())
-            ++acceptedExchanges;
-    }
-};
-
 /// Runs the dialog as the application's main window, as the application
 /// does; the active ModalScript answers its modal windows. Returns DoModal's
 /// result.
@@ -106,4 +73,4 @@ inline int RunAsMainWindow(CDialog& dlg)
     return dlg.DoModal();
 }
 
-}  // namespace uitest
+}  // namespace wintest

@@ -1,10 +1,10 @@
 // The program's resources: the dialog templates, the icon and the string
-// table, handed to the window layer's registry by ID (res/resource.h).
+// table, handed to the window layer's registry by ID (res/resource_ids.h).
 #pragma once
 
 #include <vector>
 
-#include "platform/resource.h"
+#include "platform/resource_registry.h"
 
 namespace quenwell::res {
 

@@ -1,6 +1,6 @@
 // Renders the calculator after one calculation to a PNG file, on Qt's
 // offscreen platform: the real dialog from its template, driven through the
-// test seam like the tests drive it. Run by scripts/screenshot.sh.
+// test seam like the window tests drive it. Run by scripts/screenshot.sh.
 //
 //   quenwell_screenshot OUTPUT.png [TM_HH TM_ICE]
 //   quenwell_screenshot OUTPUT.png --about      the About box over it
@@ -12,9 +12,11 @@
 #include <QImage>
 #include <QPainter>
 
-#include "res/resources.h"
+#include "res/register_resources.h"
+#include "res/resource_ids.h"
 #include "ui/calculator_app.h"
-#include "ui_test_support.h"
+#include "ui/calculator_dlg.h"
+#include "tests/support/window_test_support.h"
 
 namespace {
 
@@ -35,16 +37,16 @@ int main(int argc, char* argv[])
     const std::string tmIce = argc == 4 ? argv[3] : "-10";
 
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    uitest::SilenceOffscreenSizeHintNotes();
+    wintest::SilenceOffscreenSizeHintNotes();
     QApplication qapp(argc, argv);
     quenwell::res::RegisterResources();
     theApp.SetModulePath("/usr/bin/Quenwell");
 
     QImage shot;
-    uitest::ModalScript script;
-    script.Then([&](uitest::ModalWindow& w) {
-        uitest::TypeInto(w, IDC_TM_HH, tmHH);
-        uitest::TypeInto(w, IDC_TM_ICE, tmIce);
+    wintest::ModalScript script;
+    script.Then([&](wintest::ModalWindow& w) {
+        wintest::TypeInto(w, IDC_TM_HH, tmHH);
+        wintest::TypeInto(w, IDC_TM_ICE, tmIce);
         w.Enter();
         w.Focus(IDOK);
         if (about)
@@ -54,13 +56,13 @@ int main(int argc, char* argv[])
         w.Escape();
     });
     if (about)
-        script.Then([&](uitest::ModalWindow& box) {
+        script.Then([&](wintest::ModalWindow& box) {
             shot = box.Widget()->grab().toImage();
             box.Escape();
         });
     // Whatever warnings the inputs raise are answered with OK.
     for (int i = 0; i < 3; ++i)
-        script.Then([](uitest::ModalWindow& warning) { warning.PressButton(IDOK); });
+        script.Then([](wintest::ModalWindow& warning) { warning.PressButton(IDOK); });
     CCalculatorDlg dlg;
     theApp.m_pMainWnd = &dlg;
     dlg.DoModal();

@@ -1,12 +1,12 @@
-#include "res/resources.h"
+#include "res/register_resources.h"
 
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
 
-#include "res/resource.h"
-#include "res/version_block.h"
+#include "res/resource_ids.h"
+#include "res/version.h"
 #include "res/warning_templates.h"
 
 // The two images of the icon as XPM data, drawn by res/icon/make_icon.py.
@@ -23,6 +23,14 @@ using platform::DialogTemplate;
 constexpr DWORD kDialogFrame = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT;
 constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
 constexpr DWORD kEditField = kChild | WS_BORDER | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL;
+
+#define QUENWELL_STRINGIFY_(x) #x
+#define QUENWELL_STRINGIFY(x) QUENWELL_STRINGIFY_(x)
+
+// The About box names the major and minor version: "Quenwell Version 1.0".
+const char kAboutVersion[] = "Quenwell Version " QUENWELL_STRINGIFY(QUENWELL_VERSION_MAJOR) "." QUENWELL_STRINGIFY(
+    QUENWELL_VERSION_MINOR);
+const char kCopyright[] = "Copyright (C) 2026 Quenwell";
 
 const char kDescription[] =
     "This program calculates XNaCl and salinity from Tm-ice and Tm-HH of fluid "
@@ -104,9 +112,9 @@ DialogTemplate AboutTemplate()
     icon.iconId = IDR_MAINFRAME;
     t.items = {
         icon,
-        Item(ControlClass::Static, IDC_STATIC, QUENWELL_ABOUT_VERSION_TEXT, 40, 10, 119, 8,
+        Item(ControlClass::Static, IDC_STATIC, kAboutVersion, 40, 10, 119, 8,
              kChild | SS_LEFT | SS_NOPREFIX | WS_GROUP),
-        Item(ControlClass::Static, IDC_STATIC, QUENWELL_COPYRIGHT, 40, 25, 119, 8,
+        Item(ControlClass::Static, IDC_STATIC, kCopyright, 40, 25, 119, 8,
              kChild | SS_LEFT | WS_GROUP),
         Item(ControlClass::Button, IDOK, "OK", 160, 7, 32, 14,
              kChild | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON),

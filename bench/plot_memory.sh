@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# quenwell-batch --plot on one generated table: seconds and peak resident
+# memory for each diagram format, to show that a diagram of a million
+# inclusions stays within bounded memory and linear time.
+#
+# Usage: bench/plot_memory.sh [QUENWELL_BATCH] [ROWS]
+#   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
+#   ROWS            rows of the table (default 1000000)
+# Needs /usr/bin/time (Debian: time) and python3.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+batch=${1:-$here/../build/cli/quenwell-batch}
+rows=${2:-1000000}
+[[ -x $batch ]] || { echo "no quenwell-batch at $batch (build it first)" >&2; exit 2; }
+[[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The table of bench/batch_vs_pandas.sh: same seed, same rows.
+python3 - "$work/in.csv" "$rows" <<'PY'
+import random, sys
+random.seed(20240611)
+path, rows = sys.argv[1], int(sys.argv[2])
+with open(path, "w") as f:
+    f.write("Sample,Tm-HH,Tm-ice,Note\n")
+    for i in range(rows):
+        hh = round(random.uniform(-52.0, -21.2), 1)
+        ice = round(random.uniform(hh, 0.0), 1)
+        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97}\n")
+PY
+echo "table: $rows rows"
+printf '%-28s %8s %10s %10s\n' run seconds peak_MB file_kB
+run() {
+    local name=$1; shift
+    /usr/bin/time -f "%e %M" -o "$work/time" "$batch" "$work/in.csv" -o /dev/null "$@" 2>/dev/null || true
+    read -r s k < "$work/time"
+    local size=0
+    [[ $# -gt 0 && -f $work/${2##*/} ]] && size=$(( $(stat -c %s "$work/${2##*/}") / 1024 ))
+    printf '%-28s %8s %10d %10s\n' "$name" "$s" $(( k / 1024 )) "$size"
+}
+run "table only"
+for f in svg pdf png; do
+    run "--plot .$f" --plot "$work/d.$f"
+    run "--plot .$f --sigma --group" --plot "$work/d.$f" --sigma 0.1 --group Note
+done

@@ -1,0 +1,172 @@
+#!/usr/bin/env bash
+# The calculator on a real X server, driven as a user drives it, with no
+# window manager or with one (openbox, xfwm4):
+#   - the framed window is centred in the work area;
+#   - warnings and the About box carry the application's icon;
+#   - a click on the disabled calculator leaves Enter and Esc to the warning;
+#   - Shift+F10 and the Menu key open the system menu (About, Move by keys),
+#     and the Enter that ends a move does not run Calculate;
+#   - the main window destroyed by another client ends the program, with a
+#     warning up or not.
+#
+#   xvfb-run -a -s "-screen 0 1280x1024x24" desktop_check.sh QUENWELL [none|openbox|xfwm4]
+#
+# Exits 77 (skipped) when a tool or the window manager is not installed.
+set -u
+quenwell=$1
+wm=${2:-none}
+for tool in xdotool xprop xwininfo; do
+  command -v "$tool" >/dev/null || { echo "skipped: $tool is not installed"; exit 77; }
+done
+[[ -n ${DISPLAY:-} ]] || { echo "run inside a display: xvfb-run -a $0 ..." >&2; exit 2; }
+# The X server, whatever platform the other tests were told to use.
+export QT_QPA_PLATFORM=xcb
+
+failures=0
+fail() {
+  echo "FAIL [$wm]: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Polls up to 20 s for a visible window with exactly this title; prints its IDs.
+wait_for() {
+  local ids
+  for _ in $(seq 200); do
+    ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
+    [[ -n $ids ]] && { echo "$ids"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+gone() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+ended() {
+  for _ in $(seq 200); do
+    kill -0 "$pid" 2>/dev/null || { wait "$pid" 2>/dev/null; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+has_icon() {
+  xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('
+}
+start() {
+  "$quenwell" 2>/dev/null &
+  pid=$!
+  main=$(wait_for Quenwell | head -1) || { fail "the calculator did not open"; return 1; }
+  sleep 0.5  # mapped, framed and placed again with its frame
+  xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+}
+stop() {
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+
+case $wm in
+  none) ;;
+  openbox)
+    command -v openbox >/dev/null || { echo "skipped: openbox is not installed"; exit 77; }
+    openbox >/dev/null 2>&1 &
+    ;;
+  xfwm4)
+    command -v xfwm4 >/dev/null && command -v dbus-run-session >/dev/null ||
+      { echo "skipped: xfwm4 or dbus-run-session is not installed"; exit 77; }
+    dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+    ;;
+  *) echo "unknown window manager: $wm" >&2; exit 2 ;;
+esac
+if [[ $wm != none ]]; then
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+  done
+  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { fail "$wm did not start"; exit 1; }
+fi
+
+start || exit 1
+
+# Centred with its frame (the frame extents the window manager publishes).
+extents=$(xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
+if [[ -n $extents ]]; then
+  IFS=, read -r l r t b <<<"$extents"
+  eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print "x=" $4}
+    /Absolute upper-left Y/ {print "y=" $4} /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+  area=$(xprop -root _NET_WORKAREA | sed -n 's/.*= //p' | cut -d, -f1-4 | tr -d ' ')
+  IFS=, read -r ax ay aw ah <<<"$area"
+  # Twice the distance between the frame's centre and the work area's.
+  dx=$((2 * (x - l) + w + l + r - 2 * ax - aw))
+  dy=$((2 * (y - t) + h + t + b - 2 * ay - ah))
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
+    fail "frame ($l,$r,$t,$b around ${w}x$h at $x,$y) not centred in the work area $area"
+elif [[ $wm != none ]]; then
+  fail "$wm published no frame extents"
+fi
+has_icon "$main" || fail "the calculator has no icon"
+
+# Tm-HH 5, Tm-ice 0: two warnings (129, then 131).
+xdotool key --delay 40 Tab ctrl+a 5 Return
+first=$(wait_for Warning) || fail "no warning after Calculate"
+has_icon "$first" || fail "the warning has no icon"
+# A click on the disabled calculator: Enter still answers the warning.
+xdotool mousemove --window "$main" 20 150 click 1
+sleep 0.4
+xdotool key Return
+second=""
+for _ in $(seq 200); do
+  second=$(xdotool search --onlyvisible --name '^Warning$' 2>/dev/null | head -1)
+  [[ -n $second && $second != "$first" ]] && break
+  sleep 0.1
+done
+[[ -n $second && $second != "$first" ]] || fail "Enter after a click on the calculator did not reach the warning"
+xdotool mousemove --window "$main" 20 150 click 1
+sleep 0.4
+xdotool key Escape
+gone Warning || fail "Esc after a click on the calculator did not reach the warning"
+
+# The About box from the keyboard: Shift+F10, then its mnemonic.
+sleep 0.3
+xdotool key shift+F10
+sleep 0.4
+xdotool key a
+if about=$(wait_for 'About Quenwell'); then
+  has_icon "$about" || fail "the About box has no icon"
+  xdotool key Escape
+  gone 'About Quenwell' || fail "Esc did not close the About box"
+else
+  fail "Shift+F10, A did not open the About box"
+fi
+
+# Move by keyboard from the menu the Menu key opens: the arrows move the
+# window, Enter ends the move and runs no Calculate.
+sleep 0.3
+before=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {printf "%s ", $4}')
+xdotool key Menu
+sleep 0.4
+xdotool key m
+sleep 0.2
+xdotool key --delay 40 Right Right Down Return
+sleep 0.4
+after=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {printf "%s ", $4}')
+read -r bx by <<<"$before"
+read -r ax2 ay2 <<<"$after"
+((ax2 - bx == 16 && ay2 - by == 8)) || fail "Move by keyboard went from $before to $after, not by 16, 8"
+xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 && fail "the Enter that ended the move ran Calculate"
+
+# Destroyed from outside with a warning up: the program ends.
+xdotool key Return
+wait_for Warning >/dev/null || fail "no warning after Calculate"
+xdotool windowclose "$main"
+ended || { fail "the program goes on after its window was destroyed, with a warning up"; stop; }
+
+# And with nothing in front of it.
+start || exit 1
+xdotool windowclose "$main"
+ended || { fail "the program goes on after its window was destroyed"; stop; }
+
+((failures == 0)) && echo "desktop check passed [$wm]"
+((failures == 0))
