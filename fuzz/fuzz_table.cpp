@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.h"
@@ -78,21 +79,24 @@ struct Table {
 
 // Reads CSV as the batch tool must: quotes only around a whole field, with
 // doubled quotes inside; LF, CRLF and CR end a record outside quotes; blank
-// lines are no records; blanks are data.
-Table ReadCsv(std::string_view text, char delimiter)
+// lines and records of empty cells only (",,") are no records; blanks are
+// data. `line` is the line on which `text` begins.
+Table ReadCsv(std::string_view text, char delimiter, long line = 1)
 {
     enum { RowNotBegun, FieldNotBegun, Unquoted, Quoted, QuoteInQuoted } state = RowNotBegun;
     Table t;
     Cells record;
     std::string field;
-    long line = 1;
     const auto endField = [&] {
         record.push_back(std::move(field));
         field.clear();
     };
     const auto endRecord = [&] {
         endField();
-        t.records.push_back(std::move(record));
+        if (std::all_of(record.begin(), record.end(), [](const std::string& c) { return c.empty(); }))
+            t.lines.pop_back();
+        else
+            t.records.push_back(std::move(record));
         record.clear();
         state = RowNotBegun;
     };
@@ -161,6 +165,24 @@ Table ReadCsv(std::string_view text, char delimiter)
         endRecord();
     t.lines.resize(t.records.size());
     return t;
+}
+
+// The lines before the header made of delimiters only, of any of the three
+// kinds, are passed over before the delimiter is known: their length and
+// number.
+std::pair<std::size_t, long> LeadingBlankLines(std::string_view text)
+{
+    std::size_t at = 0;
+    long lines = 0;
+    while (true) {
+        std::size_t j = at;
+        while (j < text.size() && (text[j] == ',' || text[j] == ';' || text[j] == '\t'))
+            ++j;
+        if (j == text.size() || (text[j] != '\n' && text[j] != '\r'))
+            return {at, lines};
+        at = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
+        ++lines;
+    }
 }
 
 // The CSV text of one record as the batch tool writes it: a field is quoted
@@ -473,11 +495,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input's own structure, read independently.
     const bool bom = input.substr(0, 3) == kBom;
-    const std::string_view body = bom ? input.substr(3) : input;
+    // UTF-16 is refused: its marks, or a zero byte near the start.
+    const bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF" ||
+                       input.substr(0, 256).find('\0') != std::string_view::npos;
+    const auto [blankBytes, blankLines] = LeadingBlankLines(bom ? input.substr(3) : input);
+    const std::string_view body = input.substr((bom ? 3 : 0) + blankBytes);
     static constexpr char kDelimiters[] = {0, ',', ';', '\t'};
     const char givenDelimiter = kDelimiters[data[0] & 3];
     const char delimiter = givenDelimiter != 0 ? givenDelimiter : table::DetectDelimiter(body);
-    const Table in = ReadCsv(body, delimiter);
+    const Table in = ReadCsv(body, delimiter, 1 + blankLines);
     const std::size_t firstLf = body.find('\n');
     const bool crlf = firstLf != std::string_view::npos && firstLf > 0 && body[firstLf - 1] == '\r';
     const Cells* header = in.records.empty() ? nullptr : &in.records[0];
@@ -507,7 +533,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char decimalMark = decimalComma ? ',' : '.';
 
     // When the table must fail.
-    bool mustFail = !in.wellFormed || !header;
+    bool mustFail = utf16 || !in.wellFormed || !header;
     if (!mustFail) {
         const table::Record h = ToRecord(*header);
         mustFail = !table::FindTemperatureColumns(h, options.hhColumn, options.iceColumn).columns ||
