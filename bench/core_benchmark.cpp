@@ -85,14 +85,14 @@ void BM_FormatFixed(benchmark::State& state)
 }
 BENCHMARK(BM_FormatFixed);
 
-// The old to_chars-only path, for comparison with the one above.
-void BM_FormatFixedByToChars(benchmark::State& state)
+// The {fmt}-only path, for comparison with the one above.
+void BM_FormatFixedByFmt(benchmark::State& state)
 {
     double v = 13.937;
     for (auto _ : state)
-        benchmark::DoNotOptimize(quenwell::detail::FormatFixedByToChars(v, 2));
+        benchmark::DoNotOptimize(quenwell::detail::FormatFixedByFmt(v, 2));
 }
-BENCHMARK(BM_FormatFixedByToChars);
+BENCHMARK(BM_FormatFixedByFmt);
 
 // Appending to a reused buffer, as the batch writer does.
 void BM_AppendFixed(benchmark::State& state)
@@ -111,7 +111,7 @@ BENCHMARK(BM_AppendFixed);
 void BM_SeventeenDigits(benchmark::State& state)
 {
     const bool integers = state.range(0) == 0;
-    state.SetLabel(integers ? "integers" : "to_chars");
+    state.SetLabel(integers ? "integers" : "fmt");
     static constexpr double kValues[] = {13.937, 0.61198820660000003, 2.8749999999999996,
                                          0.0012345678, 27.91, 1234.5};
     std::size_t i = 0;
@@ -121,7 +121,7 @@ void BM_SeventeenDigits(benchmark::State& state)
         if (integers)
             benchmark::DoNotOptimize(quenwell::detail::ToSeventeenDigits(v));
         else
-            benchmark::DoNotOptimize(quenwell::detail::SeventeenDigitsByToChars(v));
+            benchmark::DoNotOptimize(quenwell::detail::SeventeenDigitsByFmt(v));
     }
 }
 BENCHMARK(BM_SeventeenDigits)->DenseRange(0, 1);

@@ -258,6 +258,13 @@ Result<bool> CsvReader::Next(Record& record)
                     Fail("a quote opened on this line is not closed before the end of the input");
                     return Failure();
                 }
+                // The last record, without a line break, ends here: the
+                // same limit as for every other record.
+                if (tooLong_) {
+                    line_ = recordLine_;
+                    Fail("a record longer than " + kMaxRecordText + " (the longest record read)");
+                    return Failure();
+                }
                 break;
             }
             if (!Fill())

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/number_text.h"
+#include "core/uncertainty.h"
 
 namespace quenwell::cli {
 namespace {
@@ -49,11 +50,6 @@ Status SetDigits(Options& o, std::string_view v)
     o.digits = n;
     return Ok();
 }
-
-// A thermometer's standard uncertainty; beyond a few degrees a first-order
-// propagation says nothing, and astronomical values made numbers hundreds of
-// digits long and error bars that flooded the diagram.
-constexpr double kMaxSigma = 10.0;
 
 Status SetSigma(Options& o, std::string_view v)
 {

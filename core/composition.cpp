@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bounds.h"
+#include "core/portable_math.h"
 
 namespace quenwell {
 namespace {
@@ -46,7 +47,7 @@ double ComputeXNaCl(double tmHH)
 {
     if (tmHH == kEutecticTmHH)
         return 1.0;
-    return std::pow(kXBase0 - kXBase1 * tmHH, kXExponent);
+    return Pow(kXBase0 - kXBase1 * tmHH, kXExponent);
 }
 
 Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
@@ -67,18 +68,18 @@ double TernarySalinity(double tmIce, double xNaCl)
     // sums are the same to the last bit as with a pow call per term.
     double power[7];
     for (int i = 0; i < 7; ++i)
-        power[i] = std::pow(t, i);
+        power[i] = Pow(t, i);
     const double s0 = AscendingSum(kS0, 0, power);
     const double s1 = AscendingSum(kS1, 1, power);
     const double s2 = AscendingSum(kS2, 2, power);
-    return s2 * std::pow(xNaCl, 2) + s1 * xNaCl + s0;
+    return s2 * Pow(xNaCl, 2) + s1 * xNaCl + s0;
 }
 
 double NaClH2OSalinity(double tmIce)
 {
     const double theta = -tmIce;  // freezing-point depression
     const double salinity =
-        1.78 * theta - 0.0442 * std::pow(theta, 2) + 0.000557 * std::pow(theta, 3);
+        1.78 * theta - 0.0442 * Pow(theta, 2) + 0.000557 * Pow(theta, 3);
     // At theta = 0 the sum may be a negative zero; the result is shown as
     // text, where a sign on zero would read as "-0.00".
     return salinity == 0.0 ? 0.0 : salinity;
@@ -86,7 +87,7 @@ double NaClH2OSalinity(double tmIce)
 
 double CotecticSalinity(double tmIce)
 {
-    return 1.0 / (5.7262766e-06 * std::pow(tmIce, 2) + 0.00078565757 * tmIce + 0.057184817);
+    return 1.0 / (5.7262766e-06 * Pow(tmIce, 2) + 0.00078565757 * tmIce + 0.057184817);
 }
 
 double SalinityOnBranch(Branch branch, double tmIce, double xNaCl)

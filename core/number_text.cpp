@@ -1,12 +1,15 @@
 #include "core/number_text.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <system_error>
+
+#include <fast_float/fast_float.h>
+#include <fmt/format.h>
 
 #include "core/detail/number_text_detail.h"
 
@@ -37,8 +40,8 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     if (i < n && (text[i] == '+' || text[i] == '-'))
         ++i;
 
-    // The mantissa goes to from_chars as it stands; from_chars takes the
-    // same digits-and-point form, but neither '+' nor the letter d.
+    // The mantissa goes to fast_float as it stands; it takes the same
+    // digits-and-point form, but neither '+' nor the letter d.
     const std::size_t mantissaBegin = i;
     std::size_t digits = 0;
     std::size_t integerDigits = 0;
@@ -62,7 +65,7 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
         return std::string_view::npos;
     const std::size_t mantissaEnd = i;
 
-    // The exponent, kept as text for from_chars and as a saturated number to
+    // The exponent, kept as text for fast_float and as a saturated number to
     // tell an overflow from an underflow.
     std::size_t exponentBegin = 0, exponentEnd = 0;
     bool exponentNegative = false;
@@ -87,7 +90,7 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
         }
     }
 
-    // Most numbers are in from_chars's own form already; only a leading '+'
+    // Most numbers are in fast_float's own form already; only a leading '+'
     // or a d exponent needs a rewritten copy.
     std::string canonical;
     std::string_view number = text.substr(pos, i - pos);
@@ -106,8 +109,11 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     }
 
     double parsed = 0.0;
-    const auto result = std::from_chars(number.data(), number.data() + number.size(), parsed,
-                                        std::chars_format::general);
+    // fast_float rounds to nearest like the standard's from_chars, with the
+    // same code in every build (some standard libraries have no
+    // floating-point from_chars).
+    const auto result = fast_float::from_chars(number.data(), number.data() + number.size(),
+                                               parsed, fast_float::chars_format::general);
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range only for magnitudes beyond about 1e308 or below about
         // 1e-324, so the decimal exponent of the leading digit decides.
@@ -270,17 +276,20 @@ bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out)
     return false;
 }
 
-SeventeenDigits SeventeenDigitsByToChars(double value)
+SeventeenDigits SeventeenDigitsByFmt(double value)
 {
     SeventeenDigits out{};
     char sci[32];
-    const auto r =
-        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, 16);
+    const auto end = fmt::format_to_n(sci, sizeof sci - 1, "{:.16e}", value).out;
+    *end = '\0';
     // d.dddddddddddddddde[+-]xx
     out.digits[0] = sci[0];
     std::memcpy(out.digits + 1, sci + 2, 16);
-    const char* p = sci + 18;  // the 'e'
-    std::from_chars(p + 1 + (p[1] == '+'), r.ptr, out.exponent);
+    const char* p = sci + 19;  // the exponent's sign
+    int exponent = 0;
+    for (const char* q = p + 1; q < end; ++q)
+        exponent = exponent * 10 + (*q - '0');
+    out.exponent = *p == '-' ? -exponent : exponent;
     return out;
 }
 
@@ -289,7 +298,7 @@ SeventeenDigits ToSeventeenDigits(double value)
     SeventeenDigits out;
     if (SeventeenDigitsByIntegers(value, out))
         return out;
-    return SeventeenDigitsByToChars(value);
+    return SeventeenDigitsByFmt(value);
 }
 
 }  // namespace detail
@@ -372,10 +381,10 @@ std::size_t WriteFixed(double value, int decimals, char* out,
 
 }  // namespace
 
-std::string detail::FormatFixedByToChars(double value, int decimals)
+std::string detail::FormatFixedByFmt(double value, int decimals)
 {
     char text[kMaxFixedChars];
-    return std::string(text, WriteFixed(value, decimals, text, detail::SeventeenDigitsByToChars));
+    return std::string(text, WriteFixed(value, decimals, text, detail::SeventeenDigitsByFmt));
 }
 
 std::string FormatFixed(double value, int decimals)
@@ -393,10 +402,8 @@ void AppendFixed(std::string& text, double value, int decimals)
 std::string FormatGeneral(double value, int precision)
 {
     precision = std::clamp(precision, 1, 17);
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                 std::chars_format::general, precision);
-    return std::string(buffer, r.ptr);
+    // {fmt}'s g with a precision is printf's %.*g, in every build.
+    return fmt::format("{:.{}g}", value, precision);
 }
 
 }  // namespace quenwell

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/bounds.h"
+#include "core/portable_math.h"
 
 namespace quenwell {
 namespace {
@@ -35,7 +36,7 @@ Uncertainty Propagate(Branch branch, double tmHH, double tmIce, double xNaCl, do
     }
     Uncertainty u;
     u.xNaCl = std::fabs(dXdHH) * sigma;
-    u.salinity = std::hypot(dSdIce, dSdHH) * sigma;
+    u.salinity = Hypot(dSdIce, dSdHH) * sigma;
     return u;
 }
 

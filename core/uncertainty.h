@@ -6,6 +6,12 @@
 
 namespace quenwell {
 
+/// The largest standard uncertainty of a temperature taken (degrees C):
+/// beyond a few degrees a first-order propagation says nothing, and
+/// astronomical values made numbers hundreds of digits long and error bars
+/// that flooded the diagram.
+constexpr double kMaxSigma = 10.0;
+
 struct Uncertainty {
     double xNaCl = 0.0;     ///< standard deviation of XNaCl
     double salinity = 0.0;  ///< standard deviation of the salinity (wt.%)

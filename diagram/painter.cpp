@@ -19,6 +19,7 @@
 #include "diagram/geometry.h"
 #include "diagram/plot.h"
 #include "core/number_text.h"
+#include "diagram/style.h"
 
 namespace quenwell::diagram {
 namespace {
@@ -29,24 +30,14 @@ constexpr double kAxisTitlePt = 7.5;
 constexpr double kTickPt = 7.0;
 constexpr double kCurveLabelPt = 6.0;
 
-// Background in greys, so that the colours belong to the inclusions.
-const QColor kIsothermColour(0x80, 0x80, 0x80);
-const QColor kCurveColour(0x20, 0x20, 0x20);
-const QColor kOutsideColour(0xe6, 0xe6, 0xe6);
-const QColor kBorderColour(0x70, 0x70, 0x70);
-const QColor kGridColour(0xdc, 0xdc, 0xdc);
-const QColor kLabelColour(0x40, 0x40, 0x40);
+QColor Rgb(std::uint32_t rgb) { return QColor((rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff); }
 
-// Okabe and Ito's palette without its yellow, which fades on white paper;
-// kinder to colour-blind readers than Qt's named colours. Shapes change
-// after each round of colours, so up to 35 groups stay apart.
-const QColor kGroupColours[] = {
-    QColor(0x00, 0x72, 0xb2), QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x9e, 0x73),
-    QColor(0xcc, 0x79, 0xa7), QColor(0xe6, 0x9f, 0x00), QColor(0x56, 0xb4, 0xe9),
-    QColor(0x00, 0x00, 0x00)};
-constexpr std::size_t kColourCount = sizeof kGroupColours / sizeof kGroupColours[0];
-enum class Shape { Circle, Square, TriangleUp, Diamond, TriangleDown };
-constexpr std::size_t kShapeCount = 5;
+const QColor kIsothermColour = Rgb(diagram::kIsothermColour);
+const QColor kCurveColour = Rgb(diagram::kCurveColour);
+const QColor kOutsideColour = Rgb(diagram::kOutsideColour);
+const QColor kBorderColour = Rgb(diagram::kBorderColour);
+const QColor kGridColour = Rgb(diagram::kGridColour);
+const QColor kLabelColour = Rgb(diagram::kLabelColour);
 
 constexpr double kMarkerRadius = 1.9;
 
@@ -203,8 +194,8 @@ DataPoint PointAtX(const std::vector<DataPoint>& curve, double x)
 
 void DrawMarker(QPainter& painter, QPointF at, std::size_t group, double r)
 {
-    const QColor colour = kGroupColours[group % kColourCount];
-    const auto shape = static_cast<Shape>((group / kColourCount) % kShapeCount);
+    const QColor colour = Rgb(GroupColour(group));
+    const Shape shape = GroupShape(group);
     painter.setPen(QPen(Qt::white, 0.35));
     painter.setBrush(colour);
     switch (shape) {
@@ -315,7 +306,7 @@ void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& p
             const bool sBar = std::isfinite(pt.salinitySd) && pt.salinitySd > 0.0;
             if (!xBar && !sBar)
                 continue;
-            p.setPen(QPen(kGroupColours[pt.group % kColourCount], 0.5 * pixelsPerPt));
+            p.setPen(QPen(Rgb(GroupColour(pt.group)), 0.5 * pixelsPerPt));
             if (xBar)
                 p.drawLine(toLayer({pt.xNaCl - pt.xNaClSd, pt.salinity}),
                            toLayer({pt.xNaCl + pt.xNaClSd, pt.salinity}));
@@ -348,7 +339,7 @@ void DrawPoints(QPainter& painter, const PlotData& data, const Projection& proje
     }
     // Error bars first, so that no bar crosses another point's marker.
     for (const PlotPoint& p : data.points()) {
-        const QColor colour = kGroupColours[p.group % kColourCount];
+        const QColor colour = Rgb(GroupColour(p.group));
         painter.setPen(QPen(colour, 0.5));
         if (std::isfinite(p.xNaClSd) && p.xNaClSd > 0.0)
             painter.drawLine(ToQt(projection.Map({p.xNaCl - p.xNaClSd, p.salinity})),

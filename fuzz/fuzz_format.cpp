@@ -63,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string any = FormatFixed(value, decimals);
     fuzz::Check(!any.empty(), "empty text");
-    fuzz::Check(any == detail::FormatFixedByToChars(value, decimals),
-                "FormatFixed differs from the to_chars formatting");
+    fuzz::Check(any == detail::FormatFixedByFmt(value, decimals),
+                "FormatFixed differs from the {fmt} formatting");
     std::string appended = "a,";
     AppendFixed(appended, value, decimals);
     fuzz::Check(appended == "a," + any, "AppendFixed differs from FormatFixed");
@@ -73,12 +73,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     if (value != 0.0) {
         const double magnitude = std::fabs(value);
-        const detail::SeventeenDigits reference = detail::SeventeenDigitsByToChars(magnitude);
+        const detail::SeventeenDigits reference = detail::SeventeenDigitsByFmt(magnitude);
         detail::SeventeenDigits fast;
         if (detail::SeventeenDigitsByIntegers(magnitude, fast))
             fuzz::Check(std::memcmp(fast.digits, reference.digits, sizeof fast.digits) == 0 &&
                             fast.exponent == reference.exponent,
-                        "the integer path's 17 digits differ from to_chars");
+                        "the integer path's 17 digits differ from {fmt}");
+        // {fmt} against the C library's exact %.16e (this fuzz build is native).
+        char printed[40];
+        std::snprintf(printed, sizeof printed, "%.16e", magnitude);
+        char digits[17];
+        digits[0] = printed[0];
+        std::memcpy(digits + 1, printed + 2, 16);
+        fuzz::Check(std::memcmp(digits, reference.digits, sizeof digits) == 0 &&
+                        std::atoi(printed + 19) == reference.exponent,
+                    "{fmt}'s 17 digits differ from printf's %.16e");
     }
 
     const std::string text = FormatFixed(value, 2);

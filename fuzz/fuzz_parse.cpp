@@ -3,6 +3,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/number_text.h"
@@ -26,7 +29,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fuzz::Check(std::signbit(*strict) == std::signbit(lenient), "signs of zero differ");
         }
     }
-    if (whole)
+    if (whole) {
         fuzz::Check(*whole == lenient, "ParseNumber and lenient values differ");
+        // The value against the C library's correctly rounded strtod (this
+        // fuzz build is native and runs in the C locale), bit for bit.
+        std::string c(text);
+        for (char& ch : c)
+            if (ch == 'd' || ch == 'D')
+                ch = 'e';
+        const double reference = std::strtod(c.c_str(), nullptr);
+        fuzz::Check(std::memcmp(&reference, &*whole, sizeof reference) == 0,
+                    "ParseNumber differs from strtod");
+    }
     return 0;
 }

@@ -3,16 +3,20 @@
 # there already. Uses sudo when not run as root.
 #
 #   scripts/install-deps.sh          what building and running the programs need
-#   scripts/install-deps.sh --test   that, and what the tests, benchmarks,
-#                                    fuzzing and packaging checks need
+#   scripts/install-deps.sh --web    that, and what building the web page needs
+#   scripts/install-deps.sh --test   all that, and what the tests, benchmarks,
+#                                    fuzzing, packaging and browser checks need
 set -euo pipefail
 
 # Building and running the calculator and quenwell-batch.
 packages=(
   build-essential cmake git
   qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
-  libcsv-dev help2man
+  libcsv-dev libfmt-dev libfast-float-dev help2man
 )
+
+# Building the web page (scripts/build-web.sh).
+web_packages=(emscripten nodejs)
 
 # Only for the test command.
 test_packages=(
@@ -21,12 +25,19 @@ test_packages=(
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
   python3 python3-pandas python3-numpy
+  chromium
 )
+# npm fetches the browser tests' driver; a Node from elsewhere (NodeSource)
+# brings its own npm, which Debian's npm package would conflict with.
+if ! command -v npm >/dev/null; then
+  test_packages+=(npm)
+fi
 
 case ${1:-} in
-  --test) packages+=("${test_packages[@]}") ;;
+  --test) packages+=("${web_packages[@]}" "${test_packages[@]}") ;;
+  --web) packages+=("${web_packages[@]}") ;;
   "") ;;
-  *) echo "usage: $0 [--test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [--web | --test]" >&2; exit 2 ;;
 esac
 
 missing=()

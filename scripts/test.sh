@@ -7,7 +7,9 @@
 #   3. a tree without Qt (build-noqt/): the core, the table library, the
 #      diagram geometry and the batch tool build and pass without Qt;
 #   4. a short run of the benchmarks and of the fuzz targets;
-#   5. the Debian package, built from the normal tree and checked by lintian.
+#   5. the Debian package, built from the normal tree and checked by lintian;
+#   6. the web page (build-web/), its tests in headless Chromium and the
+#      cross-check of its WebAssembly core against the native one.
 # Ends with ctest's summary of the normal build. Safe to run again.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -43,6 +45,9 @@ rm -f build/quenwell_*.deb
 # No tag suppressed: errors and warnings both fail (lintian's default fails on
 # errors only). lintian warns that it runs as root, which CI does.
 lintian --fail-on error,warning build/quenwell_*.deb
+
+echo "== Web page"
+scripts/test-web.sh build
 
 echo "== Tests"
 ctest --preset default -j"$jobs"

@@ -1,6 +1,6 @@
 // Inside FormatFixed: the 17-significant-digit expansion of a double, by
-// integer arithmetic where that is exact and by std::to_chars elsewhere, and
-// the formatting on to_chars alone that the fast one must match byte for byte.
+// integer arithmetic where that is exact and by {fmt} elsewhere, and the
+// formatting on {fmt} alone that the fast one must match byte for byte.
 // For tests, fuzzing and benchmarks; callers use core/number_text.h.
 #pragma once
 
@@ -20,15 +20,15 @@ struct SeventeenDigits {
 /// `value` must be positive and finite.
 bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out);
 
-/// The same digits from std::to_chars(scientific, 16), for any positive
-/// finite value.
-SeventeenDigits SeventeenDigitsByToChars(double value);
+/// The same digits from {fmt}'s exact "{:.16e}", for any positive finite
+/// value.
+SeventeenDigits SeventeenDigitsByFmt(double value);
 
-/// The integer path where it applies, else to_chars.
+/// The integer path where it applies, else {fmt}.
 SeventeenDigits ToSeventeenDigits(double value);
 
-/// FormatFixed with its 17 digits from std::to_chars alone: the reference
-/// the integer path is checked against.
-std::string FormatFixedByToChars(double value, int decimals);
+/// FormatFixed with its 17 digits from {fmt} alone: the reference the
+/// integer path is checked against.
+std::string FormatFixedByFmt(double value, int decimals);
 
 }  // namespace quenwell::detail

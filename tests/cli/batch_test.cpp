@@ -414,6 +414,12 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"--output= without a name", {"--output="}, "", 2, "-o (--output) needs a file name"},
         {"combined short options", {"-qV"}, "", 2, "unknown option '-q'"},
         {"text after a closing quote", {}, "Tm-HH,Tm-ice\n\"-30\"x,-10\n", 2, ":2: malformed quoting"},
+        // the limit holds for the last record too, with or without its line break
+        {"record too long", {}, "Tm-HH,Tm-ice,a\n-30,-10," + std::string(1 << 20, 'x') + "\n", 2,
+         ":2: a record longer than 1 MiB (the longest record read)"},
+        {"last record too long, no line break", {},
+         "Tm-HH,Tm-ice,a\n-30,-10," + std::string(1 << 20, 'x'), 2,
+         ":2: a record longer than 1 MiB (the longest record read)"},
         {"unknown option", {"--frobnicate"}, "", 2, "unknown option '--frobnicate'"},
         {"option without its value", {"--hh"}, "", 2, "option '--hh' needs a value"},
         {"bad delimiter", {"--delimiter", "|"}, "", 2, "--delimiter must be"},

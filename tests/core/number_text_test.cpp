@@ -255,12 +255,12 @@ const DigitsCase kDigitsCases[] = {
     {DBL_TRUE_MIN, "49406564584124654", -324},
 };
 
-TEST(SeventeenDigits, IntegersAndToCharsGiveTheCorrectlyRoundedDigits)
+TEST(SeventeenDigits, IntegersAndFmtGiveTheCorrectlyRoundedDigits)
 {
     for (const DigitsCase& c : kDigitsCases) {
         SCOPED_TRACE(testing::Message() << "value=" << c.value << " expected " << c.digits << "e"
                                         << c.exponent);
-        const detail::SeventeenDigits reference = detail::SeventeenDigitsByToChars(c.value);
+        const detail::SeventeenDigits reference = detail::SeventeenDigitsByFmt(c.value);
         EXPECT_EQ(std::string(reference.digits, 17), c.digits);
         EXPECT_EQ(reference.exponent, c.exponent);
         detail::SeventeenDigits fast;
@@ -284,7 +284,7 @@ TEST(SeventeenDigits, IntegerPathCoversTheBatchMagnitudes)
         EXPECT_FALSE(detail::SeventeenDigitsByIntegers(v, d)) << v;
 }
 
-TEST(FormatFixed, SameTextAsTheToCharsFormatting)
+TEST(FormatFixed, SameTextAsTheFmtFormatting)
 {
     // Every decimal count on the hard cases, their neighbours and their
     // negatives; the 17-digit rounding and the layout both show here.
@@ -295,7 +295,7 @@ TEST(FormatFixed, SameTextAsTheToCharsFormatting)
                     SCOPED_TRACE(testing::Message() << "value=" << signedValue
                                                     << " decimals=" << decimals);
                     const std::string reference =
-                        detail::FormatFixedByToChars(signedValue, decimals);
+                        detail::FormatFixedByFmt(signedValue, decimals);
                     EXPECT_EQ(FormatFixed(signedValue, decimals), reference);
                     std::string appended = "x;";
                     AppendFixed(appended, signedValue, decimals);
@@ -311,6 +311,20 @@ TEST(FormatGeneral, ShortestTextWithFifteenDigits)
     EXPECT_EQ(FormatGeneral(0.1 + 0.2, 17), "0.30000000000000004");
     EXPECT_EQ(FormatGeneral(1e21), "1e+21");
     EXPECT_EQ(FormatGeneral(123456789012345678.0), "1.23456789012346e+17");
+}
+
+TEST(FormatGeneral, SameTextAsPrintf)
+{
+    // %.*g's choice between fixed and exponent form, and its dropped zeros.
+    for (double v : {0.0001, 0.00001, 123456.0, 1234567.0, 1e15, 1e16, 0.5, 100.0, 1e-300,
+                     DBL_MAX, DBL_TRUE_MIN, 9.9999999999999995, 99999.95})
+        for (double signedValue : {v, -v})
+            for (int precision = 1; precision <= 17; ++precision) {
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%.*g", precision, signedValue);
+                EXPECT_EQ(FormatGeneral(signedValue, precision), expected)
+                    << signedValue << " precision " << precision;
+            }
 }
 
 // Exists for one fault: number text must read and write the same under a

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Builds the web page into build-web/site/: index.html, its style and
+# scripts, and the engine (the core and the table library compiled to
+# WebAssembly by emscripten, embedded in a script). Open
+# build-web/site/index.html from disk or put the folder on any static web
+# server; it fetches nothing from anywhere.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --web
+build=build-web
+site=$build/site
+
+# Debian's emscripten takes its Node modules from here, whatever Node is first.
+export NODE_PATH=/usr/share/nodejs
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+emcmake cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+  -DQUENWELL_GUI=OFF -DQUENWELL_TESTS=OFF -DQUENWELL_BENCHMARKS=OFF >/dev/null
+cmake --build "$build" -j"${QUENWELL_JOBS:-$(nproc)}" --target quenwell_engine quenwell_crosscheck_wasm
+
+# Laid out beside the old page and swapped in whole.
+rm -rf "$site.new"
+mkdir -p "$site.new"
+cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
+node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" web/site/worker.js \
+  >"$site.new/engine-source.js"
+rm -rf "$site.old"
+if [[ -d $site ]]; then mv "$site" "$site.old"; fi
+mv "$site.new" "$site"
+rm -rf "$site.old"
+echo "The page: $site/index.html ($(du -sk "$site" | cut -f1) KB)"

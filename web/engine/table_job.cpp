@@ -1,0 +1,291 @@
+// The page's table: a whole input in memory through the same steps as
+// quenwell-batch (reader to the same rules, the table library, a writer
+// that quotes alike), so the CSV it gives has the batch tool's bytes. The
+// worker calls it a slice of rows at a time, for progress.
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/number_text.h"
+#include "core/uncertainty.h"
+#include "diagram/points.h"
+#include "table/table.h"
+#include "web/engine/csv_text.h"
+#include "web/engine/svg_diagram.h"
+
+namespace {
+
+using quenwell::table::Record;
+using quenwell::web::CsvText;
+
+// Quotes a cell only when it holds the delimiter, a quote or a line break,
+// doubling its quotes: the batch tool's writer.
+class CsvOut final : public quenwell::table::CellSink {
+public:
+    CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
+    void Cell(std::string_view cell) override
+    {
+        if (!first_)
+            text_ += delimiter_;
+        first_ = false;
+        bool quote = false;
+        for (char c : cell)
+            if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
+                quote = true;
+                break;
+            }
+        if (!quote) {
+            text_.append(cell);
+            return;
+        }
+        text_ += '"';
+        for (char c : cell) {
+            if (c == '"')
+                text_ += '"';
+            text_ += c;
+        }
+        text_ += '"';
+    }
+    void EndRecord(bool crlf)
+    {
+        text_ += crlf ? "\r\n" : "\n";
+        first_ = true;
+    }
+
+private:
+    std::string& text_;
+    char delimiter_;
+    bool first_ = true;
+};
+
+struct Job {
+    std::string_view input;
+    std::optional<CsvText> reader;
+    Record header, row;
+    quenwell::table::TableLayout layout;
+    quenwell::table::ResultFormat format;
+    std::optional<std::size_t> groupColumn;
+    std::string output;
+    std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
+    std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
+    std::optional<quenwell::diagram::PlotData> plot;
+    std::string message;
+    long errorLine = 0;
+    std::size_t rejected = 0;
+    std::string svg;
+    std::string page;
+};
+
+Job* g_job = nullptr;
+
+constexpr std::uint32_t kRejectedBit = 0x80000000u;
+
+int Fail(std::string message, long line)
+{
+    g_job->message = std::move(message);
+    g_job->errorLine = line;
+    return 1;
+}
+
+void PutU32(std::string& out, std::uint32_t v)
+{
+    char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                 static_cast<char>(v >> 24)};
+    out.append(b, 4);
+}
+
+void PutRow(std::string& out, std::uint32_t line, std::uint32_t flags, const Record& r)
+{
+    PutU32(out, line);
+    PutU32(out, flags);
+    PutU32(out, static_cast<std::uint32_t>(r.size()));
+    for (std::size_t i = 0; i < r.size(); ++i) {
+        PutU32(out, static_cast<std::uint32_t>(r[i].size()));
+        out.append(r[i]);
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+/// Starts a table: `input` (kept by the caller until qw_table_close),
+/// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
+/// (empty for none), `group` a column name (empty for none). Returns 0, or
+/// 1 with qw_table_message and qw_table_error_line saying why.
+int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
+                  const char* sigma, std::size_t sigmaSize, const char* group,
+                  std::size_t groupSize)
+{
+    delete g_job;
+    g_job = new Job;
+    Job& job = *g_job;
+    job.input = std::string_view(input, inputSize);
+
+    const std::string_view sigmaText(sigma, sigmaSize);
+    std::optional<double> sigmaValue;
+    if (!sigmaText.empty()) {
+        sigmaValue = quenwell::ParseNumber(sigmaText);
+        if (!sigmaValue || !(*sigmaValue >= 0 && *sigmaValue <= quenwell::kMaxSigma))
+            return Fail("±σ must be a number of degrees C from 0 to 10, not '" +
+                            std::string(sigmaText) + "'",
+                        0);
+    }
+    if (digits < 0 || digits > 17)
+        return Fail("Digits must be a whole number from 0 to 17", 0);
+
+    job.reader.emplace(job.input, static_cast<char>(delimiter));
+    CsvText& reader = *job.reader;
+    if (!reader.Next(job.header)) {
+        if (reader.error().empty())
+            return Fail("the input is empty: no header line", 1);
+        return Fail(reader.error(), reader.errorLine());
+    }
+    const quenwell::table::ColumnSearch search =
+        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
+    if (!search.columns) {
+        std::string message = search.error;
+        if (delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    }
+    const std::string_view groupName(group, groupSize);
+    if (!groupName.empty()) {
+        const quenwell::table::GroupSearch found =
+            quenwell::table::FindGroupColumn(job.header, groupName);
+        if (!found.column)
+            return Fail(found.error, job.header.line());
+        job.groupColumn = found.column;
+    }
+    job.layout.width = job.header.size();
+    job.layout.columns = *search.columns;
+    job.layout.decimalComma = quenwell::table::DecimalCommaByDefault(reader.delimiter());
+    job.layout.sigma = sigmaValue;
+    job.format.digits = digits;
+    job.format.decimalComma = job.layout.decimalComma;
+    job.format.sigma = sigmaValue.has_value();
+    job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+
+    // Room for the whole output at once: growing a string of tens of
+    // megabytes copies it each time. Each line gains its result cells.
+    std::size_t lines = 1;
+    for (const char* p = input; (p = static_cast<const char*>(
+                                     std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
+         ++p)
+        ++lines;
+    job.output.reserve(inputSize + lines * (sigmaValue ? 72 + 2 * digits : 40 + 4 * digits) + 4096);
+    job.rowStarts.reserve(lines);
+    job.rowLines.reserve(lines);
+    if (reader.hadByteOrderMark())
+        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+    return 0;
+}
+
+/// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
+/// end, 2 on a reading error (qw_table_message says which).
+int qw_table_step(int rows)
+{
+    Job& job = *g_job;
+    CsvText& reader = *job.reader;
+    CsvOut out(job.output, reader.delimiter());
+    for (int n = 0; n < rows; ++n) {
+        if (!reader.Next(job.row)) {
+            if (reader.error().empty())
+                return 1;
+            Fail(reader.error(), reader.errorLine());
+            return 2;
+        }
+        const quenwell::table::RowResult result =
+            quenwell::table::EvaluateRow(job.row, job.layout);
+        job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
+        quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
+        out.EndRecord(reader.crlf());
+        std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
+        if (result.computed()) {
+            const double xSd = result.sd ? result.sd->xNaCl : std::numeric_limits<double>::quiet_NaN();
+            const double sSd = result.sd ? result.sd->salinity : std::numeric_limits<double>::quiet_NaN();
+            std::string_view group;
+            if (job.groupColumn && *job.groupColumn < job.row.size())
+                group = job.row[*job.groupColumn];
+            job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group);
+        } else {
+            job.plot->CountNotPlotted();
+            ++job.rejected;
+            line |= kRejectedBit;
+        }
+        job.rowLines.push_back(line);
+    }
+    return 0;
+}
+
+const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
+long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
+std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? g_job->reader->bytesRead() : 0; }
+const char* qw_table_output() { return g_job ? g_job->output.data() : nullptr; }
+std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
+std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
+std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
+std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
+
+/// The diagram of the computed rows, as an SVG document.
+const char* qw_table_svg()
+{
+    Job& job = *g_job;
+    job.svg = quenwell::web::DiagramSvg(*job.plot);
+    return job.svg.c_str();
+}
+
+/// The output header and the output rows [first, first + count), laid out
+/// for the worker: a count of rows, then per row its input line, its flags
+/// (1: not computed) and its cells, each a length and its bytes.
+const char* qw_table_page(std::size_t first, std::size_t count)
+{
+    Job& job = *g_job;
+    std::string& page = job.page;
+    page.clear();
+    const std::size_t total = job.rowStarts.size();
+    const std::size_t begin = first < total ? first : total;
+    const std::size_t end = begin + (count < total - begin ? count : total - begin);
+    PutU32(page, static_cast<std::uint32_t>(1 + end - begin));
+
+    // The rows are read back from the output, which is CSV by construction.
+    Record header;
+    quenwell::table::ResultFormat format = job.format;
+    struct Collect final : quenwell::table::CellSink {
+        Record& r;
+        explicit Collect(Record& record) : r(record) {}
+        void Cell(std::string_view text) override { r.Append(text); }
+    } collect(header);
+    quenwell::table::HeaderCells(job.header, format, collect);
+    PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
+    if (begin < end) {
+        const std::size_t from = job.rowStarts[begin];
+        const std::size_t to = end < total ? job.rowStarts[end] : job.output.size();
+        CsvText rows(std::string_view(job.output).substr(from, to - from),
+                     job.reader->delimiter(), false);
+        Record r;
+        for (std::size_t i = begin; i < end && rows.Next(r); ++i) {
+            const std::uint32_t line = job.rowLines[i];
+            PutRow(page, line & ~kRejectedBit, (line & kRejectedBit) ? 1 : 0, r);
+        }
+    }
+    return page.data();
+}
+
+std::size_t qw_table_page_size() { return g_job ? g_job->page.size() : 0; }
+
+void qw_table_close()
+{
+    delete g_job;
+    g_job = nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,272 @@
+// The page: moves text between the controls and the worker, which runs the
+// engine. Every text from the engine or from a table goes into the page as
+// text (textContent, value), never as markup.
+'use strict';
+
+(function () {
+  const $ = (id) => document.getElementById(id);
+  const PAGE_ROWS = 100;
+
+  // The worker comes from a blob, so the page also works from file://,
+  // where a browser refuses to start a worker from a file.
+  const worker = new Worker(URL.createObjectURL(
+    new Blob([self.QuenwellWorkerSource], { type: 'text/javascript' })));
+  const pending = new Map();
+  let nextId = 1;
+
+  function ask(request, onProgress) {
+    const id = nextId++;
+    return new Promise((resolve, reject) => {
+      pending.set(id, { resolve, reject, onProgress });
+      worker.postMessage(Object.assign({ id }, request));
+    });
+  }
+
+  worker.onmessage = (event) => {
+    const m = event.data;
+    if (m.kind === 'ready') {
+      $('calculate').disabled = false;
+      document.body.dataset.ready = 'true';
+      return;
+    }
+    if (m.kind === 'broken') {
+      showTableError('The calculation engine could not start: ' + m.message);
+      return;
+    }
+    const waiter = pending.get(m.id);
+    if (!waiter) return;
+    if (m.kind === 'progress') {
+      if (waiter.onProgress) waiter.onProgress(m);
+      return;
+    }
+    pending.delete(m.id);
+    if (m.failed) waiter.reject(new Error(m.failed));
+    else waiter.resolve(m);
+  };
+
+  // ---- Calculator -------------------------------------------------------
+
+  const dialog = $('warnings');
+
+  function showWarnings(warnings) {
+    $('warning-list').replaceChildren(...warnings.map((text) => {
+      const item = document.createElement('li');
+      item.textContent = text;
+      return item;
+    }));
+    dialog.showModal();
+    $('warnings-ok').focus();
+  }
+
+  $('warnings-ok').addEventListener('click', () => dialog.close());
+
+  $('calculator-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if ($('calculate').disabled || dialog.open) return;
+    const answer = await ask({ kind: 'calc', hh: $('tm-hh').value, ice: $('tm-ice').value });
+    $('xnacl').value = answer.xNaCl;
+    $('salinity').value = answer.salinity;
+    if (answer.warnings.length > 0) showWarnings(answer.warnings);
+  });
+
+  // ---- Table ------------------------------------------------------------
+
+  let table = null;       // {bytes, name, delimiter} of the table last given
+  let result = null;      // the engine's answer for it
+  let csvUrl = null, svgUrl = null;
+  let pageStart = 0;
+  let run = 0;            // the latest computation; older answers are dropped
+
+  function showTableError(text) {
+    const box = $('table-error');
+    box.textContent = text;
+    box.hidden = false;
+  }
+
+  function options() {
+    const digitsText = $('digits').value.trim();
+    if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
+      return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
+    }
+    return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value };
+  }
+
+  function clearResults() {
+    $('results').hidden = true;
+    $('diagram-section').hidden = true;
+    $('table-error').hidden = true;
+    if (csvUrl) URL.revokeObjectURL(csvUrl);
+    if (svgUrl) URL.revokeObjectURL(svgUrl);
+    csvUrl = svgUrl = null;
+    result = null;
+  }
+
+  async function compute() {
+    if (!table) return;
+    const thisRun = ++run;
+    clearResults();
+    const chosen = options();
+    if (chosen.error) {
+      showTableError(chosen.error);
+      document.body.dataset.table = 'error';
+      return;
+    }
+    const progress = $('progress');
+    const status = $('table-status');
+    document.body.dataset.table = 'computing';
+    progress.hidden = false;
+    progress.value = 0;
+    status.textContent = 'Computing ' + table.name + ' …';
+    let answer;
+    try {
+      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter }, chosen),
+        (m) => {
+          if (thisRun !== run) return;
+          progress.value = m.total > 0 ? m.done / m.total : 0;
+          status.textContent = 'Computing ' + table.name + ': ' + m.rows.toLocaleString('en') + ' rows …';
+        });
+    } catch (error) {
+      answer = { ok: false, line: 0, error: error.message };
+    }
+    if (thisRun !== run) return;
+    progress.hidden = true;
+    if (!answer.ok) {
+      status.textContent = '';
+      showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
+                                     : table.name + ': ' + answer.error);
+      document.body.dataset.table = 'error';
+      return;
+    }
+    result = answer;
+    status.textContent = '';
+    fillGroupChoices(answer.header.slice(0, answer.width));
+    const computed = answer.rows - answer.rejected;
+    $('result-summary').textContent = answer.rows.toLocaleString('en') + ' rows: ' +
+      computed.toLocaleString('en') + ' computed, ' + answer.rejected.toLocaleString('en') +
+      ' not computed (marked, with the reason under Warning)';
+    csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
+    svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
+    $('diagram').src = svgUrl;
+    $('diagram-section').hidden = false;
+    $('results').hidden = false;
+    await showPage(0);
+    if (thisRun === run) document.body.dataset.table = 'done';
+  }
+
+  function fillGroupChoices(columns) {
+    const select = $('group');
+    const chosen = select.value;
+    const none = document.createElement('option');
+    none.value = '';
+    none.textContent = 'none';
+    select.replaceChildren(none, ...columns.map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    select.value = columns.includes(chosen) ? chosen : '';
+  }
+
+  async function showPage(start) {
+    const shown = result;
+    if (!shown) return;
+    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS });
+    if (result !== shown) return;  // another table or other options meanwhile
+    pageStart = start;
+    const warningColumn = answer.header.indexOf('Warning', shown.width);
+    const headRow = document.createElement('tr');
+    for (const name of ['Line'].concat(answer.header)) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      headRow.append(th);
+    }
+    $('result-table').tHead.replaceChildren(headRow);
+    const body = document.createDocumentFragment();
+    for (const row of answer.rows) {
+      const tr = document.createElement('tr');
+      if (row.rejected) tr.className = 'rejected';
+      const line = document.createElement('td');
+      line.className = 'line';
+      line.textContent = String(row.line);
+      tr.append(line);
+      row.cells.forEach((cell, i) => {
+        const td = document.createElement('td');
+        if (i === warningColumn) td.className = 'warning';
+        td.textContent = cell;
+        tr.append(td);
+      });
+      body.append(tr);
+    }
+    $('result-table').tBodies[0].replaceChildren(body);
+    const last = Math.min(start + PAGE_ROWS, shown.rows);
+    $('page-info').textContent = shown.rows === 0 ? 'no rows'
+      : 'rows ' + (start + 1).toLocaleString('en') + '–' + last.toLocaleString('en') +
+        ' of ' + shown.rows.toLocaleString('en');
+    $('previous-page').disabled = start === 0;
+    $('next-page').disabled = last >= shown.rows;
+  }
+
+  $('previous-page').addEventListener('click', () => showPage(Math.max(0, pageStart - PAGE_ROWS)));
+  $('next-page').addEventListener('click', () => showPage(pageStart + PAGE_ROWS));
+
+  function download(url, name) {
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = name;
+    document.body.append(link);
+    link.click();
+    link.remove();
+  }
+
+  function resultName(extension) {
+    const base = table.name.replace(/\.[^.]*$/, '');
+    return (table.pasted ? 'pasted-table' : base) + '-results.' + extension;
+  }
+
+  $('download-csv').addEventListener('click', () => { if (csvUrl) download(csvUrl, resultName('csv')); });
+  $('download-svg').addEventListener('click', () => { if (svgUrl) download(svgUrl, resultName('svg')); });
+
+  async function openFile(file) {
+    if (!file) return;
+    table = { bytes: await file.arrayBuffer(), name: file.name, delimiter: 0, pasted: false };
+    await compute();
+  }
+
+  $('open-table').addEventListener('change', (event) => {
+    const file = event.target.files[0];
+    // Emptied, so that opening the same file again (edited, say) reads it again.
+    event.target.value = '';
+    openFile(file);
+  });
+
+  $('compute-pasted').addEventListener('click', () => {
+    const text = $('paste-table').value;
+    if (text.trim() === '') {
+      clearResults();
+      showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
+      return;
+    }
+    // Cells copied from a spreadsheet are tab-separated.
+    table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 9, pasted: true };
+    compute();
+  });
+
+  for (const id of ['digits', 'sigma', 'group']) $(id).addEventListener('change', () => compute());
+
+  const zone = $('drop-zone');
+  // A file dropped anywhere else must not make the browser leave the page.
+  window.addEventListener('dragover', (event) => event.preventDefault());
+  window.addEventListener('drop', (event) => event.preventDefault());
+  zone.addEventListener('dragover', (event) => {
+    event.preventDefault();
+    zone.classList.add('over');
+  });
+  zone.addEventListener('dragleave', () => zone.classList.remove('over'));
+  zone.addEventListener('drop', (event) => {
+    event.preventDefault();
+    zone.classList.remove('over');
+    openFile(event.dataTransfer.files[0]);
+  });
+}());

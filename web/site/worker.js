@@ -1,0 +1,136 @@
+// The page's worker: runs the engine (QuenwellEngine, the core compiled to
+// WebAssembly, prepended to this file by the build) off the main thread.
+// Messages in: {id, kind: 'calc' | 'table' | 'page', ...}; out: the answer
+// with the same id, and {kind: 'progress'} while a table is computed.
+'use strict';
+
+let engine = null;
+const waiting = [];
+const encoder = new TextEncoder();
+const decoder = new TextDecoder('utf-8');
+
+// Copies bytes into the engine's memory; the caller frees the pointer.
+function toEngine(bytes) {
+  const pointer = engine._malloc(Math.max(bytes.length, 1));
+  engine.HEAPU8.set(bytes, pointer);
+  return pointer;
+}
+
+function withText(texts, use) {
+  const encoded = texts.map((t) => encoder.encode(t));
+  const pointers = encoded.map(toEngine);
+  try {
+    return use(pointers, encoded.map((e) => e.length));
+  } finally {
+    pointers.forEach((p) => engine._free(p));
+  }
+}
+
+function calculate(message) {
+  const answer = withText([message.hh, message.ice], ([hh, ice], [hhSize, iceSize]) =>
+    engine.UTF8ToString(engine._qw_calculate(hh, hhSize, ice, iceSize)));
+  const lines = answer.split('\n');
+  return { xNaCl: lines[0], salinity: lines[1], warnings: lines.slice(2) };
+}
+
+// Rows of cells from the engine's page layout: a count, then per row its
+// line, flags and cells, each cell a length and its UTF-8 bytes.
+function readRows(pointer, size) {
+  const bytes = engine.HEAPU8.subarray(pointer, pointer + size);
+  const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+  let at = 0;
+  const u32 = () => { const v = view.getUint32(at, true); at += 4; return v; };
+  const rows = [];
+  for (let count = u32(); count > 0; --count) {
+    const line = u32();
+    const flags = u32();
+    const cells = [];
+    for (let n = u32(); n > 0; --n) {
+      const length = u32();
+      cells.push(decoder.decode(bytes.subarray(at, at + length)));
+      at += length;
+    }
+    rows.push({ line, rejected: (flags & 1) !== 0, cells });
+  }
+  return rows;
+}
+
+let tableInput = 0;  // the table's bytes in the engine's memory, kept for paging
+
+function computeTable(message) {
+  engine._qw_table_close();
+  if (tableInput) engine._free(tableInput);
+  const input = new Uint8Array(message.bytes);
+  tableInput = toEngine(input);
+  const opened = withText([message.sigma, message.group], ([sigma, group], [sigmaSize, groupSize]) =>
+    engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
+                          sigma, sigmaSize, group, groupSize));
+  const failure = () => ({
+    ok: false,
+    line: engine._qw_table_error_line(),
+    error: engine.UTF8ToString(engine._qw_table_message()),
+  });
+  if (opened !== 0) return failure();
+  let lastReport = 0;
+  for (;;) {
+    const step = engine._qw_table_step(20000);
+    if (step === 2) return failure();
+    if (step === 1) break;
+    const now = Date.now();
+    if (now - lastReport > 50) {
+      lastReport = now;
+      postMessage({ id: message.id, kind: 'progress',
+                    done: engine._qw_table_bytes_read(), total: input.length,
+                    rows: engine._qw_table_rows() });
+    }
+  }
+  const out = engine._qw_table_output();
+  const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
+  const svg = engine.UTF8ToString(engine._qw_table_svg());
+  return {
+    ok: true,
+    rows: engine._qw_table_rows(),
+    rejected: engine._qw_table_rejected(),
+    width: engine._qw_table_width(),
+    header: readRows(engine._qw_table_page(0, 0), engine._qw_table_page_size())[0].cells,
+    csv: csv.buffer,
+    svg,
+    transfer: [csv.buffer],
+  };
+}
+
+function page(message) {
+  const rows = readRows(engine._qw_table_page(message.first, message.count),
+                        engine._qw_table_page_size());
+  return { header: rows[0].cells, rows: rows.slice(1) };
+}
+
+function handle(message) {
+  let answer;
+  try {
+    if (message.kind === 'calc') answer = calculate(message);
+    else if (message.kind === 'table') answer = computeTable(message);
+    else if (message.kind === 'page') answer = page(message);
+    else answer = { failed: 'unknown request ' + message.kind };
+  } catch (error) {
+    answer = { failed: String(error && error.message || error) };
+  }
+  const transfer = answer.transfer || [];
+  delete answer.transfer;
+  answer.id = message.id;
+  answer.kind = 'answer';
+  postMessage(answer, transfer);
+}
+
+self.onmessage = (event) => {
+  if (engine) handle(event.data);
+  else waiting.push(event.data);
+};
+
+QuenwellEngine().then((module) => {
+  engine = module;
+  postMessage({ kind: 'ready' });
+  waiting.splice(0).forEach(handle);
+}, (error) => {
+  postMessage({ kind: 'broken', message: String(error && error.message || error) });
+});

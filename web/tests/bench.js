@@ -1,0 +1,146 @@
+// Benchmarks of the page (not a test): a million rows through the page's
+// computing path in Chromium against native quenwell-batch on the same
+// file, the page's size, and the time from opening the page to its first
+// calculation against a blank page. Prints the figures.
+//   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N]
+'use strict';
+
+const { spawnSync } = require('child_process');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const zlib = require('zlib');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 && i + 1 < args.length ? args[i + 1] : fallback;
+};
+const site = path.resolve(option('--site'));
+const batch = path.resolve(option('--batch'));
+const rows = Number(option('--rows', '1000000'));
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-bench-'));
+const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+
+function makeTable(file) {
+  let seed = 42;
+  const rand = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+  const out = fs.openSync(file, 'w');
+  let chunk = 'Sample,Tm-HH,Tm-ice,FIA\n';
+  for (let i = 0; i < rows; ++i) {
+    // inclusions as measured: within the ranges, one in fifty not
+    const hh = -52 + 30.8 * rand();
+    const ice = rand() < 0.02 ? hh - 5 * rand() : hh + -hh * rand();
+    chunk += 'S' + i + ',' + hh.toFixed(1) + ',' + ice.toFixed(1) + ',F' + (i % 1000) + '\n';
+    if (chunk.length > 1 << 20) { fs.writeSync(out, chunk); chunk = ''; }
+  }
+  fs.writeSync(out, chunk);
+  fs.closeSync(out);
+}
+
+(async () => {
+  const table = path.join(scratch, 'table.csv');
+  makeTable(table);
+  const size = fs.statSync(table).size;
+  console.log(`table: ${rows.toLocaleString('en')} rows, ${(size / 1e6).toFixed(1)} MB`);
+
+  // Native: the best of three runs.
+  const nativeOut = path.join(scratch, 'native.csv');
+  const nativeTimes = [];
+  for (let i = 0; i < 3; ++i) {
+    const t0 = process.hrtime.bigint();
+    spawnSync(batch, [table, '-o', nativeOut], { stdio: 'ignore' });
+    nativeTimes.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  const native = Math.min(...nativeTimes);
+  console.log(`quenwell-batch: ${native.toFixed(0)} ms (best of 3)`);
+
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--disable-dev-shm-usage'],
+  });
+  const page = await browser.newPage();
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  const url = 'file://' + site + '/index.html';
+  await page.goto(url);
+  await page.waitForSelector('body[data-ready="true"]');
+
+  // The page: from choosing the file to the first page of results shown,
+  // the whole path (reading the file, the worker, the CSV, the diagram).
+  const pageTimes = [];
+  for (let i = 0; i < 3; ++i) {
+    await page.evaluate(() => { delete document.body.dataset.table; });
+    const input = await page.evaluateHandle(() => [...document.querySelectorAll('label')]
+      .find((l) => l.textContent.trim() === 'Open a table').control);
+    const t0 = Date.now();
+    await input.uploadFile(table);
+    await page.waitForFunction(() => document.body.dataset.table === 'done', { timeout: 600000, polling: 20 });
+    pageTimes.push(Date.now() - t0);
+  }
+  const inPage = Math.min(...pageTimes);
+  console.log(`page (Chromium, WebAssembly in a worker): ${inPage} ms (best of 3), ` +
+              `${(inPage / native).toFixed(2)}x native`);
+  const link = await page.evaluateHandle(() => [...document.querySelectorAll('button')]
+    .find((b) => b.textContent.trim() === 'Download CSV'));
+  await link.click();
+  let same = false;
+  for (let i = 0; i < 600 && !same; ++i) {
+    await new Promise((r) => setTimeout(r, 100));
+    const f = fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload'));
+    if (f.length === 1) {
+      await new Promise((r) => setTimeout(r, 300));
+      same = fs.readFileSync(path.join(downloads, f[0])).equals(fs.readFileSync(nativeOut));
+      break;
+    }
+  }
+  console.log(`downloaded CSV equal to quenwell-batch's: ${same ? 'yes' : 'NO'}`);
+
+  // Size of what a browser loads.
+  let total = 0, gzipped = 0;
+  for (const f of fs.readdirSync(site)) {
+    const bytes = fs.readFileSync(path.join(site, f));
+    total += bytes.length;
+    gzipped += zlib.gzipSync(bytes, { level: 9 }).length;
+    console.log(`  ${f}: ${(bytes.length / 1024).toFixed(1)} KiB`);
+  }
+  console.log(`page size: ${(total / 1024).toFixed(0)} KiB (${(gzipped / 1024).toFixed(0)} KiB gzipped)`);
+
+  // Opening to the first calculation, against a blank page in the same folder.
+  const blank = path.join(site, 'blank-bench.html');
+  fs.writeFileSync(blank, '<!doctype html><title>blank</title>');
+  const first = [], blankLoad = [], loaded = [];
+  try {
+    for (let i = 0; i < 7; ++i) {
+      await page.goto('file://' + blank);
+      blankLoad.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+      await page.goto(url);
+      await page.waitForSelector('body[data-ready="true"]', { polling: 'mutation' });
+      first.push(await page.evaluate(async () => {
+        document.getElementById('tm-hh').value = '-25';
+        document.getElementById('tm-ice').value = '-10';
+        const out = document.getElementById('xnacl');
+        const done = new Promise((resolve) => {
+          const o = new MutationObserver(() => { if (out.value === '0.61') { o.disconnect(); resolve(); } });
+          o.observe(out, { childList: true, characterData: true, subtree: true });
+        });
+        document.getElementById('calculator-form').requestSubmit();
+        await done;
+        return performance.now();
+      }));
+      loaded.push(await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd));
+    }
+  } finally {
+    fs.unlinkSync(blank);
+  }
+  console.log(`blank page loaded: ${median(blankLoad).toFixed(0)} ms; Quenwell page loaded: ` +
+              `${median(loaded).toFixed(0)} ms; first calculation shown: ${median(first).toFixed(0)} ms ` +
+              '(medians of 7, from the start of navigation)');
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+})();

@@ -1,0 +1,492 @@
+// The page in Debian's Chromium, driven by its labels as a person would,
+// against quenwell-batch on the same tables.
+//
+//   node page.test.js --site build-web/site --batch build/cli/quenwell-batch
+//
+// Every test also checks that the page wrote nothing to the console as an
+// error and asked for nothing outside its own folder.
+'use strict';
+
+const assert = require('assert/strict');
+const { execFileSync, spawnSync } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+const args = process.argv.slice(2);
+const option = (name) => {
+  const i = args.indexOf(name);
+  if (i < 0 || i + 1 >= args.length) throw new Error('missing ' + name);
+  return args[i + 1];
+};
+const site = path.resolve(option('--site'));
+const batch = path.resolve(option('--batch'));
+const corpus = path.join(__dirname, 'corpus');
+const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-page-'));
+
+// ---- quenwell-batch ----------------------------------------------------
+
+function runBatch(input, extra = []) {
+  const out = path.join(scratch, 'batch-out-' + process.hrtime.bigint());
+  const r = spawnSync(batch, [input, '-o', out, ...extra], { encoding: 'buffer' });
+  const result = { status: r.status, stderr: r.stderr.toString('utf8') };
+  if (fs.existsSync(out)) {
+    result.bytes = fs.readFileSync(out);
+    fs.unlinkSync(out);
+  }
+  return result;
+}
+
+// The batch tool's fatal message as the page words it: "NAME:LINE: text",
+// without the remedy that names a command-line option.
+function expectedError(stderr, input, name) {
+  const prefix = 'quenwell-batch:' + input + ':';
+  const line = stderr.split('\n').filter((l) => l.startsWith(prefix)).pop();
+  assert.ok(line, 'no message from quenwell-batch in ' + JSON.stringify(stderr));
+  return name + ':' + line.slice(prefix.length).replace('; --delimiter sets another)', ')');
+}
+
+// ---- the browser ---------------------------------------------------------
+
+let browser;
+
+async function startBrowser() {
+  browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--disable-dev-shm-usage'],
+  });
+}
+
+// A fresh page at `base` (the site's folder as a URL), watched for console
+// errors, uncaught exceptions, dialogs and requests outside the folder.
+async function openPage(base = 'file://' + site + '/') {
+  const page = await browser.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  page.on('pageerror', (e) => problems.push('exception: ' + e.message));
+  page.on('dialog', (d) => { problems.push('a script opened a dialog: ' + d.message()); d.dismiss(); });
+  page.on('request', (r) => {
+    const url = r.url();
+    if (!url.startsWith(base) && !url.startsWith('blob:') && !url.startsWith('data:')) {
+      problems.push('request outside the page\'s folder: ' + url);
+    }
+  });
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto(base + 'index.html');
+  await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
+  page.quenwell = { problems, downloads };
+  return page;
+}
+
+async function closePage(page) {
+  await page.close();
+  assert.deepEqual(page.quenwell.problems, [], 'the page had problems');
+}
+
+// The control a label names, found as a person finds it: by the label's text.
+async function control(page, label) {
+  const handle = await page.evaluateHandle((text) => {
+    const found = [...document.querySelectorAll('label')].find((l) => l.textContent.trim() === text);
+    return found ? found.control : null;
+  }, label);
+  const element = handle.asElement();
+  assert.ok(element, 'no control labelled ' + label);
+  return element;
+}
+
+async function button(page, text) {
+  const handle = await page.evaluateHandle((t) =>
+    [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === t) || null, text);
+  const element = handle.asElement();
+  assert.ok(element, 'no button ' + text);
+  return element;
+}
+
+async function setText(page, label, text) {
+  const field = await control(page, label);
+  await field.click({ clickCount: 3 });
+  await page.keyboard.press('Backspace');
+  if (text !== '') await field.type(text);
+}
+
+const value = async (page, label) => (await control(page, label)).evaluate((e) => e.value);
+
+// Waits for the table to be computed or refused; returns 'done' or 'error'.
+async function tableOutcome(page) {
+  await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.table),
+                             { timeout: 120000 });
+  return page.evaluate(() => document.body.dataset.table);
+}
+
+async function startTable(page) {
+  await page.evaluate(() => { delete document.body.dataset.table; });
+}
+
+async function downloaded(page, buttonText) {
+  const dir = page.quenwell.downloads;
+  for (const f of fs.readdirSync(dir)) fs.unlinkSync(path.join(dir, f));
+  await (await button(page, buttonText)).click();
+  for (let i = 0; i < 400; ++i) {
+    const files = fs.readdirSync(dir).filter((f) => !f.endsWith('.crdownload'));
+    if (files.length === 1) {
+      await new Promise((r) => setTimeout(r, 50));
+      return { name: files[0], bytes: fs.readFileSync(path.join(dir, files[0])) };
+    }
+    await new Promise((r) => setTimeout(r, 50));
+  }
+  throw new Error('nothing was downloaded by ' + buttonText);
+}
+
+async function openTable(page, file) {
+  await startTable(page);
+  await (await control(page, 'Open a table')).uploadFile(file);
+  return tableOutcome(page);
+}
+
+async function pasteTable(page, text) {
+  await startTable(page);
+  const box = await control(page, 'Paste a table');
+  await box.evaluate((e, t) => { e.value = t; }, text);
+  await (await button(page, 'Compute the pasted table')).click();
+  return tableOutcome(page);
+}
+
+async function setOptions(page, { digits = '2', sigma = '' } = {}) {
+  await setText(page, 'Digits', digits);
+  await setText(page, '±σ (°C)', sigma);
+  await page.keyboard.press('Tab');  // the change event, which computes a loaded table again
+  await page.waitForFunction(() => document.body.dataset.table !== 'computing', { timeout: 120000 });
+}
+
+// ---- the tests -----------------------------------------------------------
+
+const tests = [];
+const test = (name, fn) => tests.push({ name, fn });
+
+async function calculate(page, hh, ice) {
+  await setText(page, 'Tm-HH', hh);
+  await setText(page, 'Tm-ice', ice);
+  await page.evaluate(() => { document.getElementById('xnacl').value = ''; });
+  await (await button(page, 'Calculate')).click();
+  await page.waitForFunction(() => document.getElementById('xnacl').value !== '');
+  const dialogOpen = await page.$eval('#warnings', (d) => d.open);
+  const warnings = dialogOpen
+    ? await page.$$eval('#warning-list li', (items) => items.map((i) => i.textContent)) : [];
+  return { xNaCl: await value(page, 'XNaCl'), salinity: await value(page, 'Salinity'), warnings };
+}
+
+const W1 = 'Tm-HH cannot be > -21.2 oC';
+const W2 = 'Tm-HH cannot be < -52 oC';
+const W3 = 'Tm-ice cannot be > 0 oC';
+const W4 = 'Tm-ice cannot be < -52 oC';
+const W5 = 'Tm-ice cannot be < Tm-HH';
+
+test('calculator: results, every warning order, lenient reading', async () => {
+  const page = await openPage();
+  const cases = [
+    // accepted: two decimals as the desktop writes them
+    ['-25', '-10', '0.61', '14.00', []],
+    ['-21.2', '-10', '1.00', '13.94', []],
+    ['-52', '-40', '0.05', '28.64', []],
+    ['-52', '-52', '0.05', '31.43', []],
+    ['-25', '-25', '0.61', '24.32', []],
+    ['-21.2', '0', '1.00', '0.00', []],
+    // every combination of failed rules that can occur, in the desktop's order
+    ['-10', '-5', '0.00', '0.00', [W1]],
+    ['-60', '-40', '0.00', '0.00', [W2]],
+    ['-25', '5', '0.00', '0.00', [W3]],
+    ['-30', '-31', '0.00', '0.00', [W5]],
+    ['-10', '-15', '0.00', '0.00', [W1, W5]],
+    ['-10', '3', '0.00', '0.00', [W1, W3]],
+    ['5', '3', '0.00', '0.00', [W1, W3, W5]],
+    ['-10', '-60', '0.00', '0.00', [W1, W4, W5]],
+    ['-60', '-55', '0.00', '0.00', [W2, W4]],
+    ['-60', '-70', '0.00', '0.00', [W2, W4, W5]],
+    ['-53', '1', '0.00', '0.00', [W2, W3]],
+    ['-30', '-60', '0.00', '0.00', [W4, W5]],
+    // lenient reading: up to the first character that is not part of a number
+    ['-25 oC', '-10°C', '0.61', '14.00', []],
+    ['   -33.25 oC', '  -12.5e0', '0.25', '16.16', []],
+    ['-2.5d1', '-1e1', '0.61', '14.00', []],
+    ['-21,2', '-5', '0.00', '0.00', [W1]],          // reads -21
+    ['abc', '', '0.00', '0.00', [W1]],              // no number reads 0
+    ['-25', '1d1', '0.00', '0.00', [W3]],
+    ['-1e999', '-10', '0.00', '0.00', [W2]],        // -inf
+    ['+-25', '-.', '0.00', '0.00', [W1]],
+  ];
+  for (const [hh, ice, x, s, warnings] of cases) {
+    const r = await calculate(page, hh, ice);
+    assert.deepEqual(r, { xNaCl: x, salinity: s, warnings }, `Tm-HH '${hh}', Tm-ice '${ice}'`);
+    if (warnings.length > 0) {
+      await page.keyboard.press('Escape');
+      assert.equal(await page.$eval('#warnings', (d) => d.open), false, 'Esc closes the dialog');
+    }
+  }
+  await closePage(page);
+});
+
+test('calculator: Enter calculates; OK, Enter and Esc close the dialog', async () => {
+  const page = await openPage();
+  for (const close of ['click', 'Enter', 'Escape']) {
+    await setText(page, 'Tm-HH', '-30');
+    await setText(page, 'Tm-ice', '-31');
+    await page.keyboard.press('Enter');  // in the Tm-ice field
+    await page.waitForFunction(() => document.getElementById('warnings').open);
+    assert.deepEqual(await page.$$eval('#warning-list li', (l) => l.map((i) => i.textContent)), [W5]);
+    assert.equal(await value(page, 'XNaCl'), '0.00');
+    if (close === 'click') await (await button(page, 'OK')).click();
+    else await page.keyboard.press(close);
+    assert.equal(await page.$eval('#warnings', (d) => d.open), false, 'closed by ' + close);
+  }
+  await setText(page, 'Tm-HH', '-25');
+  await setText(page, 'Tm-ice', '-10');
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(() => document.getElementById('salinity').value === '14.00');
+  await closePage(page);
+});
+
+// Each corpus file through "Open a table" against quenwell-batch, with the
+// options given.
+const fileCases = [
+  ['comma.csv'], ['comma.csv', { digits: '0' }], ['comma.csv', { digits: '17' }],
+  ['comma.csv', { digits: '5', sigma: '0.5' }], ['semicolon-decimal-comma.csv'],
+  ['semicolon-decimal-comma.csv', { sigma: '1,5' }], ['semicolon-decimal-comma.csv', { sigma: '1.5' }],
+  ['tab.tsv'], ['crlf.csv'], ['bom.csv'], ['quoted.csv'], ['ragged.csv'],
+  ['cr-and-blank-lines.csv'], ['aliases.csv'], ['rejected-cells.csv', { digits: '3' }],
+  ['malformed-quote.csv'], ['unclosed-quote.csv'], ['quote-in-header.csv'],
+  ['no-tmhh-column.csv'], ['delimiter-guess.csv'], ['empty.csv'], ['only-blank-lines.csv'],
+  ['hostile.csv'], ['long-field.csv'], ['field--2.csv'], ['field--1.csv'], ['field-0.csv'], ['long-record.csv'], ['long-last-record.csv'],
+  ['random.csv', { sigma: '0.3' }], ['random-semicolon.csv'],
+];
+
+function generateCorpus() {
+  const write = (name, text) => fs.writeFileSync(path.join(scratch, name), text);
+  const big = 'x'.repeat((1 << 20) + (1 << 16) + 10);
+  write('long-field.csv', 'Tm-HH,Tm-ice,Note\n-30,-10,ok\n-30,-10,"' + big + '"\n');
+  // around the end of the batch reader's field buffer: which message comes
+  // depends on the exact byte where it runs out
+  const capacity = (1 << 20) + (1 << 16);
+  for (const n of [capacity - 2, capacity - 1, capacity]) {
+    write('field-' + (n - capacity) + '.csv', 'Tm-HH,Tm-ice,Note\n-30,-10,"' + 'q'.repeat(n) + '"\n');
+  }
+  write('long-record.csv', 'Tm-HH,Tm-ice,A,B\n-30,-10,' + 'y'.repeat(600000) + ',' + 'z'.repeat(600000) + '\n');
+  write('long-last-record.csv', 'Tm-HH,Tm-ice,A\n-30,-10,' + 'y'.repeat(1 << 20));
+  // pseudo-random rows with every kind of cell, in two dialects
+  let seed = 12345;
+  const rand = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
+  const cell = (comma) => {
+    const k = rand();
+    if (k < 0.03) return '';
+    if (k < 0.05) return 'n/a';
+    if (k < 0.07) return '"' + (-60 * rand()).toFixed(1) + '"';
+    const v = (-60 * rand() + 5).toFixed(Math.floor(rand() * 5));
+    return comma ? v.replace('.', ',') : v;
+  };
+  for (const [name, d, comma] of [['random.csv', ',', false], ['random-semicolon.csv', ';', true]]) {
+    const lines = ['Sample' + d + 'Tm-HH' + d + 'Tm-ice' + d + 'Group'];
+    for (let i = 0; i < 3000; ++i) {
+      lines.push('S' + i + d + cell(comma) + d + cell(comma) + d + 'FIA-' + Math.floor(rand() * 9));
+    }
+    write(name, lines.join(d === ';' ? '\r\n' : '\n') + '\n');
+  }
+}
+
+const corpusFile = (name) => fs.existsSync(path.join(corpus, name)) ? path.join(corpus, name)
+                                                                      : path.join(scratch, name);
+
+async function checkTable(page, input, name, outcome, batchResult) {
+  if (batchResult.status === 2) {
+    assert.equal(outcome, 'error', name + ': quenwell-batch refused it, the page must too');
+    assert.equal(batchResult.bytes, undefined);
+    const shown = await page.$eval('#table-error', (e) => e.textContent);
+    assert.equal(shown, expectedError(batchResult.stderr, input, name), name);
+    assert.equal(await page.$eval('#results', (e) => e.hidden), true, name + ': no table after an error');
+    return;
+  }
+  assert.equal(outcome, 'done', name + ': ' + await page.$eval('#table-error', (e) => e.textContent));
+  const csv = await downloaded(page, 'Download CSV');
+  assert.ok(csv.bytes.equals(batchResult.bytes), name + ': the downloaded CSV differs from quenwell-batch\'s');
+  // the rows that were not computed stand out, each with its reason
+  const rejected = batchResult.stderr.split('\n').filter((l) => l.startsWith('quenwell-batch:')).length;
+  assert.match(await page.$eval('#result-summary', (e) => e.textContent),
+               new RegExp(' ' + rejected.toLocaleString('en') + ' not computed'), name);
+  const shownRejected = await page.$$eval('#result-table tbody tr.rejected td.warning',
+                                          (cells) => cells.every((c) => c.textContent !== ''));
+  assert.ok(shownRejected, name + ': a rejected row without its message');
+}
+
+test('table: the corpus through "Open a table" gives quenwell-batch\'s bytes and errors', async () => {
+  generateCorpus();
+  const page = await openPage();
+  for (const [name, opts = {}] of fileCases) {
+    const input = corpusFile(name);
+    await setOptions(page, opts);
+    const extra = [];
+    if (opts.digits) extra.push('--digits', opts.digits);
+    if (opts.sigma) extra.push('--sigma', opts.sigma);
+    const expected = runBatch(input, extra);
+    if (opts.sigma === '1,5') {
+      // the batch tool refuses a decimal comma in its option; so does the page
+      assert.equal(expected.status, 2);
+      assert.equal(await openTable(page, input), 'error');
+      assert.match(await page.$eval('#table-error', (e) => e.textContent), /±σ must be a number/);
+      continue;
+    }
+    await checkTable(page, input, name, await openTable(page, input), expected);
+  }
+  await closePage(page);
+});
+
+test('table: "Paste a table" reads tab-separated cells as quenwell-batch --delimiter tab', async () => {
+  const page = await openPage();
+  const pasted = [
+    'Sample\tTm-HH\tTm-ice\tNote\nP1\t-30\t-10\tcomma, inside\nP2\t-21.2\t-5\t"quoted"\nP3\t-60\t-70\t\n',
+    'Tm-HH\tTm-ice\n-30,5\t-10\n',                       // a decimal comma is not read in a tab table
+    'Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n',          // malformed quoting
+    'Sample,Tm-HH,Tm-ice\nA,-30,-10\n',                   // commas are not cells here
+  ];
+  for (const [i, text] of pasted.entries()) {
+    const file = path.join(scratch, 'pasted-' + i + '.tsv');
+    fs.writeFileSync(file, text);
+    const expected = runBatch(file, ['--delimiter', 'tab']);
+    const outcome = await pasteTable(page, text);
+    await checkTable(page, file, 'pasted table', outcome, expected);
+  }
+  await closePage(page);
+});
+
+test('table: drag and drop, paging, options recompute, diagram SVG well-formed', async () => {
+  const page = await openPage();
+  const input = corpusFile('random.csv');
+  const bytes = fs.readFileSync(input).toString('latin1');
+  await startTable(page);
+  await page.evaluate((text) => {
+    const data = new DataTransfer();
+    const raw = Uint8Array.from(text, (c) => c.charCodeAt(0));
+    data.items.add(new File([raw], 'random.csv', { type: 'text/csv' }));
+    document.getElementById('drop-zone').dispatchEvent(
+      new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, bytes);
+  assert.equal(await tableOutcome(page), 'done');
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(input).bytes));
+  assert.equal(await page.$eval('#page-info', (e) => e.textContent), 'rows 1–100 of 3,000');
+  assert.equal(await page.$$eval('#result-table tbody tr', (r) => r.length), 100);
+  await (await button(page, 'Next page')).click();
+  await page.waitForFunction(() => document.getElementById('page-info').textContent.startsWith('rows 101–200'));
+  const firstCell = await page.$eval('#result-table tbody tr td:nth-child(2)', (e) => e.textContent);
+  assert.equal(firstCell, 'S100');
+
+  // grouped by a column: a legend with its groups; error bars with sigma
+  await startTable(page);
+  await (await control(page, 'Group column')).select('Group');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await setText(page, '±σ (°C)', '0.5');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'done');
+  const svg = (await downloaded(page, 'Download SVG')).bytes.toString('utf8');
+  const check = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    return { wellFormed: !doc.querySelector('parsererror'), root: doc.documentElement.nodeName,
+             texts: [...doc.querySelectorAll('text')].map((t) => t.textContent),
+             markers: doc.querySelectorAll('circle, polygon').length };
+  }, svg);
+  assert.ok(check.wellFormed, 'the SVG is not well-formed');
+  assert.equal(check.root, 'svg');
+  assert.ok(check.texts.includes('Group') && check.texts.includes('FIA-0'), 'legend missing');
+  assert.ok(check.markers > 100, 'points missing');
+  assert.ok(svg.includes('<line') && svg.includes('stroke="#'), 'error bars missing');
+  await closePage(page);
+});
+
+test('hostile cells, group and column names show literally and run nothing', async () => {
+  const page = await openPage();
+  const input = corpusFile('hostile.csv');
+  assert.equal(await openTable(page, input), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('<img src=x onerror=alert(1)>');
+  assert.equal(await tableOutcome(page), 'done');
+  const seen = await page.evaluate(() => ({
+    images: document.querySelectorAll('#result-table img, #group img, script:not([src])').length,
+    headers: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
+    cells: [...document.querySelectorAll('#result-table td')].map((t) => t.textContent),
+    options: [...document.querySelectorAll('#group option')].map((o) => o.textContent),
+  }));
+  assert.equal(seen.images, 0);
+  assert.ok(seen.headers.includes('<img src=x onerror=alert(1)>'));
+  assert.ok(seen.cells.includes('<img src=x onerror=alert(1)>'));
+  assert.ok(seen.cells.includes('</script><script>alert(2)</script>'));
+  assert.ok(seen.cells.includes('</script>'));
+  assert.ok(seen.cells.includes('<svg onload=alert(3)>'));
+  assert.ok(seen.options.includes('<img src=x onerror=alert(1)>'));
+  const csv = await downloaded(page, 'Download CSV');
+  assert.ok(csv.bytes.equals(runBatch(input).bytes));
+  const svg = (await downloaded(page, 'Download SVG')).bytes.toString('utf8');
+  const legend = await page.evaluate((text) => {
+    const doc = new DOMParser().parseFromString(text, 'image/svg+xml');
+    return { wellFormed: !doc.querySelector('parsererror'),
+             texts: [...doc.querySelectorAll('text')].map((t) => t.textContent),
+             elements: [...doc.querySelectorAll('*')].map((e) => e.localName) };
+  }, svg);
+  assert.ok(legend.wellFormed, 'the SVG is not well-formed');
+  // long names are cut with an ellipsis, but what shows is the literal text
+  const literal = (text) => legend.texts.some((t) => t.replace(/\u2026$/, '').length >= 20 &&
+                                                  text.startsWith(t.replace(/\u2026$/, '')));
+  assert.ok(literal('<img src=x onerror=alert(1)>'), 'legend title not literal');
+  assert.ok(literal('</script><script>alert(2)</script>'), 'group name not literal');
+  assert.ok(legend.texts.includes('&amp; &lt;b&gt;'), 'group name not literal');
+  assert.ok(!legend.elements.includes('img') && !legend.elements.includes('script'));
+  await closePage(page);
+});
+
+test('the page works from a static web server too', async () => {
+  const server = http.createServer((req, res) => {
+    const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
+    const file = path.join(site, name);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file)) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css' };
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    res.end(fs.readFileSync(file));
+  });
+  await new Promise((r) => server.listen(0, '127.0.0.1', r));
+  try {
+    const page = await openPage('http://127.0.0.1:' + server.address().port + '/');
+    assert.deepEqual(await calculate(page, '-25', '-10'), { xNaCl: '0.61', salinity: '14.00', warnings: [] });
+    const input = corpusFile('semicolon-decimal-comma.csv');
+    await checkTable(page, input, 'semicolon-decimal-comma.csv', await openTable(page, input), runBatch(input));
+    await closePage(page);
+  } finally {
+    server.close();
+  }
+});
+
+(async () => {
+  await startBrowser();
+  let failed = 0;
+  for (const t of tests) {
+    const started = Date.now();
+    try {
+      await t.fn();
+      console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
+    } catch (error) {
+      ++failed;
+      console.log(`FAIL  ${t.name}\n      ${String(error.stack || error).split('\n').slice(0, 6).join('\n      ')}`);
+    }
+  }
+  await browser.close();
+  fs.rmSync(scratch, { recursive: true, force: true });
+  console.log(failed === 0 ? `all ${tests.length} browser tests passed` : `${failed} of ${tests.length} browser tests failed`);
+  process.exit(failed === 0 ? 0 : 1);
+})();
