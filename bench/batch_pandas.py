@@ -72,8 +72,9 @@ def main(source, target):
     nan = np.nan
     table["XNaCl"] = np.where(accepted, x, nan)
     table["Salinity_wt%"] = np.where(accepted, salinity, nan)
-    table["NaCl_wt%"] = np.where(accepted, salinity * x, nan)
-    table["CaCl2_wt%"] = np.where(accepted, salinity - salinity * x, nan)
+    nacl = salinity * np.minimum(x, 1.0)  # XNaCl just above 1 splits as 1
+    table["NaCl_wt%"] = np.where(accepted, nacl, nan)
+    table["CaCl2_wt%"] = np.where(accepted, salinity - nacl, nan)
     table["Branch"] = np.where(accepted, branch, "")
     table["Warning"] = warning
     table.to_csv(target, index=False, float_format="%.2f")

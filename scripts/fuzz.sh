@@ -2,20 +2,26 @@
 # Builds the libFuzzer targets with clang and runs each for a while.
 #   scripts/fuzz.sh [SECONDS_EACH]     (default 10: a smoke run)
 # A broken invariant or a crash stops with the input saved as crash-* in
-# build-fuzz/ and a non-zero exit.
+# build-fuzz/ and a non-zero exit. A target with seeds in fuzz/seeds/TARGET/
+# starts from them; the corpus it grows stays in build-fuzz/corpus-TARGET/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=build-fuzz
+targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 
-for target in fuzz_parse fuzz_format fuzz_calculate; do
+for target in "${targets[@]}"; do
   corpus="$build/corpus-$target"
   mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$target" ] && seeds=("$PWD/fuzz/seeds/$target")
+  max_len=256
+  [ "$target" = fuzz_table ] && max_len=2048  # whole tables, not single numbers
   echo "== $target: ${seconds}s"
-  (cd "$build" && "./fuzz/$target" -max_total_time="$seconds" -max_len=256 -print_final_stats=1 \
-      "corpus-$target" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|invariant' || true)
+  (cd "$build" && "./fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
+      "corpus-$target" "${seeds[@]}" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|invariant' || true)
   (cd "$build" && ! ls crash-* leak-* timeout-* >/dev/null 2>&1) || { echo "$target found a failing input"; exit 1; }
 done

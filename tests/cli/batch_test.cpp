@@ -351,6 +351,24 @@ TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
     EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
 }
 
+// Every row is read into the same reused record: a long table keeps every
+// row in order, each with its own cells and its own result or reason.
+TEST_F(Batch, LongTableKeepsEveryRowInOrder)
+{
+    constexpr int kRows = 5000;
+    const auto row = [](int i) { return std::to_string(i) + (i % 7 == 0 ? ",x,-10" : ",-30,-10"); };
+    std::string input = "id,Tm-HH,Tm-ice\n";
+    for (int i = 0; i < kRows; ++i)
+        input += row(i) + "\n";
+    const Result r = Run({}, input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), kRows + 1u);
+    for (int i = 0; i < kRows; ++i)
+        ASSERT_EQ(lines[i + 1], row(i) + (i % 7 == 0 ? ",,,,,,Tm-HH 'x' is not a number"
+                                                     : ",0.34,14.05,4.84,9.21,ternary,"));
+}
+
 // The exit status says which of three outcomes a run had; usage and input
 // errors write no table at all.
 struct StatusCase {

@@ -1,0 +1,624 @@
+// quenwell-batch's table path on any bytes: the first kOptionBytes choose the
+// options, the rest is the CSV file, fed through a memory file to the batch
+// tool's own reader, the table library and the batch tool's writer. The
+// output table is then checked against an independent reading of the input
+// (ReadCsv below, RFC 4180 as the batch tool takes it):
+//   - the table fails exactly when the input is malformed or empty or lacks a
+//     column it needs, and then there is only the error, no partial table;
+//   - otherwise the output has one row per input record, in order, with every
+//     input cell in its place byte for byte, and each row knows its line;
+//   - a row has results exactly when its Warning is empty; every result number
+//     has the form that --digits and the decimal mark ask for, and is not
+//     negative;
+//   - the writer quotes only where it must and ends every line as the
+//     input's first line ends.
+// One input in kWholeRunEvery also goes through the whole batch run
+// (RunBatch: its read-ahead thread, its -o file, its messages), which must
+// agree: the same output bytes, no file at all after a failure, one message
+// per row without results naming its line, every row seen by an observer,
+// also the rows before an error. (The whole run starts a thread and commits
+// a file: several times slower than the table alone.)
+// Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
+// docs/inclusions.csv, each behind three sets of option bytes.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sanitizer/common_interface_defs.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "cli/batch.h"
+#include "cli/csv_reader.h"
+#include "cli/csv_writer.h"
+#include "cli/options.h"
+#include "fuzz/fuzz_check.h"
+#include "table/table.h"
+
+namespace {
+
+using quenwell::fuzz::Check;
+namespace cli = quenwell::cli;
+namespace table = quenwell::table;
+using Cells = std::vector<std::string>;
+
+// The option bytes at the start of every input:
+//   [0] bits 0-1: delimiter: detected, comma, semicolon, tab
+//       bits 2-3: decimal mark: by the delimiter, --decimal-comma,
+//                 --no-decimal-comma, by the delimiter
+//       bit 4: --sigma; bit 5: a group column; bit 6: --hh and --ice by name
+//       bit 7: free, for the next option of the table path (a summary of the
+//              rows: draw it here, pass it in RunTable and CheckWholeRun and
+//              check what it gives beside the table's checks)
+//   [1] --digits: the byte modulo 18
+//   [2] --sigma: the byte scaled to 0..10 degrees C
+//   [3] the group column: the header cell of that number modulo the header's
+//       width plus one; the one past the end is a name no cell has
+//   [4] --hh (low four bits) and --ice (high four bits): header cell numbers
+//       modulo the header's width
+constexpr std::size_t kOptionBytes = 5;
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+constexpr std::uint32_t kWholeRunEvery = 32;
+
+struct Table {
+    bool wellFormed = true;  ///< false: malformed quoting or an unclosed quote
+    std::vector<Cells> records;  ///< the records completed before any error
+    std::vector<long> lines;     ///< the line on which each record begins
+};
+
+// Reads CSV as the batch tool must: quotes only around a whole field, with
+// doubled quotes inside; LF, CRLF and CR end a record outside quotes; blank
+// lines and records of empty cells only (",,") are no records; blanks are
+// data. `line` is the line on which `text` begins.
+Table ReadCsv(std::string_view text, char delimiter, long line = 1)
+{
+    enum { RowNotBegun, FieldNotBegun, Unquoted, Quoted, QuoteInQuoted } state = RowNotBegun;
+    Table t;
+    Cells record;
+    std::string field;
+    const auto endField = [&] {
+        record.push_back(std::move(field));
+        field.clear();
+    };
+    const auto endRecord = [&] {
+        endField();
+        if (std::all_of(record.begin(), record.end(), [](const std::string& c) { return c.empty(); }))
+            t.lines.pop_back();
+        else
+            t.records.push_back(std::move(record));
+        record.clear();
+        state = RowNotBegun;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const bool lineEnd = c == '\n' || c == '\r';
+        switch (state) {
+        case RowNotBegun:
+            if (lineEnd)
+                break;
+            t.lines.push_back(line);
+            state = FieldNotBegun;
+            [[fallthrough]];
+        case FieldNotBegun:
+            if (c == '"')
+                state = Quoted;
+            else if (c == delimiter)
+                endField();
+            else if (lineEnd)
+                endRecord();
+            else {
+                field += c;
+                state = Unquoted;
+            }
+            break;
+        case Unquoted:
+            if (c == '"') {
+                t.wellFormed = false;
+            } else if (c == delimiter) {
+                endField();
+                state = FieldNotBegun;
+            } else if (lineEnd) {
+                endRecord();
+            } else {
+                field += c;
+            }
+            break;
+        case Quoted:
+            if (c == '"')
+                state = QuoteInQuoted;
+            else
+                field += c;
+            break;
+        case QuoteInQuoted:
+            if (c == '"') {
+                field += c;
+                state = Quoted;
+            } else if (c == delimiter) {
+                endField();
+                state = FieldNotBegun;
+            } else if (lineEnd) {
+                endRecord();
+            } else {
+                t.wellFormed = false;
+            }
+            break;
+        }
+        if (!t.wellFormed)
+            break;
+        if (c == '\n' || (c == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++line;
+    }
+    if (state == Quoted)
+        t.wellFormed = false;
+    else if (t.wellFormed && state != RowNotBegun)
+        endRecord();
+    t.lines.resize(t.records.size());
+    return t;
+}
+
+// The lines before the header made of delimiters only, of any of the three
+// kinds, are passed over before the delimiter is known: their length and
+// number.
+std::pair<std::size_t, long> LeadingBlankLines(std::string_view text)
+{
+    std::size_t at = 0;
+    long lines = 0;
+    while (true) {
+        std::size_t j = at;
+        while (j < text.size() && (text[j] == ',' || text[j] == ';' || text[j] == '\t'))
+            ++j;
+        if (j == text.size() || (text[j] != '\n' && text[j] != '\r'))
+            return {at, lines};
+        at = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
+        ++lines;
+    }
+}
+
+// The CSV text of one record as the batch tool writes it: a field is quoted
+// only when it holds the delimiter, a quote or a line break.
+void AppendRecord(std::string& out, const Cells& record, char delimiter, const char* lineEnd)
+{
+    for (std::size_t i = 0; i < record.size(); ++i) {
+        if (i > 0)
+            out += delimiter;
+        const std::string& f = record[i];
+        if (f.find_first_of(std::string{delimiter, '"', '\n', '\r'}) == std::string::npos) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (char c : f) {
+            out += c;
+            if (c == '"')
+                out += '"';
+        }
+        out += '"';
+    }
+    out += lineEnd;
+}
+
+table::Record ToRecord(const Cells& cells)
+{
+    table::Record r;
+    for (const std::string& c : cells)
+        r.Append(c);
+    return r;
+}
+
+// -?[0-9]+, then the decimal mark and exactly `digits` digits when digits > 0.
+bool IsResultNumber(std::string_view text, int digits, char mark)
+{
+    std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+    const std::size_t begin = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    if (i == begin)
+        return false;
+    if (digits == 0)
+        return i == text.size();
+    if (text.size() != i + 1 + static_cast<std::size_t>(digits) || text[i] != mark)
+        return false;
+    for (++i; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// What the rows look like to something besides the table (a diagram, a
+// summary): every row and its result, and the group column as a diagram
+// finds it.
+class Observer final : public cli::RowObserver {
+public:
+    std::optional<std::string> groupName;
+    std::vector<Cells> rows;
+    std::vector<bool> computed;
+
+    cli::Status OnHeader(const table::Record& header, const table::TemperatureColumns&) override
+    {
+        if (!groupName)
+            return cli::Ok();
+        const table::GroupSearch search = table::FindGroupColumn(header, *groupName);
+        if (!search.column)
+            return cli::Error{search.error};
+        Check(*search.column < header.size(), "group column beyond the header");
+        return cli::Ok();
+    }
+    void OnRow(const table::Record& row, const table::RowResult& result) override
+    {
+        Cells cells;
+        for (std::size_t i = 0; i < row.size(); ++i)
+            cells.emplace_back(row[i]);
+        rows.push_back(std::move(cells));
+        computed.push_back(result.computed());
+    }
+};
+
+// The files and descriptors every run reuses.
+struct Scratch {
+    std::string dir;        // holds the -o file and nothing else
+    std::string outPath;
+    int inputFd = -1;       // a memory file with the CSV bytes
+    std::string inputPath;  // its name for open()
+    int messagesFd = -1;    // a memory file that stands in for standard error
+    int tableFd = -1;       // a memory file for the output table
+    int stderrFd = -1;      // the real standard error
+};
+
+Scratch& TheScratch()
+{
+    static Scratch* s = [] {
+        auto* made = new Scratch;
+        const char* shm = "/dev/shm";
+        const char* tmp = std::getenv("TMPDIR");
+        std::string base = access(shm, W_OK) == 0 ? shm : tmp && *tmp ? tmp : "/tmp";
+        std::string templ = base + "/quenwell-fuzz-table-XXXXXX";
+        Check(mkdtemp(templ.data()) != nullptr, "cannot make a scratch folder");
+        made->dir = templ;
+        made->outPath = templ + "/out.csv";
+        made->inputFd = memfd_create("input.csv", MFD_CLOEXEC);
+        made->messagesFd = memfd_create("messages", MFD_CLOEXEC);
+        made->tableFd = memfd_create("output.csv", MFD_CLOEXEC);
+        made->stderrFd = dup(STDERR_FILENO);
+        Check(made->inputFd >= 0 && made->messagesFd >= 0 && made->tableFd >= 0 &&
+                  made->stderrFd >= 0,
+              "cannot make the memory files");
+        made->inputPath = "/proc/self/fd/" + std::to_string(made->inputFd);
+        // A sanitizer's report must reach the real standard error even while
+        // the batch run's messages are caught.
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(made->stderrFd)));
+        std::atexit([] {
+            unlink(TheScratch().outPath.c_str());
+            rmdir(TheScratch().dir.c_str());
+        });
+        return made;
+    }();
+    return *s;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    for (off_t at = 0;;) {
+        const ssize_t n = pread(fd, buffer, sizeof buffer, at);
+        Check(n >= 0, "cannot read back a file");
+        if (n == 0)
+            return text;
+        text.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
+}
+
+// The names in the scratch folder.
+std::vector<std::string> ScratchFiles(const Scratch& s)
+{
+    std::vector<std::string> names;
+    DIR* d = opendir(s.dir.c_str());
+    Check(d != nullptr, "cannot list the scratch folder");
+    while (const dirent* e = readdir(d)) {
+        const std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(name);
+    }
+    closedir(d);
+    return names;
+}
+
+std::vector<std::string> Lines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        Check(end != std::string_view::npos, "a message without its line end");
+        lines.emplace_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
+}
+
+void Empty(int fd)
+{
+    Check(ftruncate(fd, 0) == 0 && lseek(fd, 0, SEEK_SET) == 0, "cannot empty a memory file");
+}
+
+// The table alone, put together as the batch run puts it, without its
+// read-ahead thread and its files: the output table's bytes, or the error.
+struct TableRun {
+    std::optional<std::string> error;
+    std::string output;
+    std::vector<long> lines;  ///< the line the reader gave each row
+};
+
+TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch& s)
+{
+    TableRun run;
+    Check(lseek(s.inputFd, 0, SEEK_SET) == 0, "cannot rewind the input file");
+    cli::CsvReader reader(s.inputFd);
+    if (const cli::Status opened = reader.Open(options.delimiter.value_or(0)); !opened) {
+        run.error = opened.error().message;
+        return run;
+    }
+    table::Record header;
+    if (const cli::Result<bool> read = reader.Next(header); !read || !*read) {
+        run.error = read ? "empty" : read.error().message;
+        return run;
+    }
+    const table::ColumnSearch search =
+        table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
+    if (!search.columns) {
+        run.error = search.error;
+        return run;
+    }
+    if (const cli::Status suits = observer.OnHeader(header, *search.columns); !suits) {
+        run.error = suits.error().message;
+        return run;
+    }
+    table::TableLayout layout;
+    layout.width = header.size();
+    layout.columns = *search.columns;
+    layout.decimalComma =
+        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
+    layout.sigma = options.sigma;
+    table::ResultFormat format;
+    format.digits = options.digits;
+    format.decimalComma = layout.decimalComma;
+    format.sigma = options.sigma.has_value();
+
+    Empty(s.tableFd);
+    cli::CsvWriter out(s.tableFd, reader.delimiter(), reader.crlf());
+    if (reader.hadByteOrderMark())
+        out.Raw(kBom);
+    table::HeaderCells(header, format, out);
+    Check(out.EndRecord().ok(), "cannot write the header");
+    table::Record row;
+    while (true) {
+        const cli::Result<bool> read = reader.Next(row);
+        if (!read) {
+            run.error = read.error().message;
+            run.lines.clear();
+            return run;
+        }
+        if (!*read)
+            break;
+        const table::RowResult result = table::EvaluateRow(row, layout);
+        table::RowCells(row, layout.width, result, format, out);
+        Check(out.EndRecord().ok(), "cannot write a row");
+        observer.OnRow(row, result);
+        run.lines.push_back(row.line());
+    }
+    Check(out.Flush().ok(), "cannot write the table");
+    run.output = ReadAll(s.tableFd);
+    return run;
+}
+
+// The whole batch run on the same input and options: it must give the same
+// table as RunTable, in a file only when it did not fail, and its messages.
+void CheckWholeRun(cli::Options options, const std::optional<std::string>& groupName,
+                   const TableRun& tableRun, const std::vector<Cells>& rows,
+                   const std::vector<std::string>& warnings, const Scratch& s)
+{
+    Observer observer;
+    observer.groupName = groupName;
+    Empty(s.messagesFd);
+    unlink(s.outPath.c_str());
+    options.input = s.inputPath;
+    options.output = s.outPath;
+    std::fflush(stderr);
+    dup2(s.messagesFd, STDERR_FILENO);
+    const int status = cli::RunBatch(options, {&observer});
+    std::fflush(stderr);
+    dup2(s.stderrFd, STDERR_FILENO);
+    const std::vector<std::string> messages = Lines(ReadAll(s.messagesFd));
+    const std::vector<std::string> files = ScratchFiles(s);
+
+    if (tableRun.error) {
+        Check(status == cli::kFailed, "the whole run did not fail");
+        Check(files.empty(), "a failed run left a file");
+        Check(!messages.empty() && messages.back().find(*tableRun.error) != std::string::npos,
+              "a failed run without its error");
+        for (const std::string& line : messages)
+            Check(line.rfind("quenwell-batch:", 0) == 0, "a message without the program's name");
+        // After a reading error, exactly the rows before it.
+        Check(observer.rows.size() <= rows.size() &&
+                  std::equal(observer.rows.begin(), observer.rows.end(), rows.begin()),
+              "the rows before an error");
+        return;
+    }
+    Check(files == std::vector<std::string>{"out.csv"}, "the output file is missing or has company");
+    const int outFd = open(s.outPath.c_str(), O_RDONLY | O_CLOEXEC);
+    Check(outFd >= 0, "cannot open the output file");
+    const std::string output = ReadAll(outFd);
+    close(outFd);
+    Check(output == tableRun.output, "the whole run wrote another table");
+    Check(observer.rows == rows, "the observer saw other rows");
+
+    std::vector<std::string> expected;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        if (!warnings[r].empty())
+            expected.push_back("quenwell-batch:" + s.inputPath + ":" +
+                               std::to_string(tableRun.lines[r]) + ": " + warnings[r]);
+    Check(status == (expected.empty() ? cli::kAllComputed : cli::kSomeRejected), "the exit status");
+    Check(messages == expected, "the messages are not one per row without results");
+}
+
+std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t h = 2166136261u;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ data[i]) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < kOptionBytes)
+        return 0;
+    const std::string_view input(reinterpret_cast<const char*>(data) + kOptionBytes,
+                                 size - kOptionBytes);
+    // The reader looks at its first 64 KiB at once for the mark and the
+    // delimiter; the independent reading below looks at all of it.
+    if (input.size() > (1 << 16))
+        return 0;
+
+    // The input's own structure, read independently.
+    const bool bom = input.substr(0, 3) == kBom;
+    // UTF-16 is refused: its marks, or a zero byte near the start.
+    const bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF" ||
+                       input.substr(0, 256).find('\0') != std::string_view::npos;
+    const auto [blankBytes, blankLines] = LeadingBlankLines(bom ? input.substr(3) : input);
+    const std::string_view body = input.substr((bom ? 3 : 0) + blankBytes);
+    static constexpr char kDelimiters[] = {0, ',', ';', '\t'};
+    const char givenDelimiter = kDelimiters[data[0] & 3];
+    const char delimiter = givenDelimiter != 0 ? givenDelimiter : table::DetectDelimiter(body);
+    const Table in = ReadCsv(body, delimiter, 1 + blankLines);
+    const std::size_t firstLf = body.find('\n');
+    const bool crlf = firstLf != std::string_view::npos && firstLf > 0 && body[firstLf - 1] == '\r';
+    const Cells* header = in.records.empty() ? nullptr : &in.records[0];
+    const std::vector<Cells> rows(in.records.begin() + (header ? 1 : 0), in.records.end());
+
+    // The options.
+    cli::Options options;
+    const int mark = (data[0] >> 2) & 3;
+    if (givenDelimiter != 0)
+        options.delimiter = givenDelimiter;
+    if (mark == 1 || mark == 2)
+        options.decimalComma = mark == 1;
+    if (data[0] & 0x10)
+        options.sigma = data[2] * 10.0 / 255.0;
+    options.digits = data[1] % 18;
+    Observer observer;
+    if (header && (data[0] & 0x20)) {
+        const std::size_t pick = data[3] % (header->size() + 1);
+        observer.groupName = pick < header->size() ? (*header)[pick] : "no such column";
+    }
+    if (header && (data[0] & 0x40)) {
+        options.hhColumn = (*header)[(data[4] & 15) % header->size()];
+        options.iceColumn = (*header)[(data[4] >> 4) % header->size()];
+    }
+    const bool decimalComma =
+        options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
+    const char decimalMark = decimalComma ? ',' : '.';
+
+    // When the table must fail.
+    bool mustFail = utf16 || !in.wellFormed || !header;
+    if (!mustFail) {
+        const table::Record h = ToRecord(*header);
+        mustFail = !table::FindTemperatureColumns(h, options.hhColumn, options.iceColumn).columns ||
+                   (observer.groupName && !table::FindGroupColumn(h, *observer.groupName).column);
+    }
+
+    Scratch& s = TheScratch();
+    Check(ftruncate(s.inputFd, 0) == 0 &&
+              pwrite(s.inputFd, input.data(), input.size(), 0) ==
+                  static_cast<ssize_t>(input.size()),
+          "cannot fill the input file");
+    const TableRun tableRun = RunTable(options, observer, s);
+    const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
+    if (mustFail) {
+        Check(tableRun.error.has_value(), "a table that had to fail did not");
+        Check(!tableRun.error->empty(), "an error without a message");
+        if (wholeRun)
+            CheckWholeRun(options, observer.groupName, tableRun, rows, {}, s);
+        return 0;
+    }
+    Check(!tableRun.error, "a sound table failed");
+    Check(observer.rows == rows, "the observer saw other rows");
+    Check(tableRun.lines.size() == rows.size() &&
+              std::equal(tableRun.lines.begin(), tableRun.lines.end(), in.lines.begin() + 1),
+          "a row's line");
+
+    // The output table: its bytes are exactly the writer's form of its cells.
+    const std::string_view outText = tableRun.output;
+    Check(outText.substr(0, 3) == kBom || !bom, "the byte-order mark is lost");
+    const std::string_view outBody = bom ? outText.substr(3) : outText;
+    const Table out = ReadCsv(outBody, delimiter);
+    Check(out.wellFormed, "malformed output");
+    std::string rewritten;
+    for (const Cells& r : out.records)
+        AppendRecord(rewritten, r, delimiter, crlf ? "\r\n" : "\n");
+    Check(rewritten == outBody, "the output is not quoted or ended as it should be");
+    Check(out.records.size() == in.records.size(), "not one output row per input row");
+
+    // The header: its own cells, then the result columns.
+    const std::size_t width = header->size();
+    Cells expectedHeader = *header;
+    for (const char* name : table::kResultColumns)
+        expectedHeader.emplace_back(name);
+    if (options.sigma)
+        for (const char* name : table::kSdColumns)
+            expectedHeader.emplace_back(name);
+    Check(out.records[0] == expectedHeader, "the header is not kept");
+
+    // Every row: its own cells in place, then results or a reason.
+    const std::size_t resultCells = expectedHeader.size() - width;
+    std::vector<std::size_t> numberCells = {0, 1, 2, 3};
+    if (options.sigma) {
+        numberCells.push_back(6);
+        numberCells.push_back(7);
+    }
+    std::vector<std::string> warnings;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Cells& row = rows[r];
+        const Cells& o = out.records[r + 1];
+        Check(o.size() == std::max(row.size(), width) + resultCells, "a row of the wrong width");
+        for (std::size_t i = 0; i < width; ++i)
+            Check(o[i] == (i < row.size() ? row[i] : std::string()), "an input cell is changed");
+        for (std::size_t i = width; i < row.size(); ++i)
+            Check(o[i + resultCells] == row[i], "a cell beyond the header is changed");
+        const std::string& warning = o[width + 5];
+        const bool computed = warning.empty();
+        Check(computed == observer.computed[r], "the table and the observer disagree");
+        if (row.size() != width)
+            Check(!computed, "a row of another width than the header has results");
+        if (computed) {
+            Check(!o[width + 4].empty(), "results without a branch");
+            for (std::size_t k : numberCells) {
+                const std::string& text = o[width + k];
+                Check(IsResultNumber(text, options.digits, decimalMark), "a result number's form");
+                Check(text[0] != '-', "a negative result");
+            }
+        } else {
+            for (std::size_t k = 0; k < resultCells; ++k)
+                if (k != 5)
+                    Check(o[width + k].empty(), "results beside a warning");
+            Check(warning.find_first_of("\r\n") == std::string::npos, "a warning of several lines");
+        }
+        warnings.push_back(warning);
+    }
+    if (wholeRun)
+        CheckWholeRun(options, observer.groupName, tableRun, rows, warnings, s);
+    return 0;
+}
