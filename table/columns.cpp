@@ -7,6 +7,8 @@ namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+}  // namespace
+
 std::string_view TrimBlanks(std::string_view s)
 {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
@@ -25,6 +27,8 @@ bool EqualNoCase(std::string_view a, std::string_view b)
             return false;
     return true;
 }
+
+namespace {
 
 // "Tm" + separator + word, where the separator is one of "-", "", "_", " "
 // or the word stands in parentheses.
