@@ -391,6 +391,7 @@ struct TableRun {
     std::string output;
     std::vector<long> lines;  ///< the line the reader gave each row
     std::optional<std::string> summary;  ///< with --summary, when the table succeeded
+    std::vector<table::SkippedCells> skipped;  ///< summarised cells that are not numbers
 };
 
 TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch& s)
@@ -475,6 +476,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         f.digits = options.digits;
         f.crlf = reader.crlf();
         f.byteOrderMark = reader.hadByteOrderMark();
+        run.skipped = summarizer->skippedCells();
         run.summary = table::SummaryText(*summarizer, summarizer->Finish(), f);
     }
     return run;
@@ -545,6 +547,13 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
             expected.push_back("quenwell-batch:" + s.inputPath + ":" +
                                std::to_string(tableRun.lines[r]) + ": " + warnings[r]);
     Check(status == (expected.empty() ? cli::kAllComputed : cli::kSomeRejected), "the exit status");
+    // Then, from the summary, the summarised cells it left out.
+    for (const table::SkippedCells& k : tableRun.skipped) {
+        Check(k.count > 0, "a column without left-out cells is reported");
+        expected.push_back("quenwell-batch: " + k.column + ": " + std::to_string(k.count) +
+                           (k.count == 1 ? " cell is not a number; the summary leaves it out"
+                                         : " cells are not numbers; the summary leaves them out"));
+    }
     Check(messages == expected, "the messages are not one per row without results");
 }
 
