@@ -552,7 +552,7 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
         Check(k.count > 0, "a column without left-out cells is reported");
         expected.push_back("quenwell-batch: " + k.column + ": " + std::to_string(k.count) +
                            (k.count == 1 ? " cell is not a number; the summary leaves it out"
-                                         : " cells are not numbers; the summary leaves them out"));
+                                         : " cells are not a number; the summary leaves them out"));
     }
     Check(messages == expected, "the messages are not one per row without results");
 }
