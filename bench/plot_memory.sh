@@ -18,30 +18,37 @@ rows=${2:-1000000}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The table of bench/batch_vs_pandas.sh: same seed, same rows.
+# The table of bench/batch_vs_pandas.sh (same seed, same rows) with a Th
+# column for the Th-salinity diagram, drawn without the random numbers.
 python3 - "$work/in.csv" "$rows" <<'PY'
 import random, sys
 random.seed(20240611)
 path, rows = sys.argv[1], int(sys.argv[2])
 with open(path, "w") as f:
-    f.write("Sample,Tm-HH,Tm-ice,Note\n")
+    f.write("Sample,Tm-HH,Tm-ice,Note,Th\n")
     for i in range(rows):
         hh = round(random.uniform(-52.0, -21.2), 1)
         ice = round(random.uniform(hh, 0.0), 1)
-        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97}\n")
+        th = 150 + (i * 7919) % 2500 / 10
+        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97},{th}\n")
 PY
 echo "table: $rows rows"
-printf '%-28s %8s %10s %10s\n' run seconds peak_MB file_kB
+printf '%-32s %8s %10s %10s\n' run seconds peak_MB file_kB
 run() {
     local name=$1; shift
     /usr/bin/time -f "%e %M" -o "$work/time" "$batch" "$work/in.csv" -o /dev/null "$@" 2>/dev/null || true
     read -r s k < "$work/time"
     local size=0
     [[ $# -gt 0 && -f $work/${2##*/} ]] && size=$(( $(stat -c %s "$work/${2##*/}") / 1024 ))
-    printf '%-28s %8s %10d %10s\n' "$name" "$s" $(( k / 1024 )) "$size"
+    printf '%-32s %8s %10d %10s\n' "$name" "$s" $(( k / 1024 )) "$size"
 }
 run "table only"
 for f in svg pdf png; do
     run "--plot .$f" --plot "$work/d.$f"
     run "--plot .$f --sigma --group" --plot "$work/d.$f" --sigma 0.1 --group Note
+    run "th-salinity .$f --sigma --group" --plot "$work/d.$f" --plot-type th-salinity --sigma 0.1 \
+        --group Note
 done
+# With a summary beside it, the summary keeps its values for the medians.
+run "th-salinity .svg + --summary" --plot "$work/d.svg" --plot-type th-salinity --group Note \
+    --summary "$work/s.csv"

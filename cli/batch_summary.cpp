@@ -37,7 +37,10 @@ Status BatchSummary::OnHeader(const TableStart& table)
 
 void BatchSummary::OnRow(const Record& row, const table::RowResult& result)
 {
-    summarizer_->AddRow(row, result);
+    // A diagram only asks for the Th of each row as it comes: the values a
+    // summary keeps for its medians are kept only for a summary.
+    if (path_)
+        summarizer_->AddRow(row, result);
 }
 
 Status BatchSummary::OnEnd()

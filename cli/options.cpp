@@ -65,13 +65,11 @@ Status SetSigma(Options& o, std::string_view v)
 // later) and the widest w90 of a consistent group, in its unit.
 Status SetConsistency(Options& o, std::string_view v)
 {
-    const std::size_t eq = v.rfind('=');
-    const std::optional<double> width =
-        eq == std::string_view::npos ? std::nullopt : ParseNumber(v.substr(eq + 1));
-    if (eq == 0 || !width || !std::isfinite(*width) || *width < 0)
+    std::optional<table::ConsistencyWidth> width = table::ParseConsistencyWidth(v);
+    if (!width)
         return Error{"--consistency must be QUANTITY=WIDTH with a WIDTH of 0 or more, such as "
                      "Th=15, not '" + std::string(v) + "'"};
-    o.consistency.push_back({std::string(v.substr(0, eq)), *width});
+    o.consistency.push_back(std::move(*width));
     return Ok();
 }
 

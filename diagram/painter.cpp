@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLineF>
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,7 +12,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -290,9 +293,21 @@ MarkerStamp MakeStamp(std::size_t group, double pixelsPerPt)
     return stamp;
 }
 
-// Draws every point into one transparent image over `area` (page points),
-// then that image onto the page. Error bars first, as in the vector case.
-void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& projection,
+// Where one inclusion is drawn, in page points: its marker, and up to two
+// error bars. A point with no place in the diagram (no Th on the Th axis)
+// is not shown.
+struct PointShape {
+    bool shown = false;
+    QPointF marker;
+    std::array<QLineF, 2> bars;
+    std::size_t barCount = 0;
+};
+using ShapeOf = std::function<PointShape(const PlotPoint&)>;
+
+// Draws every shown point into one transparent image over `area` (page
+// points), then that image onto the page. Error bars first, as in the
+// vector case.
+void DrawPointLayer(QPainter& painter, const PlotData& data, const ShapeOf& shapeOf,
                     const QRectF& area)
 {
     // A raster device gets a layer at its own resolution; a vector one at
@@ -306,32 +321,29 @@ void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& p
     if (layer.isNull())
         return;
     layer.fill(Qt::transparent);
-    const auto toLayer = [&](DataPoint d) {
-        const PagePoint p = projection.Map(d);
-        return QPointF((p.x - area.left()) * pixelsPerPt, (p.y - area.top()) * pixelsPerPt);
+    const auto toLayer = [&](QPointF page) {
+        return QPointF((page.x() - area.left()) * pixelsPerPt, (page.y() - area.top()) * pixelsPerPt);
     };
     {
         QPainter p(&layer);
         p.setRenderHint(QPainter::Antialiasing);
         for (const PlotPoint& pt : data.points()) {
-            const bool xBar = std::isfinite(pt.xNaClSd) && pt.xNaClSd > 0.0;
-            const bool sBar = std::isfinite(pt.salinitySd) && pt.salinitySd > 0.0;
-            if (!xBar && !sBar)
+            const PointShape shape = shapeOf(pt);
+            if (!shape.shown || shape.barCount == 0)
                 continue;
             p.setPen(QPen(Rgb(GroupColour(pt.group)), 0.5 * pixelsPerPt));
-            if (xBar)
-                p.drawLine(toLayer({pt.xNaCl - pt.xNaClSd, pt.salinity}),
-                           toLayer({pt.xNaCl + pt.xNaClSd, pt.salinity}));
-            if (sBar)
-                p.drawLine(toLayer({pt.xNaCl, pt.salinity - pt.salinitySd}),
-                           toLayer({pt.xNaCl, pt.salinity + pt.salinitySd}));
+            for (std::size_t b = 0; b < shape.barCount; ++b)
+                p.drawLine(toLayer(shape.bars[b].p1()), toLayer(shape.bars[b].p2()));
         }
         std::vector<MarkerStamp> stamps;
         for (const PlotPoint& pt : data.points()) {
+            const PointShape shape = shapeOf(pt);
+            if (!shape.shown)
+                continue;
             while (stamps.size() <= pt.group && stamps.size() < kColourCount * kShapeCount)
                 stamps.push_back(MakeStamp(stamps.size(), pixelsPerPt));
             const MarkerStamp& stamp = stamps[pt.group % (kColourCount * kShapeCount)];
-            const QPointF at = toLayer({pt.xNaCl, pt.salinity}) + stamp.offset;
+            const QPointF at = toLayer(shape.marker) + stamp.offset;
             p.drawImage(QPoint(static_cast<int>(std::lround(at.x())),
                                static_cast<int>(std::lround(at.y()))),
                         stamp.image);
@@ -342,26 +354,51 @@ void DrawPointLayer(QPainter& painter, const PlotData& data, const Projection& p
                       layer);
 }
 
-void DrawPoints(QPainter& painter, const PlotData& data, const Projection& projection,
-                const QRectF& area)
+// Draws the shown points: each a shape of its own up to kVectorPointLimit,
+// one image layer over `area` beyond it.
+void DrawPoints(QPainter& painter, const PlotData& data, const ShapeOf& shapeOf, const QRectF& area)
 {
-    if (data.points().size() > kVectorPointLimit) {
-        DrawPointLayer(painter, data, projection, area);
+    std::size_t shown = 0;
+    for (const PlotPoint& p : data.points())
+        shown += shapeOf(p).shown ? 1 : 0;
+    if (shown > kVectorPointLimit) {
+        DrawPointLayer(painter, data, shapeOf, area);
         return;
     }
     // Error bars first, so that no bar crosses another point's marker.
     for (const PlotPoint& p : data.points()) {
-        const QColor colour = Rgb(GroupColour(p.group));
-        painter.setPen(QPen(colour, 0.5));
-        if (std::isfinite(p.xNaClSd) && p.xNaClSd > 0.0)
-            painter.drawLine(ToQt(projection.Map({p.xNaCl - p.xNaClSd, p.salinity})),
-                             ToQt(projection.Map({p.xNaCl + p.xNaClSd, p.salinity})));
-        if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
-            painter.drawLine(ToQt(projection.Map({p.xNaCl, p.salinity - p.salinitySd})),
-                             ToQt(projection.Map({p.xNaCl, p.salinity + p.salinitySd})));
+        const PointShape shape = shapeOf(p);
+        if (!shape.shown || shape.barCount == 0)
+            continue;
+        painter.setPen(QPen(Rgb(GroupColour(p.group)), 0.5));
+        for (std::size_t b = 0; b < shape.barCount; ++b)
+            painter.drawLine(shape.bars[b]);
     }
-    for (const PlotPoint& p : data.points())
-        DrawMarker(painter, ToQt(projection.Map({p.xNaCl, p.salinity})), p.group, kMarkerRadius);
+    for (const PlotPoint& p : data.points()) {
+        const PointShape shape = shapeOf(p);
+        if (shape.shown)
+            DrawMarker(painter, shape.marker, p.group, kMarkerRadius);
+    }
+}
+
+// The shape of a point on the XNaCl and salinity axes (the salinity-XNaCl
+// and the ternary diagrams): every point is shown, with bars on both.
+ShapeOf XNaClSalinityShapes(const Projection& projection)
+{
+    return [&projection](const PlotPoint& p) {
+        PointShape shape;
+        shape.shown = true;
+        shape.marker = ToQt(projection.Map({p.xNaCl, p.salinity}));
+        if (std::isfinite(p.xNaClSd) && p.xNaClSd > 0.0)
+            shape.bars[shape.barCount++] =
+                QLineF(ToQt(projection.Map({p.xNaCl - p.xNaClSd, p.salinity})),
+                       ToQt(projection.Map({p.xNaCl + p.xNaClSd, p.salinity})));
+        if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
+            shape.bars[shape.barCount++] =
+                QLineF(ToQt(projection.Map({p.xNaCl, p.salinity - p.salinitySd})),
+                       ToQt(projection.Map({p.xNaCl, p.salinity + p.salinitySd})));
+        return shape;
+    };
 }
 
 // The legend of the groups, laid out before it is placed.
@@ -592,7 +629,7 @@ void DrawSalinityXNaCl(QPainter& painter, const PlotData& data, double pageHeigh
 
     painter.save();
     painter.setClipRect(frame.adjusted(-4, -4, 4, 4));
-    DrawPoints(painter, data, projection, frame.adjusted(-4, -4, 4, 4));
+    DrawPoints(painter, data, XNaClSalinityShapes(projection), frame.adjusted(-4, -4, 4, 4));
     painter.restore();
     if (legend)
         DrawLegend(painter, *legend, legendAt);
@@ -675,7 +712,7 @@ void DrawTernary(QPainter& painter, const PlotData& data, double pageHeight)
                  Qt::AlignRight | Qt::AlignVCenter, true);
     }
 
-    DrawPoints(painter, data, projection, QRectF(0, 0, kPageWidthPt, pageHeight));
+    DrawPoints(painter, data, XNaClSalinityShapes(projection), QRectF(0, 0, kPageWidthPt, pageHeight));
     // Right of the apex the page is empty: the legend goes there.
     if (data.grouped()) {
         const Legend legend = MakeLegend(painter, data, side * 0.55);
@@ -745,12 +782,6 @@ void DrawThSalinity(QPainter& painter, const PlotData& data, double pageHeight)
         painter.drawRect(QRectF(at(extents[g].thMin, extents[g].salinityMax),
                                 at(extents[g].thMax, extents[g].salinityMin)).normalized());
     }
-    for (const PlotPoint& p : data.points()) {
-        if (!std::isfinite(p.th) || !std::isfinite(p.salinitySd) || !(p.salinitySd > 0.0))
-            continue;
-        painter.setPen(QPen(Rgb(GroupColour(p.group)), 0.5));
-        painter.drawLine(at(p.th, p.salinity - p.salinitySd), at(p.th, p.salinity + p.salinitySd));
-    }
     // The means, under the points: a cross with a white edge (none for a
     // group of one point, which is its own mean).
     for (std::size_t g = 0; g < extents.size(); ++g) {
@@ -764,9 +795,21 @@ void DrawThSalinity(QPainter& painter, const PlotData& data, double pageHeight)
             painter.drawLine(c - QPointF(0, r), c + QPointF(0, r));
         }
     }
-    for (const PlotPoint& p : data.points())
-        if (std::isfinite(p.th))
-            DrawMarker(painter, at(p.th, p.salinity), p.group, kMarkerRadius);
+    // The points over the means, with their salinity bars; a point without
+    // Th has no place on this diagram.
+    DrawPoints(painter, data,
+               [&at](const PlotPoint& p) {
+                   PointShape shape;
+                   if (!std::isfinite(p.th))
+                       return shape;
+                   shape.shown = true;
+                   shape.marker = at(p.th, p.salinity);
+                   if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
+                       shape.bars[shape.barCount++] =
+                           QLineF(at(p.th, p.salinity - p.salinitySd), at(p.th, p.salinity + p.salinitySd));
+                   return shape;
+               },
+               frame.adjusted(-4, -4, 4, 4));
     painter.restore();
 
     painter.setFont(PageFont(painter, kCurveLabelPt));

@@ -3,9 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/number_text.h"
 #include "table/columns.h"
 
 namespace quenwell::table {
+
+std::optional<ConsistencyWidth> ParseConsistencyWidth(std::string_view text)
+{
+    const std::size_t eq = text.rfind('=');
+    if (eq == std::string_view::npos || eq == 0)
+        return std::nullopt;
+    const std::optional<double> width = ParseNumber(text.substr(eq + 1));
+    if (!width || !std::isfinite(*width) || *width < 0)
+        return std::nullopt;
+    return ConsistencyWidth{std::string(text.substr(0, eq)), *width};
+}
+
 namespace {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }

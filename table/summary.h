@@ -74,6 +74,11 @@ struct ConsistencyWidth {
     double width = 0.0;  ///< the widest w90 a consistent group may have
 };
 
+/// Reads one QUANTITY=WIDTH (the last '=' divides them): a name that is not
+/// empty and a finite width of 0 or more, read as a temperature is. Whether
+/// the name is summarised is for Summarizer::ForHeader to say.
+std::optional<ConsistencyWidth> ParseConsistencyWidth(std::string_view text);
+
 /// What the user asked to summarise.
 struct SummaryRequest {
     std::optional<std::string> groupColumn;         ///< --group; one group "all" without

@@ -140,9 +140,9 @@ TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
         const double tmHH = -52.0 + 30.0 * ((i * 7919) % 1000) / 1000.0;
         const double x = quenwell::ComputeXNaCl(tmHH);
         data.Add(x, quenwell::ComputeSalinity(tmHH, tmHH / 2.0, x), 0.01, 0.2,
-                 i % 3 == 0 ? "A" : "B");
+                 i % 3 == 0 ? "A" : "B", 150.0 + (i % 251));
     }
-    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary}) {
+    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity}) {
         for (const char* ext : {"svg", "pdf", "png"}) {
             const std::string path = Path(std::string("many.") + ext);
             SCOPED_TRACE(path);

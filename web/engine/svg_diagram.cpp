@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "diagram/geometry.h"
 #include "diagram/style.h"
+#include "diagram/th_salinity.h"
 
 namespace quenwell::web {
 namespace {
@@ -48,6 +49,14 @@ std::string Temperature(double t)
     if (!s.empty() && s[0] == '-')
         s.replace(0, 1, "\u2212");
     return s + " \u00b0C";
+}
+
+// A tick label with a real minus sign.
+std::string Signed(std::string s)
+{
+    if (!s.empty() && s[0] == '-')
+        s.replace(0, 1, "\u2212");
+    return s;
 }
 
 void Text(std::string& svg, double x, double y, const std::string& escaped, const char* anchor,
@@ -155,6 +164,24 @@ std::string XmlText(std::string_view text, std::size_t maxChars)
         }
     }
     return out;
+}
+
+// The groups' markers and names, from (x, y) down; those that do not fit
+// are counted.
+void Legend(std::string& svg, const diagram::PlotData& data, double x, double y)
+{
+    const std::string label = " fill=\"" + Colour(diagram::kLabelColour) + "\"";
+    Text(svg, x, y, XmlText(data.groupColumn(), 24), "start", 7.5, " font-weight=\"bold\"");
+    const std::vector<std::string>& groups = data.groups();
+    constexpr std::size_t kRows = 24;
+    for (std::size_t g = 0; g < groups.size() && g < kRows; ++g) {
+        y += 9;
+        Marker(svg, {x + 3, y - 2.5}, g);
+        Text(svg, x + 9, y, groups[g].empty() ? "(empty)" : XmlText(groups[g], 24), "start", 7);
+    }
+    if (groups.size() > kRows)
+        Text(svg, x, y + 9, "+ " + std::to_string(groups.size() - kRows) + " more", "start", 7,
+             label.c_str());
 }
 
 std::string DiagramSvg(const diagram::PlotData& data)
@@ -270,21 +297,144 @@ std::string DiagramSvg(const diagram::PlotData& data)
     for (const diagram::PlotPoint* pt : drawn)
         Marker(svg, p.Map({pt->xNaCl, pt->salinity}), pt->group);
 
-    if (legend) {
-        const double x = right + 30;
-        double y = frame.top + 6;
-        Text(svg, x, y, XmlText(data.groupColumn(), 24), "start", 7.5, " font-weight=\"bold\"");
-        const std::vector<std::string>& groups = data.groups();
-        constexpr std::size_t kRows = 24;
-        for (std::size_t g = 0; g < groups.size() && g < kRows; ++g) {
-            y += 9;
-            Marker(svg, {x + 3, y - 2.5}, g);
-            Text(svg, x + 9, y, groups[g].empty() ? "(empty)" : XmlText(groups[g], 24), "start", 7);
-        }
-        if (groups.size() > kRows)
-            Text(svg, x, y + 9, "+ " + std::to_string(groups.size() - kRows) + " more", "start", 7,
-                 label.c_str());
+    if (legend)
+        Legend(svg, data, right + 30, frame.top + 6);
+    svg += "</svg>\n";
+    return svg;
+}
+
+std::string ThSalinitySvg(const diagram::PlotData& data)
+{
+    double thLow = INFINITY, thHigh = -INFINITY, salLow = INFINITY, salHigh = -INFINITY;
+    std::size_t n = 0;
+    for (const diagram::GroupExtent& e : data.extents()) {
+        if (e.count == 0)
+            continue;
+        n += e.count;
+        thLow = std::fmin(thLow, e.thMin);
+        thHigh = std::fmax(thHigh, e.thMax);
+        salLow = std::fmin(salLow, e.salinityMin);
+        salHigh = std::fmax(salHigh, e.salinityMax);
     }
+    if (!(thLow <= thHigh)) {  // nothing to draw: the axes still say what would be
+        thLow = 100.0;
+        thHigh = 500.0;
+        salLow = 0.0;
+        salHigh = diagram::kSalinityAxisMax;
+    }
+    const diagram::Axis thAxis = diagram::FitAxis(thLow, thHigh);
+    const diagram::Axis salAxis = diagram::FitAxis(salLow, salHigh);
+    const bool legend = data.grouped() && !data.groups().empty();
+    const diagram::PageRect frame{46.0, 30.0, legend ? 210.0 : 270.0, 226.0};
+    const diagram::ThSalinityProjection p(frame, thAxis, salAxis);
+    const double right = frame.left + frame.width, bottom = frame.top + frame.height;
+
+    std::string svg;
+    svg.reserve(65536);
+    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+           Number(kPageWidth * 2) + "\" height=\"" + Number(kPageHeight * 2) +
+           "\" viewBox=\"0 0 " + Number(kPageWidth) + " " + Number(kPageHeight) +
+           "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
+    // A computed inclusion without a Th has no place here either.
+    const std::size_t missing = data.notPlotted() + (data.points().size() - n);
+    std::string title = std::to_string(n) + (n == 1 ? " inclusion" : " inclusions");
+    if (missing > 0)
+        title += ", " + std::to_string(missing) + " not plotted";
+    svg += "<title>Salinity against Th: " + title + "</title>\n";
+    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    Text(svg, kPageWidth / 2, 16, "Salinity against Th: " + title, "middle", 9,
+         " font-weight=\"bold\"");
+
+    // The grid, the ticks and their labels.
+    const std::string label = " fill=\"" + Colour(diagram::kLabelColour) + "\"";
+    const std::string grid = "\" stroke=\"" + Colour(diagram::kGridColour) + "\" stroke-width=\"0.35\"/>\n";
+    for (double t : thAxis.Ticks()) {
+        const PagePoint a = p.Map(t, salAxis.low), b = p.Map(t, salAxis.high);
+        svg += "<line x1=\"" + Number(a.x) + "\" y1=\"" + Number(a.y) + "\" x2=\"" + Number(b.x) +
+               "\" y2=\"" + Number(b.y) + grid;
+        svg += "<line x1=\"" + Number(a.x) + "\" y1=\"" + Number(bottom) + "\" x2=\"" + Number(a.x) +
+               "\" y2=\"" + Number(bottom + 3) + "\" stroke=\"#000000\" stroke-width=\"0.6\"/>\n";
+        Text(svg, a.x, bottom + 12, Signed(FormatFixed(t, thAxis.Decimals())), "middle", 8, label.c_str());
+    }
+    for (double v : salAxis.Ticks()) {
+        const PagePoint a = p.Map(thAxis.low, v), b = p.Map(thAxis.high, v);
+        svg += "<line x1=\"" + Number(a.x) + "\" y1=\"" + Number(a.y) + "\" x2=\"" + Number(b.x) +
+               "\" y2=\"" + Number(b.y) + grid;
+        svg += "<line x1=\"" + Number(frame.left - 3) + "\" y1=\"" + Number(a.y) + "\" x2=\"" +
+               Number(frame.left) + "\" y2=\"" + Number(a.y) + "\" stroke=\"#000000\" stroke-width=\"0.6\"/>\n";
+        Text(svg, frame.left - 5, a.y + 3, Signed(FormatFixed(v, salAxis.Decimals())), "end", 8,
+             label.c_str());
+    }
+    const std::string thName = data.thName().empty() ? std::string("Th") : XmlText(data.thName(), 24);
+    Text(svg, frame.left + frame.width / 2, bottom + 25, thName + " (\u00b0C)", "middle", 8.5);
+    svg += "<text transform=\"translate(" + Number(14) + "," + Number(frame.top + frame.height / 2) +
+           ") rotate(-90)\" text-anchor=\"middle\" font-size=\"8.5\">Salinity (wt.% NaCl+CaCl<tspan baseline-shift=\"sub\" font-size=\"6\">2</tspan>)</text>\n";
+    Text(svg, frame.left + 2, frame.top + 8, "boxes: range of each group; +: its mean", "start", 6,
+         label.c_str());
+
+    // Each group's range as a lightly filled box, its mean as a cross.
+    const std::vector<diagram::GroupExtent>& extents = data.extents();
+    for (std::size_t g = 0; g < extents.size(); ++g) {
+        if (extents[g].count == 0)
+            continue;
+        const PagePoint a = p.Map(extents[g].thMin, extents[g].salinityMax);
+        const PagePoint b = p.Map(extents[g].thMax, extents[g].salinityMin);
+        const std::string colour = Colour(diagram::GroupColour(g));
+        svg += "<rect x=\"" + Number(std::fmin(a.x, b.x)) + "\" y=\"" + Number(std::fmin(a.y, b.y)) +
+               "\" width=\"" + Number(std::fabs(b.x - a.x)) + "\" height=\"" + Number(std::fabs(b.y - a.y)) +
+               "\" fill=\"" + colour + "\" fill-opacity=\"0.1\" stroke=\"" + colour +
+               "\" stroke-width=\"0.6\" stroke-dasharray=\"3 2\"/>\n";
+    }
+    for (std::size_t g = 0; g < extents.size(); ++g) {
+        if (extents[g].count < 2)
+            continue;
+        const PagePoint c = p.Map(extents[g].thMean, extents[g].salinityMean);
+        const double r = 2.2 * kMarkerRadius;
+        for (const auto& [stroke, width] : {std::pair<std::string, const char*>{"#ffffff", "2.2"},
+                                            {Colour(diagram::GroupColour(g)), "1"}})
+            svg += "<path d=\"M" + Number(c.x - r) + " " + Number(c.y) + "H" + Number(c.x + r) + "M" +
+                   Number(c.x) + " " + Number(c.y - r) + "V" + Number(c.y + r) + "\" stroke=\"" + stroke +
+                   "\" stroke-width=\"" + width + "\"/>\n";
+    }
+
+    // Points that look alike on the page are drawn once, as on the other
+    // diagram.
+    std::vector<const diagram::PlotPoint*> drawn;
+    {
+        std::unordered_set<std::uint64_t> seen;
+        const auto quarter = [](double v) {
+            return static_cast<std::uint64_t>(std::lround(std::fmin(std::fmax(v, 0.0), 1000.0) * 4));
+        };
+        for (const diagram::PlotPoint& pt : data.points()) {
+            if (!std::isfinite(pt.th))
+                continue;
+            const PagePoint q = p.Map(pt.th, pt.salinity);
+            const double bar = std::isfinite(pt.salinitySd) ? q.y - p.Map(pt.th, pt.salinity + pt.salinitySd).y : 0;
+            const std::uint64_t key =
+                (static_cast<std::uint64_t>(pt.group % (diagram::kColourCount * diagram::kShapeCount)) << 48) ^
+                (quarter(q.x) << 36) ^ (quarter(q.y) << 24) ^ quarter(bar);
+            if (seen.insert(key).second)
+                drawn.push_back(&pt);
+        }
+    }
+    svg += "<g stroke-width=\"0.6\">\n";
+    for (const diagram::PlotPoint* pt : drawn) {
+        if (!std::isfinite(pt->salinitySd) || !(pt->salinitySd > 0.0))
+            continue;
+        const PagePoint a = p.Map(pt->th, pt->salinity - pt->salinitySd);
+        const PagePoint b = p.Map(pt->th, pt->salinity + pt->salinitySd);
+        svg += "<line x1=\"" + Number(a.x) + "\" y1=\"" + Number(a.y) + "\" x2=\"" + Number(b.x) +
+               "\" y2=\"" + Number(b.y) + "\" stroke=\"" + Colour(diagram::GroupColour(pt->group)) + "\"/>\n";
+    }
+    svg += "</g>\n";
+    for (const diagram::PlotPoint* pt : drawn)
+        Marker(svg, p.Map(pt->th, pt->salinity), pt->group);
+    svg += "<rect x=\"" + Number(frame.left) + "\" y=\"" + Number(frame.top) + "\" width=\"" +
+           Number(frame.width) + "\" height=\"" + Number(frame.height) +
+           "\" fill=\"none\" stroke=\"#000000\" stroke-width=\"0.8\"/>\n";
+    if (legend)
+        Legend(svg, data, right + 30, frame.top + 6);
     svg += "</svg>\n";
     return svg;
 }

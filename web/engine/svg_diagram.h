@@ -1,4 +1,4 @@
-// The salinity-XNaCl diagram as an SVG document, for the web page: the
+// The salinity-XNaCl and Th-salinity diagrams as SVG documents, for the web page: the
 // batch tool's Qt-free geometry (isotherms, cotectic, NaCl-H2O side, range
 // border, projection) and colours, written as SVG text without Qt.
 #pragma once
@@ -14,6 +14,11 @@ namespace quenwell::web {
 /// the group column's name) is escaped: the result is well-formed XML
 /// whatever the cells hold.
 std::string DiagramSvg(const diagram::PlotData& data);
+
+/// The Th-salinity diagram of `data`'s points that have a Th: salinity
+/// against Th, each group's range as a box and its mean as a cross, bars of
+/// ±σ on salinity. Escaped as DiagramSvg is.
+std::string ThSalinitySvg(const diagram::PlotData& data);
 
 /// `text` as XML character data: markup characters escaped; control
 /// characters, U+FFFE, U+FFFF and bytes that are not UTF-8 replaced by

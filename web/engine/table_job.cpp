@@ -13,6 +13,7 @@
 #include "core/number_text.h"
 #include "core/uncertainty.h"
 #include "diagram/points.h"
+#include "table/summary.h"
 #include "table/table.h"
 #include "web/engine/csv_text.h"
 #include "web/engine/svg_diagram.h"
@@ -73,6 +74,11 @@ struct Job {
     std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
+    std::optional<quenwell::table::Summarizer> summarizer;
+    bool hasTh = false;
+    bool summarized = false;
+    std::string summaryCsv;
+    std::string summaryPage;
     std::string message;
     long errorLine = 0;
     std::size_t rejected = 0;
@@ -115,11 +121,13 @@ extern "C" {
 
 /// Starts a table: `input` (kept by the caller until qw_table_close),
 /// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
-/// (empty for none), `group` a column name (empty for none). Returns 0, or
-/// 1 with qw_table_message and qw_table_error_line saying why.
+/// (empty for none), `group` a column name (empty for none), `consistency`
+/// the widths a consistent group keeps to, QUANTITY=WIDTH separated by
+/// commas or semicolons (empty for none). Returns 0, or 1 with
+/// qw_table_message and qw_table_error_line saying why.
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
-                  std::size_t groupSize)
+                  std::size_t groupSize, const char* consistency, std::size_t consistencySize)
 {
     delete g_job;
     g_job = new Job;
@@ -137,6 +145,28 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     }
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
+    quenwell::table::SummaryRequest request;
+    const std::string_view widths(consistency, consistencySize);
+    for (std::size_t at = 0; at <= widths.size();) {
+        std::size_t end = widths.find_first_of(",;", at);
+        if (end == std::string_view::npos)
+            end = widths.size();
+        std::string_view item = widths.substr(at, end - at);
+        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
+            item.remove_prefix(1);
+        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
+            item.remove_suffix(1);
+        if (!item.empty()) {
+            std::optional<quenwell::table::ConsistencyWidth> width =
+                quenwell::table::ParseConsistencyWidth(item);
+            if (!width)
+                return Fail("Consistency must be QUANTITY=WIDTH with a WIDTH of 0 or more, such as "
+                            "Th=15, not '" + std::string(item) + "'",
+                            0);
+            request.consistency.push_back(std::move(*width));
+        }
+        at = end + 1;
+    }
 
     job.reader.emplace(job.input, static_cast<char>(delimiter));
     CsvText& reader = *job.reader;
@@ -162,6 +192,13 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
             return Fail(found.error, job.header.line());
         job.groupColumn = found.column;
     }
+    if (!groupName.empty())
+        request.groupColumn = std::string(groupName);
+    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
+        job.header, request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
+    if (!summary.summarizer)
+        return Fail(summary.error, job.header.line());
+    job.summarizer = std::move(summary.summarizer);
     job.layout.width = job.header.size();
     job.layout.columns = *search.columns;
     job.layout.decimalComma = quenwell::table::DecimalCommaByDefault(reader.delimiter());
@@ -170,6 +207,10 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.format.decimalComma = job.layout.decimalComma;
     job.format.sigma = sigmaValue.has_value();
     job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
+        job.hasTh = true;
+        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
+    }
 
     // Room for the whole output at once: growing a string of tens of
     // megabytes copies it each time. Each line gains its result cells.
@@ -205,6 +246,7 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
+        job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
@@ -215,7 +257,11 @@ int qw_table_step(int rows)
             std::string_view group;
             if (job.groupColumn && *job.groupColumn < job.row.size())
                 group = job.row[*job.groupColumn];
-            job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group);
+            const double th =
+                job.hasTh ? job.summarizer->ColumnValue(job.row, 0).value_or(
+                                std::numeric_limits<double>::quiet_NaN())
+                          : std::numeric_limits<double>::quiet_NaN();
+            job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
         } else {
             job.plot->CountNotPlotted();
             ++job.rejected;
@@ -242,6 +288,56 @@ const char* qw_table_svg()
     job.svg = quenwell::web::DiagramSvg(*job.plot);
     return job.svg.c_str();
 }
+
+/// The Th-salinity diagram as an SVG document, or an empty text when the
+/// table has no Th column.
+const char* qw_table_th_svg()
+{
+    Job& job = *g_job;
+    job.svg = job.hasTh ? quenwell::web::ThSalinitySvg(*job.plot) : std::string();
+    return job.svg.c_str();
+}
+
+/// After the last step: the summary per group, as quenwell-batch --summary
+/// writes it (qw_table_summary_csv) and as cells (qw_table_summary_page, in
+/// the layout of qw_table_page, the header first). Made once.
+static void Summarize(Job& job)
+{
+    if (job.summarized)
+        return;
+    job.summarized = true;
+    quenwell::table::SummaryFormat format;
+    format.delimiter = job.reader->delimiter();
+    format.decimalComma = job.layout.decimalComma;
+    format.digits = job.format.digits;
+    format.crlf = job.reader->crlf();
+    format.byteOrderMark = job.reader->hadByteOrderMark();
+    const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
+    job.summaryCsv = quenwell::table::SummaryText(*job.summarizer, groups, format);
+    const auto put = [&](const std::vector<std::string>& cells) {
+        Record r;
+        for (const std::string& c : cells)
+            r.Append(c);
+        PutRow(job.summaryPage, 0, 0, r);
+    };
+    PutU32(job.summaryPage, static_cast<std::uint32_t>(1 + groups.size()));
+    put(quenwell::table::SummaryHeader(*job.summarizer));
+    for (const quenwell::table::GroupSummary& g : groups)
+        put(quenwell::table::SummaryRow(*job.summarizer, g, format));
+}
+
+const char* qw_table_summary_csv()
+{
+    Summarize(*g_job);
+    return g_job->summaryCsv.data();
+}
+std::size_t qw_table_summary_csv_size() { return g_job ? g_job->summaryCsv.size() : 0; }
+const char* qw_table_summary_page()
+{
+    Summarize(*g_job);
+    return g_job->summaryPage.data();
+}
+std::size_t qw_table_summary_page_size() { return g_job ? g_job->summaryPage.size() : 0; }
 
 /// The output header and the output rows [first, first + count), laid out
 /// for the worker: a count of rows, then per row its input line, its flags

@@ -73,7 +73,7 @@
 
   let table = null;       // {bytes, name, delimiter} of the table last given
   let result = null;      // the engine's answer for it
-  let csvUrl = null, svgUrl = null;
+  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null;
   let pageStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
 
@@ -88,16 +88,18 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
-    return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value };
+    return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
+             consistency: $('consistency').value };
   }
 
   function clearResults() {
     $('results').hidden = true;
     $('diagram-section').hidden = true;
+    $('summary-area').hidden = true;
+    $('th-diagram-area').hidden = true;
     $('table-error').hidden = true;
-    if (csvUrl) URL.revokeObjectURL(csvUrl);
-    if (svgUrl) URL.revokeObjectURL(svgUrl);
-    csvUrl = svgUrl = null;
+    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl]) if (url) URL.revokeObjectURL(url);
+    csvUrl = svgUrl = summaryUrl = thSvgUrl = null;
     result = null;
   }
 
@@ -147,10 +149,41 @@
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
     svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
     $('diagram').src = svgUrl;
+    summaryUrl = URL.createObjectURL(new Blob([answer.summaryCsv], { type: 'text/csv' }));
+    showSummary(answer.summary);
+    if (answer.thSvg) {
+      thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
+      $('th-diagram').src = thSvgUrl;
+      $('th-diagram-area').hidden = false;
+    }
     $('diagram-section').hidden = false;
     $('results').hidden = false;
     await showPage(0);
     if (thisRun === run) document.body.dataset.table = 'done';
+  }
+
+  // The summary's cells as the engine wrote them, the header first.
+  function showSummary(rows) {
+    const headRow = document.createElement('tr');
+    for (const name of rows[0]) {
+      const th = document.createElement('th');
+      th.scope = 'col';
+      th.textContent = name;
+      headRow.append(th);
+    }
+    $('summary-table').tHead.replaceChildren(headRow);
+    const body = document.createDocumentFragment();
+    for (const cells of rows.slice(1)) {
+      const tr = document.createElement('tr');
+      for (const cell of cells) {
+        const td = document.createElement('td');
+        td.textContent = cell;
+        tr.append(td);
+      }
+      body.append(tr);
+    }
+    $('summary-table').tBodies[0].replaceChildren(body);
+    $('summary-area').hidden = false;
   }
 
   function fillGroupChoices(columns) {
@@ -227,6 +260,12 @@
 
   $('download-csv').addEventListener('click', () => { if (csvUrl) download(csvUrl, resultName('csv')); });
   $('download-svg').addEventListener('click', () => { if (svgUrl) download(svgUrl, resultName('svg')); });
+  $('download-summary').addEventListener('click', () => {
+    if (summaryUrl) download(summaryUrl, resultName('csv').replace(/-results\.csv$/, '-summary.csv'));
+  });
+  $('download-th-svg').addEventListener('click', () => {
+    if (thSvgUrl) download(thSvgUrl, resultName('svg').replace(/-results\.svg$/, '-th-salinity.svg'));
+  });
 
   async function openFile(file) {
     if (!file) return;
@@ -253,7 +292,7 @@
     compute();
   });
 
-  for (const id of ['digits', 'sigma', 'group']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'group', 'consistency']) $(id).addEventListener('change', () => compute());
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

@@ -62,9 +62,10 @@ function computeTable(message) {
   if (tableInput) engine._free(tableInput);
   const input = new Uint8Array(message.bytes);
   tableInput = toEngine(input);
-  const opened = withText([message.sigma, message.group], ([sigma, group], [sigmaSize, groupSize]) =>
-    engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
-                          sigma, sigmaSize, group, groupSize));
+  const opened = withText([message.sigma, message.group, message.consistency || ''],
+    ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
+      engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
+                            sigma, sigmaSize, group, groupSize, widths, widthsSize));
   const failure = () => ({
     ok: false,
     line: engine._qw_table_error_line(),
@@ -87,6 +88,11 @@ function computeTable(message) {
   const out = engine._qw_table_output();
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
   const svg = engine.UTF8ToString(engine._qw_table_svg());
+  const thSvg = engine.UTF8ToString(engine._qw_table_th_svg());
+  const summaryOut = engine._qw_table_summary_csv();
+  const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
+  const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
+    .map((row) => row.cells);
   return {
     ok: true,
     rows: engine._qw_table_rows(),
@@ -95,7 +101,10 @@ function computeTable(message) {
     header: readRows(engine._qw_table_page(0, 0), engine._qw_table_page_size())[0].cells,
     csv: csv.buffer,
     svg,
-    transfer: [csv.buffer],
+    thSvg,
+    summaryCsv: summaryCsv.buffer,
+    summary,
+    transfer: [csv.buffer, summaryCsv.buffer],
   };
 }
 
