@@ -6,20 +6,30 @@
 //   - the table fails exactly when the input is malformed or empty or lacks a
 //     column it needs, and then there is only the error, no partial table;
 //   - otherwise the output has one row per input record, in order, with every
-//     input cell in its place byte for byte, and each row knows its line;
+//     input cell in its place byte for byte (but in a column named as a
+//     result column, which gets that result), and each row knows its line;
 //   - a row has results exactly when its Warning is empty; every result number
 //     has the form that --digits and the decimal mark ask for, and is not
 //     negative;
 //   - the writer quotes only where it must and ends every line as the
-//     input's first line ends.
+//     input's first line ends;
+//   - with --summary: its header has exactly the documented columns; one
+//     line per group in order of first appearance, with the group's rows and
+//     rows with results; min <= median, mean <= max, range = max - min,
+//     0 <= w90 <= range (to the last printed digit); sd only from two values;
+//     the verdict one of the three and "too few" exactly below three rows.
+//     No summary when the table fails.
 // One input in kWholeRunEvery also goes through the whole batch run
-// (RunBatch: its read-ahead thread, its -o file, its messages), which must
-// agree: the same output bytes, no file at all after a failure, one message
+// (RunBatch: its read-ahead thread, its -o and --summary files, its
+// messages), which must agree: the same output bytes and summary, no file at
+// all after a failure, one message
 // per row without results naming its line, every row seen by an observer,
 // also the rows before an error. (The whole run starts a thread and commits
 // a file: several times slower than the table alone.)
 // Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
-// docs/inclusions.csv, each behind three sets of option bytes.
+// docs/inclusions.csv, each behind three sets of option bytes; with
+// --summary, docs/assemblages.csv by its group column, docs/inclusions.csv
+// as one group and the rules table judged by Tm-ice.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -30,6 +40,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -38,10 +49,12 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/batch_summary.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
 #include "cli/options.h"
 #include "fuzz/fuzz_check.h"
+#include "table/summary.h"
 #include "table/table.h"
 
 namespace {
@@ -56,10 +69,9 @@ using Cells = std::vector<std::string>;
 //       bits 2-3: decimal mark: by the delimiter, --decimal-comma,
 //                 --no-decimal-comma, by the delimiter
 //       bit 4: --sigma; bit 5: a group column; bit 6: --hh and --ice by name
-//       bit 7: free, for the next option of the table path (a summary of the
-//              rows: draw it here, pass it in RunTable and CheckWholeRun and
-//              check what it gives beside the table's checks)
-//   [1] --digits: the byte modulo 18
+//       bit 7: --summary, grouped by the group column when there is one
+//   [1] --digits: the byte modulo 18; with --summary, bit 7 asks for
+//       --consistency Tm-ice=WIDTH, WIDTH byte [2] scaled to 0..10
 //   [2] --sigma: the byte scaled to 0..10 degrees C
 //   [3] the group column: the header cell of that number modulo the header's
 //       width plus one; the one past the end is a name no cell has
@@ -244,8 +256,9 @@ public:
     std::vector<Cells> rows;
     std::vector<bool> computed;
 
-    cli::Status OnHeader(const table::Record& header, const table::TemperatureColumns&) override
+    cli::Status OnHeader(const cli::TableStart& table) override
     {
+        const table::Record& header = table.header;
         if (!groupName)
             return cli::Ok();
         const table::GroupSearch search = table::FindGroupColumn(header, *groupName);
@@ -264,10 +277,10 @@ public:
     }
 };
 
-// The files and descriptors every run reuses.
+// The descriptors every run reuses: memory files only, which go with the
+// process however it ends (libFuzzer leaves without running atexit
+// handlers after a crash, a timeout or an interrupt).
 struct Scratch {
-    std::string dir;        // holds the -o file and nothing else
-    std::string outPath;
     int inputFd = -1;       // a memory file with the CSV bytes
     std::string inputPath;  // its name for open()
     int messagesFd = -1;    // a memory file that stands in for standard error
@@ -279,13 +292,6 @@ Scratch& TheScratch()
 {
     static Scratch* s = [] {
         auto* made = new Scratch;
-        const char* shm = "/dev/shm";
-        const char* tmp = std::getenv("TMPDIR");
-        std::string base = access(shm, W_OK) == 0 ? shm : tmp && *tmp ? tmp : "/tmp";
-        std::string templ = base + "/quenwell-fuzz-table-XXXXXX";
-        Check(mkdtemp(templ.data()) != nullptr, "cannot make a scratch folder");
-        made->dir = templ;
-        made->outPath = templ + "/out.csv";
         made->inputFd = memfd_create("input.csv", MFD_CLOEXEC);
         made->messagesFd = memfd_create("messages", MFD_CLOEXEC);
         made->tableFd = memfd_create("output.csv", MFD_CLOEXEC);
@@ -297,14 +303,55 @@ Scratch& TheScratch()
         // A sanitizer's report must reach the real standard error even while
         // the batch run's messages are caught.
         __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(made->stderrFd)));
-        std::atexit([] {
-            unlink(TheScratch().outPath.c_str());
-            rmdir(TheScratch().dir.c_str());
-        });
         return made;
     }();
     return *s;
 }
+
+// The folder for one whole run's files (the -o table and the summary, each
+// made as a temporary file and renamed): made for the run and removed with
+// what is in it when the run has been checked, so that no folder outlives
+// the run.
+class RunFolder {
+public:
+    RunFolder()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : tmp && *tmp ? tmp : "/tmp";
+        std::string templ = base + "/quenwell-fuzz-table-XXXXXX";
+        Check(mkdtemp(templ.data()) != nullptr, "cannot make a scratch folder");
+        path_ = templ;
+    }
+    ~RunFolder()
+    {
+        for (const std::string& name : Files())
+            unlink((path_ + "/" + name).c_str());
+        rmdir(path_.c_str());
+    }
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+
+    std::string operator/(const char* name) const { return path_ + "/" + name; }
+
+    // The names in the folder, in order.
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        DIR* d = opendir(path_.c_str());
+        Check(d != nullptr, "cannot list the scratch folder");
+        while (const dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::string path_;
+};
 
 std::string ReadAll(int fd)
 {
@@ -318,21 +365,6 @@ std::string ReadAll(int fd)
         text.append(buffer, static_cast<std::size_t>(n));
         at += n;
     }
-}
-
-// The names in the scratch folder.
-std::vector<std::string> ScratchFiles(const Scratch& s)
-{
-    std::vector<std::string> names;
-    DIR* d = opendir(s.dir.c_str());
-    Check(d != nullptr, "cannot list the scratch folder");
-    while (const dirent* e = readdir(d)) {
-        const std::string name = e->d_name;
-        if (name != "." && name != "..")
-            names.push_back(name);
-    }
-    closedir(d);
-    return names;
 }
 
 std::vector<std::string> Lines(std::string_view text)
@@ -358,6 +390,8 @@ struct TableRun {
     std::optional<std::string> error;
     std::string output;
     std::vector<long> lines;  ///< the line the reader gave each row
+    std::optional<std::string> summary;  ///< with --summary, when the table succeeded
+    std::vector<table::SkippedCells> skipped;  ///< summarised cells that are not numbers
 };
 
 TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch& s)
@@ -380,20 +414,34 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         run.error = search.error;
         return run;
     }
-    if (const cli::Status suits = observer.OnHeader(header, *search.columns); !suits) {
-        run.error = suits.error().message;
-        return run;
-    }
     table::TableLayout layout;
     layout.width = header.size();
     layout.columns = *search.columns;
     layout.decimalComma =
         options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
     layout.sigma = options.sigma;
+    const cli::TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
+                                reader.hadByteOrderMark(), s.inputFd};
+    if (const cli::Status suits = observer.OnHeader(start); !suits) {
+        run.error = suits.error().message;
+        return run;
+    }
+    // The summary, from the table library's Summarizer as --summary uses it.
+    std::optional<table::Summarizer> summarizer;
+    if (options.summary) {
+        table::SummarizerSearch found = table::Summarizer::ForHeader(
+            header, {options.group, options.stats, options.consistency}, layout.decimalComma);
+        if (!found.summarizer) {
+            run.error = found.error;
+            return run;
+        }
+        summarizer = std::move(found.summarizer);
+    }
     table::ResultFormat format;
     format.digits = options.digits;
     format.decimalComma = layout.decimalComma;
     format.sigma = options.sigma.has_value();
+    table::PlaceResults(header, format);
 
     Empty(s.tableFd);
     cli::CsvWriter out(s.tableFd, reader.delimiter(), reader.crlf());
@@ -415,10 +463,22 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         table::RowCells(row, layout.width, result, format, out);
         Check(out.EndRecord().ok(), "cannot write a row");
         observer.OnRow(row, result);
+        if (summarizer)
+            summarizer->AddRow(row, result);
         run.lines.push_back(row.line());
     }
     Check(out.Flush().ok(), "cannot write the table");
     run.output = ReadAll(s.tableFd);
+    if (summarizer) {
+        table::SummaryFormat f;
+        f.delimiter = reader.delimiter();
+        f.decimalComma = layout.decimalComma;
+        f.digits = options.digits;
+        f.crlf = reader.crlf();
+        f.byteOrderMark = reader.hadByteOrderMark();
+        run.skipped = summarizer->skippedCells();
+        run.summary = table::SummaryText(*summarizer, summarizer->Finish(), f);
+    }
     return run;
 }
 
@@ -431,16 +491,27 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     Observer observer;
     observer.groupName = groupName;
     Empty(s.messagesFd);
-    unlink(s.outPath.c_str());
+    const RunFolder folder;
     options.input = s.inputPath;
-    options.output = s.outPath;
+    options.output = folder / "out.csv";
+    if (options.summary)
+        options.summary = folder / "summary.csv";
     std::fflush(stderr);
     dup2(s.messagesFd, STDERR_FILENO);
-    const int status = cli::RunBatch(options, {&observer});
+    int status;
+    {
+        // As quenwell-batch does: the summary sees each row first.
+        std::optional<cli::BatchSummary> summary;
+        std::vector<cli::RowObserver*> observers;
+        if (options.summary)
+            observers.push_back(&summary.emplace(options));
+        observers.push_back(&observer);
+        status = cli::RunBatch(options, observers);
+    }
     std::fflush(stderr);
     dup2(s.stderrFd, STDERR_FILENO);
     const std::vector<std::string> messages = Lines(ReadAll(s.messagesFd));
-    const std::vector<std::string> files = ScratchFiles(s);
+    const std::vector<std::string> files = folder.Files();
 
     if (tableRun.error) {
         Check(status == cli::kFailed, "the whole run did not fail");
@@ -455,12 +526,19 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
               "the rows before an error");
         return;
     }
-    Check(files == std::vector<std::string>{"out.csv"}, "the output file is missing or has company");
-    const int outFd = open(s.outPath.c_str(), O_RDONLY | O_CLOEXEC);
-    Check(outFd >= 0, "cannot open the output file");
-    const std::string output = ReadAll(outFd);
-    close(outFd);
-    Check(output == tableRun.output, "the whole run wrote another table");
+    Check(files == (tableRun.summary ? std::vector<std::string>{"out.csv", "summary.csv"}
+                                     : std::vector<std::string>{"out.csv"}),
+          "the output files are missing or have company");
+    const auto contents = [&](const char* name) {
+        const int fd = open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
+        Check(fd >= 0, "cannot open an output file");
+        std::string text = ReadAll(fd);
+        close(fd);
+        return text;
+    };
+    Check(contents("out.csv") == tableRun.output, "the whole run wrote another table");
+    if (tableRun.summary)
+        Check(contents("summary.csv") == *tableRun.summary, "the whole run wrote another summary");
     Check(observer.rows == rows, "the observer saw other rows");
 
     std::vector<std::string> expected;
@@ -469,7 +547,161 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
             expected.push_back("quenwell-batch:" + s.inputPath + ":" +
                                std::to_string(tableRun.lines[r]) + ": " + warnings[r]);
     Check(status == (expected.empty() ? cli::kAllComputed : cli::kSomeRejected), "the exit status");
+    // Then, from the summary, the summarised cells it left out.
+    for (const table::SkippedCells& k : tableRun.skipped) {
+        Check(k.count > 0, "a column without left-out cells is reported");
+        expected.push_back("quenwell-batch: " + k.column + ": " + std::to_string(k.count) +
+                           (k.count == 1 ? " cell is not a number; the summary leaves it out"
+                                         : " cells are not a number; the summary leaves them out"));
+    }
     Check(messages == expected, "the messages are not one per row without results");
+}
+
+// The header cells that name a homogenization temperature (Th, Th(LV),
+// Th_tot, Th tot, Thtot, Th-tot; any letter case, blanks around), trimmed:
+// the summary's extra quantities. None when two are the same name but for
+// letter case: the summary refuses such a table.
+std::optional<Cells> ThNames(const Cells& header)
+{
+    const auto trim = [](std::string t) {
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t'))
+            t.pop_back();
+        t.erase(0, t.find_first_not_of(" \t") == std::string::npos ? t.size() : t.find_first_not_of(" \t"));
+        return t;
+    };
+    const auto lower = [](std::string t) {
+        for (char& c : t)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return t;
+    };
+    Cells names;
+    std::vector<std::string> seen;
+    for (const std::string& cell : header) {
+        const std::string name = trim(cell);
+        const std::string low = lower(name);
+        if (low != "th" && low != "th(lv)" && low != "th_tot" && low != "th tot" &&
+            low != "thtot" && low != "th-tot")
+            continue;
+        if (std::find(seen.begin(), seen.end(), low) != seen.end())
+            return std::nullopt;
+        seen.push_back(low);
+        names.push_back(name);
+    }
+    return names;
+}
+
+// A summary number: IsResultNumber's form, read as a double.
+double SummaryNumber(const std::string& text, int digits, char mark)
+{
+    Check(IsResultNumber(text, digits, mark), "a summary number's form");
+    std::string c = text;
+    std::replace(c.begin(), c.end(), mark, '.');
+    return std::strtod(c.c_str(), nullptr);
+}
+
+// The summary against the rows: its header, one line per group in order of
+// first appearance, the counts, and statistics that agree with each other.
+void CheckSummary(const std::string& text, const Cells& header, std::optional<std::size_t> group,
+                  const std::vector<Cells>& rows, const std::vector<bool>& computed,
+                  const cli::Options& options, char delimiter, bool crlf, bool bom)
+{
+    Check(!bom || text.substr(0, 3) == kBom, "the summary lost the byte-order mark");
+    const std::string_view body = std::string_view(text).substr(bom ? 3 : 0);
+    const Table summary = ReadCsv(body, delimiter);
+    Check(summary.wellFormed && !summary.records.empty(), "a malformed summary");
+    std::string rewritten;
+    for (const Cells& r : summary.records)
+        AppendRecord(rewritten, r, delimiter, crlf ? "\r\n" : "\n");
+    Check(rewritten == body, "the summary is not quoted or ended as it should be");
+
+    Cells quantities = {"Tm-HH", "Tm-ice"};
+    for (const char* name : table::kResultColumns)
+        quantities.emplace_back(name);
+    quantities.resize(6);  // the wt.% pair and XNaCl, salinity; no Branch or Warning
+    const Cells th = *ThNames(header);
+    quantities.insert(quantities.end(), th.begin(), th.end());
+    Cells expectedHeader = {group ? header[*group] : "group", "n", "n_computed"};
+    for (const std::string& q : quantities)
+        for (const char* suffix : {"mean", "sd", "median", "min", "max", "range", "w90"})
+            expectedHeader.push_back(q + "_" + suffix);
+    const bool judged = !options.consistency.empty();
+    if (judged)
+        expectedHeader.emplace_back("Consistent");
+    Check(summary.records[0] == expectedHeader, "the summary's header");
+
+    // The groups, in order of first appearance, with their counts.
+    std::vector<std::string> names;
+    std::vector<std::size_t> n, nComputed;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::string name = !group ? "all" : *group < rows[r].size() ? rows[r][*group] : "";
+        const std::size_t g = std::find(names.begin(), names.end(), name) - names.begin();
+        if (g == names.size()) {
+            names.push_back(name);
+            n.push_back(0);
+            nComputed.push_back(0);
+        }
+        ++n[g];
+        nComputed[g] += computed[r] ? 1 : 0;
+    }
+    Check(summary.records.size() == names.size() + 1, "not one summary line per group");
+    const bool comma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
+    const char mark = comma ? ',' : '.';
+    const int digits = options.digits;
+    const double unit = std::pow(10.0, -digits);
+    for (std::size_t g = 0; g < names.size(); ++g) {
+        const Cells& line = summary.records[g + 1];
+        Check(line.size() == expectedHeader.size(), "a summary line of the wrong width");
+        Check(line[0] == names[g], "a group's name or order");
+        Check(line[1] == std::to_string(n[g]) && line[2] == std::to_string(nComputed[g]),
+              "a group's counts");
+        for (std::size_t q = 0; q < quantities.size(); ++q) {
+            const std::string* c = &line[3 + 7 * q];
+            const bool fixed = q < 6;
+            if (c[0].empty()) {
+                Check(!fixed || nComputed[g] == 0, "no statistics of a group with results");
+                for (int k = 0; k < 7; ++k)
+                    Check(c[k].empty(), "some statistics of no values");
+                continue;
+            }
+            Check(nComputed[g] > 0, "statistics of a group without results");
+            if (fixed)
+                Check(c[1].empty() == (nComputed[g] < 2), "sd there exactly from two values");
+            else
+                Check(nComputed[g] >= 2 || c[1].empty(), "sd of one value");
+            const double mean = SummaryNumber(c[0], digits, mark);
+            const double median = SummaryNumber(c[2], digits, mark);
+            const double min = SummaryNumber(c[3], digits, mark);
+            const double max = SummaryNumber(c[4], digits, mark);
+            const double range = SummaryNumber(c[5], digits, mark);
+            const double w90 = SummaryNumber(c[6], digits, mark);
+            // Each printed number is within half a unit of the last digit of
+            // its value (and of the double's own precision).
+            const double tol = unit + 1e-12 * std::max(std::fabs(min), std::fabs(max));
+            Check(min <= median + tol && median <= max + tol, "the median outside [min, max]");
+            Check(min <= mean + tol && mean <= max + tol, "the mean outside [min, max]");
+            Check(std::fabs(range - (max - min)) <= 1.5 * tol, "range is not max - min");
+            Check(c[5][0] != '-' && c[6][0] != '-', "a negative range or w90");
+            Check(w90 <= range + tol, "w90 wider than the range");
+            if (!c[1].empty())
+                Check(SummaryNumber(c[1], digits, mark) >= 0 && c[1][0] != '-', "a negative sd");
+        }
+        if (judged) {
+            const std::string& verdict = line.back();
+            Check(verdict == "yes" || verdict == "no" || verdict == "too few", "a verdict");
+            Check((verdict == "too few") == (nComputed[g] < 3), "too few exactly below three rows");
+            if (verdict != "too few") {
+                const double w90 = SummaryNumber(line[3 + 7 * 1 + 6], digits, mark);
+                const double width = options.consistency[0].width;
+                if (w90 > width + unit)
+                    Check(verdict == "no", "consistent beyond the width");
+                if (w90 < width - unit)
+                    Check(verdict == "yes", "not consistent within the width");
+            }
+        } else {
+            Check(line.size() == 3 + 7 * quantities.size(), "a verdict not asked for");
+        }
+    }
 }
 
 std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
@@ -524,6 +756,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::size_t pick = data[3] % (header->size() + 1);
         observer.groupName = pick < header->size() ? (*header)[pick] : "no such column";
     }
+    if (data[0] & 0x80) {
+        options.summary = "-";  // a file in the whole run
+        options.group = observer.groupName;
+        if (data[1] & 0x80)
+            options.consistency.push_back({"Tm-ice", data[2] / 25.5});
+    }
     if (header && (data[0] & 0x40)) {
         options.hhColumn = (*header)[(data[4] & 15) % header->size()];
         options.iceColumn = (*header)[(data[4] >> 4) % header->size()];
@@ -537,7 +775,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!mustFail) {
         const table::Record h = ToRecord(*header);
         mustFail = !table::FindTemperatureColumns(h, options.hhColumn, options.iceColumn).columns ||
-                   (observer.groupName && !table::FindGroupColumn(h, *observer.groupName).column);
+                   (observer.groupName && !table::FindGroupColumn(h, *observer.groupName).column) ||
+                   (options.summary && !ThNames(*header));
     }
 
     Scratch& s = TheScratch();
@@ -555,6 +794,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(!tableRun.error, "a sound table failed");
+    Check(tableRun.summary.has_value() == options.summary.has_value(), "a summary not asked for, or none");
     Check(observer.rows == rows, "the observer saw other rows");
     Check(tableRun.lines.size() == rows.size() &&
               std::equal(tableRun.lines.begin(), tableRun.lines.end(), in.lines.begin() + 1),
@@ -572,18 +812,30 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(rewritten == outBody, "the output is not quoted or ended as it should be");
     Check(out.records.size() == in.records.size(), "not one output row per input row");
 
-    // The header: its own cells, then the result columns.
+    // The header: its own cells, then the result columns it does not have
+    // yet (a table this tool wrote, read again, has its results written where
+    // its result columns stand: the first cell of each such name).
     const std::size_t width = header->size();
-    Cells expectedHeader = *header;
-    for (const char* name : table::kResultColumns)
-        expectedHeader.emplace_back(name);
+    Cells resultNames(std::begin(table::kResultColumns), std::end(table::kResultColumns));
     if (options.sigma)
-        for (const char* name : table::kSdColumns)
-            expectedHeader.emplace_back(name);
+        resultNames.insert(resultNames.end(), std::begin(table::kSdColumns),
+                           std::end(table::kSdColumns));
+    Cells expectedHeader = *header;
+    std::vector<std::size_t> at;  // the output column of each result
+    std::vector<bool> placed(width, false);
+    for (const std::string& name : resultNames) {
+        const std::size_t i = std::find(header->begin(), header->end(), name) - header->begin();
+        if (i < width) {
+            placed[i] = true;
+        } else {
+            expectedHeader.push_back(name);
+        }
+        at.push_back(i < width ? i : expectedHeader.size() - 1);
+    }
     Check(out.records[0] == expectedHeader, "the header is not kept");
 
     // Every row: its own cells in place, then results or a reason.
-    const std::size_t resultCells = expectedHeader.size() - width;
+    const std::size_t appended = expectedHeader.size() - width;
     std::vector<std::size_t> numberCells = {0, 1, 2, 3};
     if (options.sigma) {
         numberCells.push_back(6);
@@ -593,30 +845,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const Cells& row = rows[r];
         const Cells& o = out.records[r + 1];
-        Check(o.size() == std::max(row.size(), width) + resultCells, "a row of the wrong width");
+        Check(o.size() == std::max(row.size(), width) + appended, "a row of the wrong width");
         for (std::size_t i = 0; i < width; ++i)
-            Check(o[i] == (i < row.size() ? row[i] : std::string()), "an input cell is changed");
+            if (!placed[i])
+                Check(o[i] == (i < row.size() ? row[i] : std::string()), "an input cell is changed");
         for (std::size_t i = width; i < row.size(); ++i)
-            Check(o[i + resultCells] == row[i], "a cell beyond the header is changed");
-        const std::string& warning = o[width + 5];
+            Check(o[i + appended] == row[i], "a cell beyond the header is changed");
+        const std::string& warning = o[at[5]];
         const bool computed = warning.empty();
         Check(computed == observer.computed[r], "the table and the observer disagree");
         if (row.size() != width)
             Check(!computed, "a row of another width than the header has results");
         if (computed) {
-            Check(!o[width + 4].empty(), "results without a branch");
+            Check(!o[at[4]].empty(), "results without a branch");
             for (std::size_t k : numberCells) {
-                const std::string& text = o[width + k];
+                const std::string& text = o[at[k]];
                 Check(IsResultNumber(text, options.digits, decimalMark), "a result number's form");
                 Check(text[0] != '-', "a negative result");
             }
         } else {
-            for (std::size_t k = 0; k < resultCells; ++k)
+            for (std::size_t k = 0; k < at.size(); ++k)
                 if (k != 5)
-                    Check(o[width + k].empty(), "results beside a warning");
+                    Check(o[at[k]].empty(), "results beside a warning");
             Check(warning.find_first_of("\r\n") == std::string::npos, "a warning of several lines");
         }
         warnings.push_back(warning);
+    }
+    if (tableRun.summary) {
+        std::optional<std::size_t> group;
+        if (options.group)
+            group = table::FindGroupColumn(ToRecord(*header), *options.group).column;
+        CheckSummary(*tableRun.summary, *header, group, rows, observer.computed, options,
+                     delimiter, crlf, bom);
     }
     if (wholeRun)
         CheckWholeRun(options, observer.groupName, tableRun, rows, warnings, s);

@@ -34,20 +34,26 @@ Statistics Describe(std::vector<double>& values)
     // Corrected two-pass algorithm (Chan, Golub and LeVeque, 1983): the
     // deviations from a first mean are summed again, which both refines the
     // mean and cancels the rounding of the first pass in the variance.
+    // The sums are taken on the values scaled by a power of two to the
+    // order of 1, which is exact, so that finite values of any size (a cell
+    // of 1e300) give no sum or square beyond the range of a double.
+    const double largest = std::max(std::fabs(s.min), std::fabs(s.max));
+    const int exponent = largest > 0.0 ? std::ilogb(largest) : 0;
+    const auto scaled = [exponent](double v) { return std::ldexp(v, -exponent); };
     double sum = 0.0;
     for (double v : values)
-        sum += v;
+        sum += scaled(v);
     const double first = sum / static_cast<double>(n);
     double dev = 0.0, dev2 = 0.0;
     for (double v : values) {
-        const double d = v - first;
+        const double d = scaled(v) - first;
         dev += d;
         dev2 += d * d;
     }
-    s.mean = std::clamp(first + dev / static_cast<double>(n), s.min, s.max);
+    s.mean = std::clamp(std::ldexp(first + dev / static_cast<double>(n), exponent), s.min, s.max);
     if (n >= 2) {
         const double ss = dev2 - dev * dev / static_cast<double>(n);
-        s.sd = std::sqrt(std::max(ss, 0.0) / static_cast<double>(n - 1));
+        s.sd = std::ldexp(std::sqrt(std::max(ss, 0.0) / static_cast<double>(n - 1)), exponent);
     }
     return s;
 }

@@ -134,3 +134,30 @@ TEST(Describe, W90AgreesWithTheDefinitionOnRandomGroups)
 }
 
 }  // namespace
+
+// Finite values far beyond any temperature (a table's cell such as 1e188
+// reads as a number): every statistic stays a finite number, not inf or nan
+// from a sum or a square that overflows.
+TEST(Describe, HugeFiniteValuesGiveFiniteStatistics)
+{
+    const std::vector<std::vector<double>> groups = {
+        {148.2, 1.6666666666666667e188, 146.5},
+        {1e300, 1e300, 1e300},
+        {-1e306, 1e306, 0.5},
+        {1.7e308, 1.7e308, 1.6e308, 1.75e308},
+    };
+    for (std::vector<double> v : groups) {
+        const Statistics s = Describe(v);
+        SCOPED_TRACE(s.max);
+        EXPECT_TRUE(std::isfinite(s.mean));
+        EXPECT_GE(s.mean, s.min);
+        EXPECT_LE(s.mean, s.max);
+        ASSERT_TRUE(s.sd.has_value());
+        EXPECT_TRUE(std::isfinite(*s.sd));
+        EXPECT_GE(*s.sd, 0.0);
+        EXPECT_TRUE(std::isfinite(s.range));
+        EXPECT_TRUE(std::isfinite(s.w90));
+    }
+    std::vector<double> three = {1e300, 2e300, 3e300};
+    EXPECT_NEAR(*Describe(three).sd / 1e300, 1.0, 1e-12);
+}
