@@ -181,7 +181,7 @@ Table ReadCsv(std::string_view text, char delimiter, long line = 1)
 
 // The lines before the header made of delimiters only, of any of the three
 // kinds, are passed over before the delimiter is known: their length and
-// number.
+// number. A last such line without its line end is passed over too.
 std::pair<std::size_t, long> LeadingBlankLines(std::string_view text)
 {
     std::size_t at = 0;
@@ -190,7 +190,9 @@ std::pair<std::size_t, long> LeadingBlankLines(std::string_view text)
         std::size_t j = at;
         while (j < text.size() && (text[j] == ',' || text[j] == ';' || text[j] == '\t'))
             ++j;
-        if (j == text.size() || (text[j] != '\n' && text[j] != '\r'))
+        if (j == text.size())
+            return {j, lines};
+        if (text[j] != '\n' && text[j] != '\r')
             return {at, lines};
         at = j + (text[j] == '\r' && j + 1 < text.size() && text[j + 1] == '\n' ? 2 : 1);
         ++lines;

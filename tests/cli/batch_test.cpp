@@ -387,6 +387,8 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"a row warned", {}, "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n", 1, ":3: Tm-ice cannot be < Tm-HH"},
         {"empty input", {}, "", 2, "quenwell-batch:<stdin>:1: the input is empty"},
         {"only blank lines", {}, "\n\r\n\n", 2, "the input is empty"},
+        // a line of delimiters is blank, also as the last line without its end
+        {"only delimiters", {"-d", "tab"}, ",\t", 2, "the input is empty"},
         {"no Tm-HH column", {}, "a,Tm-ice\n1,2\n", 2, ":1: no Tm-HH column in the header"},
         {"no Tm-ice column", {}, "Tm-HH,b\n1,2\n", 2, ":1: no Tm-ice column in the header"},
         // as many commas as semicolons: the guess is named with the remedy
