@@ -191,34 +191,36 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     int status = kAllComputed;
     unsigned long long rows = 0;
     std::optional<Error> readError;
-    // Before the input makes the reading wait, what is written so far goes
-    // out; a failed write stops the reading there.
-    RowPipeline pipeline(reader, layout, [&] {
-        if (written)
-            written = out.Flush();
-        return written.ok();
-    });
-    while (written) {
-        const Result<const RowPipeline::Row*> next = pipeline.Next();
-        if (!next) {
-            readError = next.error();
-            break;
-        }
-        const RowPipeline::Row* row = *next;
-        if (!row)
-            break;  // the end of the input
-        table::RowCells(row->record, layout.width, row->result, format, out);
-        written = out.EndRecord();
-        for (RowObserver* o : observers)
-            o->OnRow(row->record, row->result);
-        if (!row->result.computed()) {
-            report({row->result.reason, row->record.line()});
-            status = kSomeRejected;
-            if (report.failed())
+    {
+        // Before the rows make the caller wait, what is written so far goes
+        // out; a failed write stops the reading there.
+        RowPipeline pipeline(reader, layout, [&] {
+            if (written)
+                written = out.Flush();
+            return written.ok();
+        });
+        while (written) {
+            const Result<const RowPipeline::Row*> next = pipeline.Next();
+            if (!next) {
+                readError = next.error();
                 break;
+            }
+            const RowPipeline::Row* row = *next;
+            if (!row)
+                break;  // the end of the input
+            table::RowCells(row->record, layout.width, row->result, format, out);
+            written = out.EndRecord();
+            for (RowObserver* o : observers)
+                o->OnRow(row->record, row->result);
+            if (!row->result.computed()) {
+                report({row->result.reason, row->record.line()});
+                status = kSomeRejected;
+                if (report.failed())
+                    break;
+            }
+            progress.Update(++rows, row->bytesRead);
         }
-        progress.Update(++rows, row->bytesRead);
-    }
+    }  // the reading ends here
     progress.Clear();
 
     // A reading error counts only when the rows before it were all written.

@@ -2,9 +2,11 @@
 
 #include <csv.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -31,7 +33,7 @@ int NeverSpace(unsigned char) { return 0; }
 }  // namespace
 
 CsvReader::CsvReader(int fd)
-    : fd_(fd), parser_(new csv_parser),
+    : fd_(fd), wakeFd_(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), parser_(new csv_parser),
       buffer_(kChunkBytes)
 {
     csv_init(parser_, CSV_STRICT | CSV_STRICT_FINI);
@@ -43,20 +45,46 @@ CsvReader::~CsvReader()
 {
     csv_free(parser_);
     delete parser_;
+    if (wakeFd_ >= 0)
+        close(wakeFd_);
+}
+
+void CsvReader::Interrupt()
+{
+    interrupted_ = true;
+    if (wakeFd_ >= 0) {
+        const std::uint64_t one = 1;
+        while (write(wakeFd_, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    }
 }
 
 // Returns true when read may go ahead: the input has something (or its end,
-// or an error, for read to report), or the before-wait hook agreed to wait.
+// or an error, for read to report). Before it waits, the before-wait hook
+// runs; returns false when the hook says stop or Interrupt was called.
 bool CsvReader::WaitForInput()
 {
     if (!beforeWait_)
         return true;
-    pollfd input{fd_, POLLIN, 0};
-    int n = 0;
-    do
-        n = poll(&input, 1, 0);
-    while (n < 0 && errno == EINTR);
-    return n != 0 || beforeWait_();
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+    const nfds_t count = wakeFd_ >= 0 ? 2 : 1;
+    // Without an eventfd (descriptors used up), Interrupt is seen within
+    // 100 ms instead of at once.
+    const int wait = wakeFd_ >= 0 ? -1 : 100;
+    int timeout = 0;  // first a look without waiting
+    while (!interrupted_) {
+        const int n = poll(fds, count, timeout);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return true;  // cannot wait; read says what is wrong
+        if (n > 0)
+            return !(count == 2 && fds[1].revents != 0);
+        if (timeout == 0 && !beforeWait_())
+            return false;
+        timeout = wait;
+    }
+    return false;
 }
 
 void CsvReader::Fail(std::string message)

@@ -5,6 +5,7 @@
 // mark. Blank lines are not records. Malformed quoting stops the reading.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -47,11 +48,16 @@ public:
     /// Bytes consumed so far, for progress.
     unsigned long long bytesRead() const { return bytesRead_; }
 
-    /// Called before Next waits for input that has not arrived yet (a pipe
-    /// or a terminal), so that what was made of the records already read can
-    /// be passed on first. When it returns false, Next does not wait and
-    /// returns an error.
+    /// Called, on the thread that calls Next, before Next waits for input
+    /// that has not arrived yet (a pipe or a terminal), so that what was made
+    /// of the records already read can be passed on first. When it returns
+    /// false, Next does not wait and returns an error. Only with a hook does
+    /// Interrupt reach a Next that waits.
     void SetBeforeWait(std::function<bool()> hook) { beforeWait_ = std::move(hook); }
+
+    /// From another thread: makes a Next that waits, or will wait, for input
+    /// return an error, so that the thread reading can end.
+    void Interrupt();
 
 private:
     static void OnField(void* data, std::size_t size, void* self);
@@ -64,6 +70,8 @@ private:
     bool InQuotedField() const;
 
     int fd_;
+    int wakeFd_;  // an eventfd that Interrupt signals; -1 when none could be made
+    std::atomic<bool> interrupted_{false};
     std::function<bool()> beforeWait_;
     csv_parser* parser_;
     std::vector<char> buffer_;

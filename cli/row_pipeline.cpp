@@ -1,26 +1,252 @@
 #include "cli/row_pipeline.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace quenwell::cli {
+namespace {
+
+struct RowBatch {
+    std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(RowPipeline::kBatchRows);
+    std::vector<unsigned char> evaluated = std::vector<unsigned char>(RowPipeline::kBatchRows);
+    std::size_t count = 0;
+    bool last = false;           // the reading stopped after these rows
+    std::optional<Error> error;  // why it stopped, unless at the end
+};
+
+class BatchQueue {
+public:
+    explicit BatchQueue(std::size_t batches) : storage_(batches)
+    {
+        for (RowBatch& b : storage_)
+            free_.push_back(&b);
+    }
+
+    // Reader side: an empty batch, or null once the consumer has stopped.
+    RowBatch* TakeFree()
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stopped_ || !free_.empty(); });
+        if (stopped_)
+            return nullptr;
+        RowBatch* b = free_.front();
+        free_.pop_front();
+        return b;
+    }
+    void PutFull(RowBatch* b)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            full_.push_back(b);
+            waiting_.store(full_.size(), std::memory_order_relaxed);
+            readerWaits_ = false;
+        }
+        changed_.notify_all();
+    }
+    // The reader is about to wait for input. False once the consumer has
+    // stopped.
+    bool ReaderWaits()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (stopped_)
+                return false;
+            readerWaits_ = true;
+        }
+        changed_.notify_all();
+        return true;
+    }
+
+    // Consumer side: the next batch in input order, waiting for it. While
+    // there is none because the reader waits for input, `beforeWait` runs
+    // once (not while the reader merely parses behind: a table read from a
+    // file never sees it); null when it says stop.
+    RowBatch* TakeFull(const std::function<bool()>& beforeWait)
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        bool ran = !beforeWait;
+        while (full_.empty()) {
+            if (readerWaits_ && !ran) {
+                ran = true;
+                lock.unlock();
+                const bool go = beforeWait();
+                lock.lock();
+                if (!go)
+                    return nullptr;
+                continue;
+            }
+            changed_.wait(lock);
+        }
+        RowBatch* b = full_.front();
+        full_.pop_front();
+        waiting_.store(full_.size(), std::memory_order_relaxed);
+        return b;
+    }
+    // Whether the consumer has batches to go on with before it needs the
+    // one being filled: a hint, read without the lock.
+    bool ConsumerHasWork() const { return waiting_.load(std::memory_order_relaxed) > 0; }
+    void PutFree(RowBatch* b)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            free_.push_back(b);
+        }
+        changed_.notify_all();
+    }
+
+    // The consumer wants no more rows.
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopped_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::vector<RowBatch> storage_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<RowBatch*> free_, full_;
+    bool stopped_ = false;
+    bool readerWaits_ = false;  // since the last batch handed over
+    std::atomic<std::size_t> waiting_{0};  // full_.size(), for ConsumerHasWork
+};
+
+// The reading thread: fills batches until the input ends, the reader fails
+// or the consumer stops. A record is read into `pending` and only then moved
+// into the batch, so that a batch can be handed over whenever the input
+// makes the reader wait.
+void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& queue)
+{
+    RowBatch* batch = nullptr;
+    const auto handOver = [&] {
+        if (batch && batch->count > 0) {
+            queue.PutFull(batch);
+            batch = nullptr;
+        }
+    };
+    reader.SetBeforeWait([&] {
+        handOver();
+        return queue.ReaderWaits();
+    });
+    Record pending;
+    while (true) {
+        const Result<bool> more = reader.Next(pending);
+        if (!batch) {
+            batch = queue.TakeFree();
+            if (!batch)
+                return;  // the consumer stopped
+            batch->count = 0;
+            batch->last = false;
+            batch->error.reset();
+        }
+        if (!more || !*more) {
+            batch->last = true;
+            if (!more)
+                batch->error = more.error();
+            queue.PutFull(batch);
+            return;
+        }
+        RowPipeline::Row& row = batch->rows[batch->count];
+        std::swap(pending, row.record);
+        // The evaluation goes to whichever thread has time for it: here
+        // while the consumer has rows in hand, else to the consumer, so
+        // that neither thread waits for the other.
+        const bool evaluate = queue.ConsumerHasWork();
+        if (evaluate)
+            row.result = table::EvaluateRow(row.record, layout);
+        batch->evaluated[batch->count] = evaluate;
+        row.bytesRead = reader.bytesRead();
+        if (++batch->count == RowPipeline::kBatchRows)
+            handOver();
+    }
+}
+
+}  // namespace
+
+struct RowPipeline::Shared {
+    Shared(CsvReader& r, const table::TableLayout& l, std::function<bool()> w)
+        : reader(r), layout(l), beforeWait(std::move(w))
+    {
+    }
+
+    CsvReader& reader;
+    const table::TableLayout layout;
+    const std::function<bool()> beforeWait;
+    BatchQueue queue{4};
+    RowBatch* current = nullptr;  // the batch being handed out
+    std::size_t next = 0;         // its next row
+    std::thread thread;
+    Row single;  // the row read on the caller's thread, when no thread started
+};
 
 RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
                          std::function<bool()> beforeWait)
-    : reader_(reader), layout_(layout)
+    : shared_(std::make_unique<Shared>(reader, layout, std::move(beforeWait)))
 {
-    reader_.SetBeforeWait(std::move(beforeWait));
+    Shared& s = *shared_;
+    try {
+        s.thread = std::thread(ReadRows, std::ref(s.reader), std::cref(s.layout), std::ref(s.queue));
+    } catch (const std::system_error&) {
+        // No thread to be had (a process or thread limit): the caller's own.
+        s.reader.SetBeforeWait(s.beforeWait);
+    }
+}
+
+RowPipeline::~RowPipeline()
+{
+    Shared& s = *shared_;
+    if (s.thread.joinable()) {
+        s.queue.Stop();
+        s.reader.Interrupt();
+        s.thread.join();
+    }
+    s.reader.SetBeforeWait({});  // its captures end here
 }
 
 Result<const RowPipeline::Row*> RowPipeline::Next()
 {
-    const Result<bool> more = reader_.Next(row_.record);
-    if (!more)
-        return more.error();
-    if (!*more)
-        return static_cast<const Row*>(nullptr);
-    row_.result = table::EvaluateRow(row_.record, layout_);
-    row_.bytesRead = reader_.bytesRead();
-    return &row_;
+    Shared& s = *shared_;
+    if (!s.thread.joinable()) {
+        const Result<bool> more = s.reader.Next(s.single.record);
+        if (!more)
+            return more.error();
+        if (!*more)
+            return static_cast<const Row*>(nullptr);
+        s.single.result = table::EvaluateRow(s.single.record, s.layout);
+        s.single.bytesRead = s.reader.bytesRead();
+        return &s.single;
+    }
+    while (!s.current || s.next == s.current->count) {
+        if (s.current) {
+            if (s.current->last)
+                break;
+            s.queue.PutFree(s.current);
+        }
+        s.current = s.queue.TakeFull(s.beforeWait);
+        s.next = 0;
+        if (!s.current)
+            return Error{"reading stopped"};
+    }
+    if (s.next < s.current->count) {
+        Row& row = s.current->rows[s.next];
+        if (!s.current->evaluated[s.next])
+            row.result = table::EvaluateRow(row.record, s.layout);
+        ++s.next;
+        return &row;
+    }
+    if (s.current->error)
+        return *s.current->error;
+    return static_cast<const Row*>(nullptr);
 }
 
 }  // namespace quenwell::cli

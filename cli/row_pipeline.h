@@ -1,16 +1,20 @@
-// The rows of a table, read and evaluated one at a time in input order, on
-// the caller's thread: memory holds one row however long the input is.
+// The rows of a table, read and evaluated in input order.
 //
-// When the input makes the reader wait (a pipe, a terminal), the caller's
-// before-wait step runs first, so that the output of the rows already read
-// goes out and never waits for later rows; when that step fails (the output
+// Reading (CSV parsing) and evaluating run on a thread of their own, a few
+// batches of rows ahead of the caller, who writes. Batches cycle between the
+// two threads, so memory stays flat however long the input is. Should no
+// thread start, the rows are read on the caller's thread, one at a time.
+//
+// Rows already read never wait for later ones: when the input makes the
+// reading wait (a pipe, a terminal), the rows it has are handed over; and
+// before the caller waits for rows, its before-wait step runs, so that the
+// output of the rows it had goes out first. When that step fails (the output
 // cannot be written), the reading stops instead of waiting.
-//
-// A second thread that parses ahead while this one writes was measured and
-// gained nothing the benchmark could tell from noise; one thread it is.
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "cli/csv_reader.h"
 #include "cli/result.h"
@@ -20,6 +24,9 @@ namespace quenwell::cli {
 
 class RowPipeline {
 public:
+    /// Rows handed over at once from the reading thread.
+    static constexpr std::size_t kBatchRows = 1024;
+
     /// One row as read, with its result.
     struct Row {
         Record record;
@@ -27,18 +34,23 @@ public:
         unsigned long long bytesRead = 0;  ///< input consumed up to it, for progress
     };
 
-    /// Reads the rows after the header from `reader`, which must outlive the
-    /// pipeline. `beforeWait` returns false to stop the reading.
+    /// Starts reading the rows after the header from `reader`, which must
+    /// outlive the pipeline. `beforeWait` runs on the caller's thread before
+    /// Next waits for rows, and returns false to stop the reading.
     RowPipeline(CsvReader& reader, const table::TableLayout& layout,
                 std::function<bool()> beforeWait);
+    /// Stops reading, also when the reader is waiting for input.
+    ~RowPipeline();
+    RowPipeline(const RowPipeline&) = delete;
+    RowPipeline& operator=(const RowPipeline&) = delete;
 
     /// The next row, valid until the next call; null at the end of the input.
+    /// An error of the reader comes after the rows read before it.
     Result<const Row*> Next();
 
 private:
-    CsvReader& reader_;
-    table::TableLayout layout_;
-    Row row_;
+    struct Shared;
+    std::unique_ptr<Shared> shared_;
 };
 
 }  // namespace quenwell::cli

@@ -22,6 +22,7 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "cli/row_pipeline.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace {
@@ -805,24 +806,33 @@ TEST_F(Batch, AFileAndAPipeInPiecesReadTheSame)
 }
 
 // A slow producer (a logger, a person typing) sees each row's result before
-// it sends the next row.
+// it sends the next row: also when the rows so far fill the read-ahead's
+// batch exactly, so that the reading waits with nothing in hand.
 TEST_F(Batch, EachRowComesOutBeforeTheNextIsAwaited)
 {
-    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
-    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
-    ASSERT_GE(writer, 0);
-    quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, Path("in.fifo"), scratch_.path(), [] {});
-    const std::string first = "Tm-HH,Tm-ice\n-30,-10\n-30,-31\n";
-    ASSERT_EQ(write(writer, first.data(), first.size()), static_cast<ssize_t>(first.size()));
-    bool seen = false;
-    for (int i = 0; i < 500 && !seen; ++i) {
-        usleep(10000);
-        seen = ReadFile(Path(".stdout")).find("-30,-31,,,,,,") != std::string::npos &&
-               ReadFile(Path(".stderr")).find(":3: ") != std::string::npos;
+    for (const std::size_t rows : {std::size_t{2}, quenwell::cli::RowPipeline::kBatchRows}) {
+        SCOPED_TRACE(rows);
+        const std::string fifo = Path("in-" + std::to_string(rows) + ".fifo");
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        quenwell::test::Background run(QUENWELL_BATCH_PATH, {}, fifo, scratch_.path(), [] {});
+        std::string table = "Tm-HH,Tm-ice\n";
+        for (std::size_t i = 1; i < rows; ++i)
+            table += "-30,-10\n";
+        table += "-30,-31\n";  // the last row, warned on its line
+        const std::string lastLine = ":" + std::to_string(rows + 1) + ": ";
+        ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
+        bool seen = false;
+        for (int i = 0; i < 500 && !seen; ++i) {
+            usleep(10000);
+            seen = ReadFile(Path(".stdout")).find("-30,-31,,,,,,") != std::string::npos &&
+                   ReadFile(Path(".stderr")).find(lastLine) != std::string::npos;
+        }
+        EXPECT_TRUE(seen) << "the rows read so far did not come out while the input waited";
+        close(writer);
+        EXPECT_EQ(run.Wait().status, 1);
     }
-    EXPECT_TRUE(seen) << "the rows read so far did not come out while the input waited";
-    close(writer);
-    EXPECT_EQ(run.Wait().status, 1);
 }
 
 // A cell quoted in a message is cut at a character, not inside one: the
