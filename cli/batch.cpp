@@ -159,12 +159,12 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report({message, header.line()});
         return kFailed;
     }
-    table::TableLayout layout;
-    layout.width = header.size();
-    layout.columns = *search.columns;
-    layout.decimalComma =
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
-    layout.sigma = options.sigma;
+    const table::TableSetup setup = table::SetUpTable(
+        header, *search.columns,
+        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter())),
+        options.sigma, options.digits);
+    const table::TableLayout& layout = setup.layout;
+    const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
                            reader.hadByteOrderMark(), inputFd};
     for (RowObserver* o : observers) {
@@ -173,12 +173,6 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             return kFailed;
         }
     }
-    table::ResultFormat format;
-    format.digits = options.digits;
-    format.decimalComma = layout.decimalComma;
-    format.sigma = options.sigma.has_value();
-    table::PlaceResults(header, format);
-
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())

@@ -416,12 +416,12 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         run.error = search.error;
         return run;
     }
-    table::TableLayout layout;
-    layout.width = header.size();
-    layout.columns = *search.columns;
-    layout.decimalComma =
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
-    layout.sigma = options.sigma;
+    const table::TableSetup setup = table::SetUpTable(
+        header, *search.columns,
+        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter())),
+        options.sigma, options.digits);
+    const table::TableLayout& layout = setup.layout;
+    const table::ResultFormat& format = setup.format;
     const cli::TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
                                 reader.hadByteOrderMark(), s.inputFd};
     if (const cli::Status suits = observer.OnHeader(start); !suits) {
@@ -439,12 +439,6 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         }
         summarizer = std::move(found.summarizer);
     }
-    table::ResultFormat format;
-    format.digits = options.digits;
-    format.decimalComma = layout.decimalComma;
-    format.sigma = options.sigma.has_value();
-    table::PlaceResults(header, format);
-
     Empty(s.tableFd);
     cli::CsvWriter out(s.tableFd, reader.delimiter(), reader.crlf());
     if (reader.hadByteOrderMark())

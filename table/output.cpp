@@ -83,6 +83,21 @@ void ResultCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
 
 }  // namespace
 
+TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, bool decimalComma,
+                      std::optional<double> sigma, int digits)
+{
+    TableSetup t;
+    t.layout.width = header.size();
+    t.layout.columns = columns;
+    t.layout.decimalComma = decimalComma;
+    t.layout.sigma = sigma;
+    t.format.digits = digits;
+    t.format.decimalComma = decimalComma;
+    t.format.sigma = sigma.has_value();
+    PlaceResults(header, t.format);
+    return t;
+}
+
 void PlaceResults(const Record& header, ResultFormat& format)
 {
     format.inPlace.assign(header.size(), -1);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,19 @@ struct ResultFormat {
 /// stand instead of being appended a second time, so that a second run
 /// gives the same table. Call after `sigma` is set.
 void PlaceResults(const Record& header, ResultFormat& format);
+
+/// What a table's rows are evaluated and written with.
+struct TableSetup {
+    TableLayout layout;
+    ResultFormat format;
+};
+
+/// Sets a table up from its header, its temperature columns and the
+/// options, the result columns it already has found (PlaceResults): every
+/// front end starts a table through this, so that they all give the same
+/// table.
+TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, bool decimalComma,
+                      std::optional<double> sigma, int digits);
 
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.

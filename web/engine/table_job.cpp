@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/number_text.h"
@@ -17,6 +18,7 @@
 #include "table/table.h"
 #include "web/engine/csv_text.h"
 #include "web/engine/svg_diagram.h"
+#include "web/engine/table_job.h"
 
 namespace {
 
@@ -199,13 +201,11 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
-    job.layout.width = job.header.size();
-    job.layout.columns = *search.columns;
-    job.layout.decimalComma = quenwell::table::DecimalCommaByDefault(reader.delimiter());
-    job.layout.sigma = sigmaValue;
-    job.format.digits = digits;
-    job.format.decimalComma = job.layout.decimalComma;
-    job.format.sigma = sigmaValue.has_value();
+    quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
+        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+        sigmaValue, digits);
+    job.layout = setup.layout;
+    job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;

@@ -207,7 +207,7 @@
     const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS });
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
-    const warningColumn = answer.header.indexOf('Warning', shown.width);
+    const warningColumn = answer.header.indexOf('Warning');  // where the results put it
     const headRow = document.createElement('tr');
     for (const name of ['Line'].concat(answer.header)) {
       const th = document.createElement('th');

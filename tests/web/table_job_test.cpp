@@ -1,0 +1,69 @@
+// The page's table against quenwell-batch: the same table and options give
+// the same output bytes, also for a table either of them wrote before.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "cli/batch.h"
+#include "tests/cli/cli_test_support.h"
+#include "web/engine/table_job.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    int digits;
+    const char* sigma;  // "" for none
+};
+
+std::string ThroughThePage(const Case& c)
+{
+    const std::string sigma = c.sigma;
+    EXPECT_EQ(qw_table_open(c.input.data(), c.input.size(), 0, c.digits, sigma.data(),
+                            sigma.size(), "", 0, "", 0),
+              0)
+        << qw_table_message();
+    while (qw_table_step(1000) == 0) {
+    }
+    std::string out(qw_table_output(), qw_table_output_size());
+    qw_table_close();
+    return out;
+}
+
+std::string ThroughTheBatchTool(const Case& c, const quenwell::test::ScratchDir& scratch)
+{
+    quenwell::test::WriteFile(scratch.Path("in.csv"), c.input);
+    quenwell::cli::Options options;
+    options.input = scratch.Path("in.csv");
+    options.output = scratch.Path("out.csv");
+    options.digits = c.digits;
+    if (*c.sigma)
+        options.sigma = std::stod(c.sigma);
+    EXPECT_NE(quenwell::cli::RunBatch(options, {}), quenwell::cli::kFailed);
+    return quenwell::test::ReadFile(scratch.Path("out.csv"));
+}
+
+TEST(TableJob, SameBytesAsTheBatchTool)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-test");
+    const std::string plain = "Sample,Tm-HH,Tm-ice\nA,-30,-10\nB,-30,-31\nC,-21.2,-5\n";
+    const Case kCases[] = {
+        {"comma, decimal point", plain, 2, ""},
+        {"semicolon, decimal comma, BOM and CRLF",
+         "\xEF\xBB\xBFTm-HH;Tm-ice;Note\r\n-30;-10,5;\"a; b\"\r\n-40;-2;\r\n", 3, ""},
+        {"with sigma", plain, 2, "0.2"},
+        // a table written before: its result columns are filled in again
+        // where they stand, not appended a second time
+        {"results in place", ThroughThePage({"", plain, 2, ""}), 4, ""},
+        {"results in place, sigma added", ThroughThePage({"", plain, 2, ""}), 2, "0.5"},
+        {"results and sd in place", ThroughThePage({"", plain, 2, "0.2"}), 2, "0.2"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ThroughThePage(c), ThroughTheBatchTool(c, scratch));
+    }
+}
+
+}  // namespace
