@@ -265,6 +265,8 @@ const fileCases = [
   ['no-tmhh-column.csv'], ['delimiter-guess.csv'], ['empty.csv'], ['only-blank-lines.csv'],
   ['hostile.csv'], ['long-field.csv'], ['field--2.csv'], ['field--1.csv'], ['field-0.csv'], ['long-record.csv'], ['long-last-record.csv'],
   ['random.csv', { sigma: '0.3' }], ['random-semicolon.csv'],
+  // a table quenwell-batch wrote: its result columns are filled in where they stand
+  ['results-in-place.csv'], ['results-in-place.csv', { digits: '4', sigma: '0.5' }],
 ];
 
 function generateCorpus() {
