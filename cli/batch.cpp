@@ -242,6 +242,12 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             return kFailed;
         }
     }
+    for (RowObserver* o : observers) {
+        if (Status committed = o->OnCommit(); !committed) {
+            report(committed.error());
+            return kFailed;
+        }
+    }
     return status;
 }
 

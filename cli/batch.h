@@ -53,9 +53,14 @@ public:
         return Ok();
     }
     virtual void OnRow(const Record& row, const table::RowResult& result) = 0;
-    /// Called once after the last row, when the table was read to its end;
-    /// an error is the observer's own output failing.
+    /// Called once after the last row, when the table was read to its end:
+    /// writes the observer's output to its end (a file under its temporary
+    /// name); an error is that output failing.
     virtual Status OnEnd() { return Ok(); }
+    /// Puts the output in place, once every observer's OnEnd succeeded and
+    /// the table itself is in place, so that a run that fails leaves no
+    /// output of its own behind.
+    virtual Status OnCommit() { return Ok(); }
 };
 
 /// Runs one batch as the options say and returns the exit status. Messages

@@ -76,7 +76,9 @@ Status BatchPlot::OnEnd()
         file_.Discard();
         return Error{error};
     }
-    return file_.Commit();
+    return file_.Finish();
 }
+
+Status BatchPlot::OnCommit() { return file_.Commit(); }
 
 }  // namespace quenwell::cli

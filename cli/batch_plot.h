@@ -33,6 +33,7 @@ public:
     void OnRow(const Record& row, const table::RowResult& result) override;
     /// Writes the diagram and puts the file in place.
     Status OnEnd() override;
+    Status OnCommit() override;
 
 private:
     std::string path_;

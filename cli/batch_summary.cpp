@@ -76,7 +76,14 @@ Status BatchSummary::OnEnd()
     if (!written)
         return Error{"--summary " + (toStdout ? std::string("-") : "'" + *path_ + "'") + ": " +
                      written.error().message};
-    return toStdout ? Ok() : file_.Commit();
+    return toStdout ? Ok() : file_.Finish();
+}
+
+Status BatchSummary::OnCommit()
+{
+    if (!path_ || *path_ == "-")
+        return Ok();
+    return file_.Commit();
 }
 
 std::optional<std::string> BatchSummary::firstColumnName() const

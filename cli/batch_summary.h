@@ -28,6 +28,7 @@ public:
     /// Reports the --stat cells that were not numbers, then writes the
     /// summary.
     Status OnEnd() override;
+    Status OnCommit() override;
 
     /// After OnHeader: the first summarised column (Th or the first --stat),
     /// its header name, and its value in a row.

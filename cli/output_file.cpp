@@ -203,7 +203,7 @@ Status OutputFile::Create(const std::string& path, int inputFd)
     return Ok();
 }
 
-Status OutputFile::Commit()
+Status OutputFile::Finish()
 {
     if (fd_ < 0)
         return Error{"cannot write '" + path_ + "': it is not open"};
@@ -217,6 +217,17 @@ Status OutputFile::Commit()
         Discard();
         return error;
     }
+    finished_ = true;
+    return Ok();
+}
+
+Status OutputFile::Commit()
+{
+    if (!finished_) {
+        if (Status done = Finish(); !done)
+            return done;
+    }
+    finished_ = false;
     if (tempPath_.empty())
         return Ok();  // written in place
     if (rename(tempPath_.c_str(), path_.c_str()) != 0) {

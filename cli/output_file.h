@@ -31,7 +31,12 @@ public:
 
     int fd() const { return fd_; }
 
-    /// Flushes the temporary file to disk and renames it to the final path.
+    /// Flushes the file to disk and closes it: after this, only the rename
+    /// is left. On failure the temporary file is removed.
+    Status Finish();
+
+    /// Finishes the file (unless Finish was called) and renames the
+    /// temporary file to the final path.
     Status Commit();
 
     /// Removes the temporary file.
@@ -40,6 +45,7 @@ public:
 private:
     std::string path_, tempPath_;
     int fd_ = -1;
+    bool finished_ = false;
     int slot_ = -1;  // where a fatal signal finds the temporary name
 };
 

@@ -534,6 +534,33 @@ TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
     EXPECT_LT(waited, 10.0) << "the tool waited for the input to end";
 }
 
+// The table and the summary go in place together: when the table cannot be
+// put in place at the very end, neither is the summary, and no temporary
+// file stays.
+TEST_F(Batch, NoSummaryInPlaceWithoutTheTable)
+{
+    ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
+    const int writer = open(Path("in.fifo").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {"-o", "out.csv", "--summary", "summary.csv"},
+                                   Path("in.fifo"), scratch_.path(), [] {});
+    const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
+    // Once both temporary files are there (beside .stderr, .stdout and the
+    // FIFO), the final name becomes a folder that a file cannot replace.
+    for (int i = 0; i < 2000 && Files().size() < 5; ++i)
+        usleep(10000);
+    EXPECT_EQ(Files().size(), 5u) << "the temporary files did not appear";
+    EXPECT_EQ(mkdir(Path("out.csv").c_str(), 0755), 0);
+    WriteFile(Path("out.csv/keep"), "");
+    close(writer);
+    const Result r = run.Wait();
+
+    EXPECT_EQ(r.status, 2);
+    EXPECT_THAT(r.err, HasSubstr("cannot rename the output to 'out.csv'"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"in.fifo", "out.csv"}));
+}
+
 // -o through a link writes the file linked to and keeps the link; a device
 // (reached here through a link in the scratch folder, so that a fault cannot
 // replace the device itself) is written in place, its errors reported.
