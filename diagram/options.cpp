@@ -1,6 +1,6 @@
 #include "diagram/options.h"
 
-#include <cctype>
+#include "core/text.h"
 
 namespace quenwell::diagram {
 namespace {
@@ -21,23 +21,13 @@ std::optional<int> ReadSide(std::string_view text)
 
 }  // namespace
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 std::optional<PlotType> ParsePlotType(std::string_view text)
 {
-    if (EqualsIgnoringCase(text, "salinity-xnacl"))
+    if (EqualNoCase(text, "salinity-xnacl"))
         return PlotType::SalinityXNaCl;
-    if (EqualsIgnoringCase(text, "ternary"))
+    if (EqualNoCase(text, "ternary"))
         return PlotType::Ternary;
-    if (EqualsIgnoringCase(text, "th-salinity"))
+    if (EqualNoCase(text, "th-salinity"))
         return PlotType::ThSalinity;
     return std::nullopt;
 }
@@ -67,11 +57,11 @@ std::optional<PlotFormat> PlotFormatOf(std::string_view path)
     const std::string_view ext = path.substr(dot + 1);
     if (dot == 0 || (slash != std::string_view::npos && dot == slash + 1))
         return std::nullopt;  // ".svg" alone is a hidden file's name, not an extension
-    if (EqualsIgnoringCase(ext, "svg"))
+    if (EqualNoCase(ext, "svg"))
         return PlotFormat::Svg;
-    if (EqualsIgnoringCase(ext, "pdf"))
+    if (EqualNoCase(ext, "pdf"))
         return PlotFormat::Pdf;
-    if (EqualsIgnoringCase(ext, "png"))
+    if (EqualNoCase(ext, "png"))
         return PlotFormat::Png;
     return std::nullopt;
 }

@@ -40,9 +40,6 @@ std::optional<PlotType> ParsePlotType(std::string_view text);
 /// the height from half to one and a half times the width.
 std::optional<PlotSize> ParsePlotSize(std::string_view text);
 
-/// True when two texts differ at most in the case of ASCII letters.
-bool EqualsIgnoringCase(std::string_view a, std::string_view b);
-
 /// The format named by the file's extension (.svg, .pdf, .png, any case).
 std::optional<PlotFormat> PlotFormatOf(std::string_view path);
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/text.h"
 #include "table/record.h"
 
 namespace quenwell::table {
@@ -19,11 +20,8 @@ struct ColumnMatch {
     std::size_t other = 0;  ///< Several: the second of them
 };
 
-/// A header cell or name without the blanks and tabs around it.
-std::string_view TrimBlanks(std::string_view s);
-
-/// True when both are the same but for ASCII letter case.
-bool EqualNoCase(std::string_view a, std::string_view b);
+using quenwell::EqualNoCase;
+using quenwell::TrimBlanks;
 
 /// Finds the column called `name`: blanks around the name and around each
 /// header cell do not count; a cell equal to the name as written wins, and
