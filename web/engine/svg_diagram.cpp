@@ -184,13 +184,18 @@ void Legend(std::string& svg, const diagram::PlotData& data, double x, double y)
              label.c_str());
 }
 
-std::string DiagramSvg(const diagram::PlotData& data)
+// Where a diagram's plot area lies: narrower when a legend stands beside it.
+diagram::PageRect PlotFrame(const diagram::PlotData& data)
 {
     const bool legend = data.grouped() && !data.groups().empty();
-    const diagram::PageRect frame{46.0, 30.0, legend ? 210.0 : 270.0, 226.0};
-    const diagram::XNaClSalinityProjection p(frame);
-    const double right = frame.left + frame.width, bottom = frame.top + frame.height;
+    return {46.0, 30.0, legend ? 210.0 : 270.0, 226.0};
+}
 
+// An SVG document begun on a white page, with `what` and the number of
+// inclusions drawn (and of those left out, `missing`, as `why`) for its
+// title, also written at the top of the page.
+std::string OpenPage(const char* what, std::size_t drawn, std::size_t missing, const char* why)
+{
     std::string svg;
     svg.reserve(65536);
     svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -198,14 +203,25 @@ std::string DiagramSvg(const diagram::PlotData& data)
            Number(kPageWidth * 2) + "\" height=\"" + Number(kPageHeight * 2) +
            "\" viewBox=\"0 0 " + Number(kPageWidth) + " " + Number(kPageHeight) +
            "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
-    const std::size_t n = data.points().size();
-    std::string title = std::to_string(n) + (n == 1 ? " inclusion" : " inclusions");
-    if (data.notPlotted() > 0)
-        title += ", " + std::to_string(data.notPlotted()) + " not computed";
-    svg += "<title>Salinity against XNaCl: " + title + "</title>\n";
+    std::string title = std::string(what) + ": " + std::to_string(drawn) +
+                        (drawn == 1 ? " inclusion" : " inclusions");
+    if (missing > 0)
+        title += ", " + std::to_string(missing) + " " + why;
+    svg += "<title>" + title + "</title>\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    Text(svg, kPageWidth / 2, 16, "Salinity against XNaCl: " + title, "middle", 9,
-         " font-weight=\"bold\"");
+    Text(svg, kPageWidth / 2, 16, title, "middle", 9, " font-weight=\"bold\"");
+    return svg;
+}
+
+std::string DiagramSvg(const diagram::PlotData& data)
+{
+    const bool legend = data.grouped() && !data.groups().empty();
+    const diagram::PageRect frame = PlotFrame(data);
+    const diagram::XNaClSalinityProjection p(frame);
+    const double right = frame.left + frame.width, bottom = frame.top + frame.height;
+
+    std::string svg = OpenPage("Salinity against XNaCl", data.points().size(), data.notPlotted(),
+                               "not computed");
 
     // Outside the range in grey, the range in white behind a dashed border.
     svg += "<rect x=\"" + Number(frame.left) + "\" y=\"" + Number(frame.top) + "\" width=\"" +
@@ -325,26 +341,13 @@ std::string ThSalinitySvg(const diagram::PlotData& data)
     const diagram::Axis thAxis = diagram::FitAxis(thLow, thHigh);
     const diagram::Axis salAxis = diagram::FitAxis(salLow, salHigh);
     const bool legend = data.grouped() && !data.groups().empty();
-    const diagram::PageRect frame{46.0, 30.0, legend ? 210.0 : 270.0, 226.0};
+    const diagram::PageRect frame = PlotFrame(data);
     const diagram::ThSalinityProjection p(frame, thAxis, salAxis);
     const double right = frame.left + frame.width, bottom = frame.top + frame.height;
 
-    std::string svg;
-    svg.reserve(65536);
-    svg += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-           Number(kPageWidth * 2) + "\" height=\"" + Number(kPageHeight * 2) +
-           "\" viewBox=\"0 0 " + Number(kPageWidth) + " " + Number(kPageHeight) +
-           "\" font-family=\"DejaVu Sans, Arial, sans-serif\">\n";
     // A computed inclusion without a Th has no place here either.
-    const std::size_t missing = data.notPlotted() + (data.points().size() - n);
-    std::string title = std::to_string(n) + (n == 1 ? " inclusion" : " inclusions");
-    if (missing > 0)
-        title += ", " + std::to_string(missing) + " not plotted";
-    svg += "<title>Salinity against Th: " + title + "</title>\n";
-    svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    Text(svg, kPageWidth / 2, 16, "Salinity against Th: " + title, "middle", 9,
-         " font-weight=\"bold\"");
+    std::string svg = OpenPage("Salinity against Th", n, data.notPlotted() + (data.points().size() - n),
+                               "not plotted");
 
     // The grid, the ticks and their labels.
     const std::string label = " fill=\"" + Colour(diagram::kLabelColour) + "\"";
