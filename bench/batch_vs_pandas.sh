@@ -21,31 +21,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Inclusions as a laboratory measures them: temperatures to 0.1 degrees C,
 # Tm-ice between Tm-HH and 0, a sample name and a note. Fixed seed.
-"$python" - "$work/in.csv" "$rows" <<'PY'
-import random, sys
-random.seed(20240611)
-path, rows = sys.argv[1], int(sys.argv[2])
-with open(path, "w") as f:
-    f.write("Sample,Tm-HH,Tm-ice,Note\n")
-    for i in range(rows):
-        hh = round(random.uniform(-52.0, -21.2), 1)
-        ice = round(random.uniform(hh, 0.0), 1)
-        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97}\n")
-PY
+"$python" "$here/make_table.py" "$work/in.csv" "$rows"
 echo "table: $rows rows, $(du -h "$work/in.csv" | cut -f1), machine: $(nproc) cores"
 
-# Runs a command three times; prints "seconds peak_kB" of the fastest run.
-measure() {
-    local best="" line
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
-        line=$(tail -n 1 "$work/time")
-        if [[ -z $best ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
-            best=$line
-        fi
-    done
-    echo "$best"
-}
+source "$here/measure.sh"
 
 read -r qs qk < <(measure "$batch" "$work/in.csv" -o "$work/quenwell.csv")
 read -r ps pk < <(measure "$python" "$here/batch_pandas.py" "$work/in.csv" "$work/pandas.csv")

@@ -20,18 +20,7 @@ trap 'rm -rf "$work"' EXIT
 
 # The table of bench/batch_vs_pandas.sh (same seed, same rows) with a Th
 # column for the Th-salinity diagram, drawn without the random numbers.
-python3 - "$work/in.csv" "$rows" <<'PY'
-import random, sys
-random.seed(20240611)
-path, rows = sys.argv[1], int(sys.argv[2])
-with open(path, "w") as f:
-    f.write("Sample,Tm-HH,Tm-ice,Note,Th\n")
-    for i in range(rows):
-        hh = round(random.uniform(-52.0, -21.2), 1)
-        ice = round(random.uniform(hh, 0.0), 1)
-        th = 150 + (i * 7919) % 2500 / 10
-        f.write(f"QW-{i:07d},{hh},{ice},chip {i % 97},{th}\n")
-PY
+python3 "$here/make_table.py" "$work/in.csv" "$rows" --th
 echo "table: $rows rows"
 printf '%-32s %8s %10s %10s\n' run seconds peak_MB file_kB
 run() {

@@ -25,35 +25,10 @@ trap 'rm -rf "$work"' EXIT
 
 # Inclusions measured to 0.1 degrees C; each assemblage has its own Th and
 # Tm-ice around which its inclusions scatter. Fixed seed.
-python3 - "$work/in.csv" "$rows" "$groups" <<'PY'
-import random, sys
-random.seed(20261215)
-path, rows, groups = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
-per = max(1, rows // groups)
-with open(path, "w") as f:
-    f.write("FIA,Sample,Tm-HH,Tm-ice,Th\n")
-    for i in range(rows):
-        g = min(i // per, groups - 1)
-        if i % per == 0 or i == 0:
-            th0 = random.uniform(100, 450)
-            hh0 = random.uniform(-50, -23)
-        hh = round(hh0 + random.uniform(-1, 1), 1)
-        ice = round(random.uniform(hh, 0.0), 1)
-        f.write(f"FIA-{g:04d},QW-{i:07d},{hh},{ice},{th0 + random.gauss(0, 5):.1f}\n")
-PY
+python3 "$here/make_table.py" "$work/in.csv" "$rows" --groups "$groups"
 echo "table: $rows rows in $groups groups, $(du -h "$work/in.csv" | cut -f1), machine: $(nproc) cores"
 
-measure() {
-    local best="" line
-    for _ in 1 2 3; do
-        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
-        line=$(tail -n 1 "$work/time")
-        if [[ -z $best ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
-            best=$line
-        fi
-    done
-    echo "$best"
-}
+source "$here/measure.sh"
 
 read -r ps pk < <(measure "$batch" "$work/in.csv" -o "$work/plain.csv")
 read -r ss sk < <(measure "$batch" "$work/in.csv" -o "$work/rows.csv" --group FIA \

@@ -1,0 +1,14 @@
+# Sourced by the benchmark scripts. measure COMMAND...: runs it three times
+# (its output thrown away) and prints "seconds peak_kB" of the fastest run.
+# Needs /usr/bin/time and $work, a scratch folder.
+measure() {
+    local best="" line
+    for _ in 1 2 3; do
+        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+        line=$(tail -n 1 "$work/time")
+        if [[ -z $best ]] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN{exit !(a<b)}'; then
+            best=$line
+        fi
+    done
+    echo "$best"
+}
