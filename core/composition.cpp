@@ -1,6 +1,9 @@
 #include "core/composition.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 #include "core/bounds.h"
 #include "core/portable_math.h"
@@ -31,6 +34,40 @@ double AscendingSum(const double (&coefficient)[N], int first, const double (&po
     return sum;
 }
 
+// The last values of a pure function of one double, per thread, each
+// found by its argument's exact bits: tables are measured to 0.1 degrees C,
+// so the same temperatures come back row after row, and a value found here
+// has the bits a fresh call gives.
+template <typename Value, std::size_t Slots = 1024>
+class Memo {
+public:
+    template <typename Compute>
+    const Value& Get(double x, Compute compute)
+    {
+        std::uint64_t bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        Slot& s = slots_[(bits ^ (bits >> 29) ^ (bits >> 43)) % Slots];
+        if (!s.used || s.bits != bits) {
+            s.value = compute(x);
+            s.bits = bits;
+            s.used = true;
+        }
+        return s.value;
+    }
+
+private:
+    struct Slot {
+        std::uint64_t bits;
+        bool used;
+        Value value;
+    };
+    Slot slots_[Slots];
+};
+
+struct Powers {
+    double of[7];  // t^0 to t^6
+};
+
 }  // namespace
 
 const char* BranchName(Branch branch)
@@ -47,7 +84,8 @@ double ComputeXNaCl(double tmHH)
 {
     if (tmHH == kEutecticTmHH)
         return 1.0;
-    return Pow(kXBase0 - kXBase1 * tmHH, kXExponent);
+    thread_local Memo<double> memo;
+    return memo.Get(tmHH, [](double hh) { return Pow(kXBase0 - kXBase1 * hh, kXExponent); });
 }
 
 Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
@@ -66,13 +104,18 @@ double TernarySalinity(double tmIce, double xNaCl)
     const double t = tmIce * 0.1;
     // Each power is taken once with pow and shared by the three sums; the
     // sums are the same to the last bit as with a pow call per term.
-    double power[7];
-    for (int i = 0; i < 7; ++i)
-        power[i] = Pow(t, i);
+    thread_local Memo<Powers> powers;
+    thread_local Memo<double> squares;
+    const double(&power)[7] = powers.Get(t, [](double x) {
+        Powers made;
+        for (int i = 0; i < 7; ++i)
+            made.of[i] = Pow(x, i);
+        return made;
+    }).of;
     const double s0 = AscendingSum(kS0, 0, power);
     const double s1 = AscendingSum(kS1, 1, power);
     const double s2 = AscendingSum(kS2, 2, power);
-    return s2 * Pow(xNaCl, 2) + s1 * xNaCl + s0;
+    return s2 * squares.Get(xNaCl, [](double x) { return Pow(x, 2); }) + s1 * xNaCl + s0;
 }
 
 double NaClH2OSalinity(double tmIce)

@@ -202,7 +202,7 @@ void WriteEightDigits(std::uint32_t n, char* out)
 
 }  // namespace
 
-bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out)
+bool SeventeenDigitsAsInteger(double value, std::uint64_t& digits, int& exponentOut)
 {
     std::uint64_t bits;
     std::memcpy(&bits, &value, sizeof bits);
@@ -266,14 +266,23 @@ bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out)
             d = kTen16;
             ++exponent;
         }
-        out.digits[0] = static_cast<char>('0' + d / kTen16);
-        d %= kTen16;
-        WriteEightDigits(static_cast<std::uint32_t>(d / 100000000), out.digits + 1);
-        WriteEightDigits(static_cast<std::uint32_t>(d % 100000000), out.digits + 9);
-        out.exponent = exponent;
+        digits = d;
+        exponentOut = exponent;
         return true;
     }
     return false;
+}
+
+bool SeventeenDigitsByIntegers(double value, SeventeenDigits& out)
+{
+    std::uint64_t d;
+    if (!SeventeenDigitsAsInteger(value, d, out.exponent))
+        return false;
+    out.digits[0] = static_cast<char>('0' + d / kTen16);
+    d %= kTen16;
+    WriteEightDigits(static_cast<std::uint32_t>(d / 100000000), out.digits + 1);
+    WriteEightDigits(static_cast<std::uint32_t>(d % 100000000), out.digits + 9);
+    return true;
 }
 
 SeventeenDigits SeventeenDigitsByFmt(double value)
@@ -379,6 +388,74 @@ std::size_t WriteFixed(double value, int decimals, char* out,
     return static_cast<std::size_t>(p - out);
 }
 
+// 10^0 to 10^17.
+constexpr std::uint64_t kPow10Small[18] = {1ull,
+                                           10ull,
+                                           100ull,
+                                           1000ull,
+                                           10000ull,
+                                           100000ull,
+                                           1000000ull,
+                                           10000000ull,
+                                           100000000ull,
+                                           1000000000ull,
+                                           10000000000ull,
+                                           100000000000ull,
+                                           1000000000000ull,
+                                           10000000000000ull,
+                                           100000000000000ull,
+                                           1000000000000000ull,
+                                           10000000000000000ull,
+                                           100000000000000000ull};
+
+// FormatFixed for the values the integer path covers, when rounding keeps
+// at most the 17 digits: the digits kept are one integer, rounded half away
+// from zero from the rest, and printed with the point set in. Returns the
+// length, or 0 when the value is not of that kind.
+std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
+{
+    decimals = std::clamp(decimals, 0, 17);
+    std::uint64_t d = 0;
+    int exponent = 0;
+    if (value != 0.0 && !detail::SeventeenDigitsAsInteger(std::fabs(value), d, exponent))
+        return 0;  // not finite, or far outside the integer path's range
+    // value = d * 10^(exponent - 16); keep the first `keep` of its 17 digits.
+    const int keep = value == 0.0 ? 0 : exponent + 1 + decimals;
+    if (keep > 17)
+        return 0;
+    std::uint64_t kept = 0;
+    if (keep > 0) {
+        const std::uint64_t unit = kPow10Small[17 - keep];
+        kept = d / unit;
+        if ((d % unit) * 2 >= unit)
+            ++kept;
+    } else if (keep == 0) {
+        kept = d >= 5 * kPow10Small[16] ? 1 : 0;
+    }
+    // The digits of `kept`, at least decimals + 1 of them, from the right.
+    char digits[20];
+    int n = 0;
+    do {
+        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + kept % 10);
+        kept /= 10;
+    } while (kept != 0);
+    while (n < decimals + 1)
+        digits[sizeof digits - 1 - n++] = '0';
+    const char* first = digits + sizeof digits - n;
+    char* p = out;
+    if (value < 0)
+        *p++ = '-';
+    const int whole = n - decimals;
+    std::memcpy(p, first, static_cast<std::size_t>(whole));
+    p += whole;
+    if (decimals > 0) {
+        *p++ = '.';
+        std::memcpy(p, first + whole, static_cast<std::size_t>(decimals));
+        p += decimals;
+    }
+    return static_cast<std::size_t>(p - out);
+}
+
 }  // namespace
 
 std::string detail::FormatFixedByFmt(double value, int decimals)
@@ -390,13 +467,19 @@ std::string detail::FormatFixedByFmt(double value, int decimals)
 std::string FormatFixed(double value, int decimals)
 {
     char text[kMaxFixedChars];
-    return std::string(text, WriteFixed(value, decimals, text, detail::ToSeventeenDigits));
+    std::size_t size = WriteFixedByIntegers(value, decimals, text);
+    if (size == 0)
+        size = WriteFixed(value, decimals, text, detail::ToSeventeenDigits);
+    return std::string(text, size);
 }
 
 void AppendFixed(std::string& text, double value, int decimals)
 {
     char buffer[kMaxFixedChars];
-    text.append(buffer, WriteFixed(value, decimals, buffer, detail::ToSeventeenDigits));
+    std::size_t size = WriteFixedByIntegers(value, decimals, buffer);
+    if (size == 0)
+        size = WriteFixed(value, decimals, buffer, detail::ToSeventeenDigits);
+    text.append(buffer, size);
 }
 
 std::string FormatGeneral(double value, int precision)

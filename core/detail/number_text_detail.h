@@ -4,6 +4,7 @@
 // For tests, fuzzing and benchmarks; callers use core/number_text.h.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace quenwell::detail {
@@ -14,6 +15,10 @@ struct SeventeenDigits {
     char digits[17];
     int exponent;
 };
+
+/// The integer path's 17 digits as one integer, 10^16 <= digits < 10^17,
+/// with the same range and exponent as SeventeenDigitsByIntegers.
+bool SeventeenDigitsAsInteger(double value, std::uint64_t& digits, int& exponent);
 
 /// The integer path: exact for normal values from about 1e-6 to 1.7e38.
 /// Returns false, leaving `out` unspecified, for values outside its range;

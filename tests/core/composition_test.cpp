@@ -1,6 +1,9 @@
 #include "core/composition.h"
 
+#include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +131,43 @@ TEST(Composition, CotecticDependsOnTmIceAlone)
 {
     EXPECT_EQ(ComputeSalinity(-52, -40, ComputeXNaCl(-52)),
               ComputeSalinity(-40, -40, ComputeXNaCl(-40)));
+}
+
+// Repeated temperatures are answered from a small memory per thread: a
+// result must have the same bits whatever was computed before it, in which
+// order, and on which thread (many more values than the memory holds, so
+// that they displace each other).
+TEST(Composition, ResultsDoNotHangOnWhatCameBefore)
+{
+    struct Pair {
+        double hh, ice;
+    };
+    std::vector<Pair> pairs;
+    for (int i = 0; i < 6000; ++i) {
+        const double hh = -52.0 + 30.8 * ((i * 7919) % 6000) / 6000.0;
+        pairs.push_back({hh, hh * ((i * 104729) % 997) / 997.0});
+    }
+    const auto results = [&](const std::vector<std::size_t>& order) {
+        std::vector<double> out(2 * pairs.size());
+        for (std::size_t k : order) {
+            const double x = ComputeXNaCl(pairs[k].hh);
+            out[2 * k] = x;
+            out[2 * k + 1] = TernarySalinity(pairs[k].ice, x);
+        }
+        return out;
+    };
+    std::vector<std::size_t> order(pairs.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    const std::vector<double> forward = results(order);
+    std::reverse(order.begin(), order.end());
+    EXPECT_EQ(results(order), forward);
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = (k * 4001) % order.size();  // 4001 and 6000 share no factor
+    EXPECT_EQ(results(order), forward);
+    std::vector<double> onAnotherThread;
+    std::thread([&] { onAnotherThread = results(order); }).join();
+    EXPECT_EQ(onAnotherThread, forward);
 }
 
 }  // namespace
