@@ -118,8 +118,12 @@ private:
     std::deque<RowBatch*> free_, full_;
     bool stopped_ = false;
     bool readerWaits_ = false;  // since the last batch handed over
-    std::atomic<std::size_t> waiting_{0};  // full_.size(), for ConsumerHasWork
+    // full_.size(), for ConsumerHasWork: on a cache line of its own, as the
+    // reading thread looks at it often while the consumer works the lock.
+    alignas(64) std::atomic<std::size_t> waiting_{0};
 };
+
+constexpr std::size_t kDecideEvery = 64;
 
 // The reading thread: fills batches until the input ends, the reader fails
 // or the consumer stops. A record is read into `pending` and only then moved
@@ -139,6 +143,7 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
         return queue.ReaderWaits();
     });
     Record pending;
+    bool evaluate = false;
     while (true) {
         const Result<bool> more = reader.Next(pending);
         if (!batch) {
@@ -160,8 +165,10 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
         std::swap(pending, row.record);
         // The evaluation goes to whichever thread has time for it: here
         // while the consumer has rows in hand, else to the consumer, so
-        // that neither thread waits for the other.
-        const bool evaluate = queue.ConsumerHasWork();
+        // that neither thread waits for the other. Decided for runs of
+        // rows, not row by row.
+        if (batch->count % kDecideEvery == 0)
+            evaluate = queue.ConsumerHasWork();
         if (evaluate)
             row.result = table::EvaluateRow(row.record, layout);
         batch->evaluated[batch->count] = evaluate;
