@@ -21,7 +21,15 @@ bool IsSpelling(std::string_view cell, std::string_view word)
     return EqualNoCase(rest, word);
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// A name as a message quotes it: on one line, with control characters (a
+// NUL would cut the message where it is printed) shown as '?'.
+std::string Quoted(std::string_view s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    return q + "'";
+}
 
 // The first two header cells that `match` accepts.
 template <typename Match>
