@@ -32,11 +32,33 @@ void Put(std::string& out, double v)
         out.pop_back();
 }
 
-void PutColour(std::string& out, std::uint32_t rgb)
+// An attribute ` name="value"`.
+void PutAttr(std::string& out, const char* name, double v)
+{
+    out += ' ';
+    out += name;
+    out += "=\"";
+    Put(out, v);
+    out += '"';
+}
+
+void PutColourAttr(std::string& out, const char* name, std::uint32_t rgb)
 {
     char text[8];
     std::snprintf(text, sizeof text, "#%06x", static_cast<unsigned>(rgb & 0xffffff));
+    out += ' ';
+    out += name;
+    out += "=\"";
     out += text;
+    out += '"';
+}
+
+void PutRectAttrs(std::string& out, const PageRect& r)
+{
+    PutAttr(out, "x", r.left);
+    PutAttr(out, "y", r.top);
+    PutAttr(out, "width", r.width);
+    PutAttr(out, "height", r.height);
 }
 
 // Clean text (CleanText) as XML character data or an attribute value.
@@ -56,11 +78,8 @@ void PutEscaped(std::string& out, std::string_view text)
 
 void PutStroke(std::string& out, const Pen& pen)
 {
-    out += " stroke=\"";
-    PutColour(out, pen.rgb);
-    out += "\" stroke-width=\"";
-    Put(out, pen.width);
-    out += '"';
+    PutColourAttr(out, "stroke", pen.rgb);
+    PutAttr(out, "stroke-width", pen.width);
     if (pen.dashed) {
         out += " stroke-dasharray=\"";
         Put(out, 4 * pen.width);
@@ -124,15 +143,11 @@ SvgCanvas::SvgCanvas(double widthPt, double heightPt, std::string_view title)
 
 void SvgCanvas::Line(PagePoint a, PagePoint b, const Pen& pen)
 {
-    svg_ += "<line x1=\"";
-    Put(svg_, a.x);
-    svg_ += "\" y1=\"";
-    Put(svg_, a.y);
-    svg_ += "\" x2=\"";
-    Put(svg_, b.x);
-    svg_ += "\" y2=\"";
-    Put(svg_, b.y);
-    svg_ += '"';
+    svg_ += "<line";
+    PutAttr(svg_, "x1", a.x);
+    PutAttr(svg_, "y1", a.y);
+    PutAttr(svg_, "x2", b.x);
+    PutAttr(svg_, "y2", b.y);
     PutStroke(svg_, pen);
     svg_ += "/>\n";
 }
@@ -152,14 +167,9 @@ void SvgCanvas::Polygon(const std::vector<PagePoint>& points, const std::optiona
     svg_ += "<polygon";
     PutPoints(svg_, points);
     if (fill) {
-        svg_ += " fill=\"";
-        PutColour(svg_, fill->rgb);
-        svg_ += '"';
-        if (fill->opacity < 1.0) {
-            svg_ += " fill-opacity=\"";
-            Put(svg_, fill->opacity);
-            svg_ += '"';
-        }
+        PutColourAttr(svg_, "fill", fill->rgb);
+        if (fill->opacity < 1.0)
+            PutAttr(svg_, "fill-opacity", fill->opacity);
     } else {
         svg_ += " fill=\"none\"";
     }
@@ -172,11 +182,8 @@ void SvgCanvas::Text(const TextItem& text)
 {
     svg_ += "<text";
     if (text.dirX == 1.0 && text.dirY == 0.0) {
-        svg_ += " x=\"";
-        Put(svg_, text.at.x);
-        svg_ += "\" y=\"";
-        Put(svg_, text.at.y);
-        svg_ += '"';
+        PutAttr(svg_, "x", text.at.x);
+        PutAttr(svg_, "y", text.at.y);
     } else {
         svg_ += " transform=\"matrix(";
         const double m[6] = {text.dirX, text.dirY, -text.dirY, text.dirX, text.at.x, text.at.y};
@@ -185,18 +192,13 @@ void SvgCanvas::Text(const TextItem& text)
             svg_ += i < 5 ? " " : ")\"";
         }
     }
-    svg_ += " font-size=\"";
-    Put(svg_, text.sizePt);
-    svg_ += '"';
+    PutAttr(svg_, "font-size", text.sizePt);
     if (text.anchor != Anchor::Start)
         svg_ += text.anchor == Anchor::Middle ? " text-anchor=\"middle\"" : " text-anchor=\"end\"";
     if (text.bold)
         svg_ += " font-weight=\"bold\"";
-    if (text.rgb != 0) {
-        svg_ += " fill=\"";
-        PutColour(svg_, text.rgb);
-        svg_ += '"';
-    }
+    if (text.rgb != 0)
+        PutColourAttr(svg_, "fill", text.rgb);
     svg_ += '>';
     double dropped = 0.0;  // how far the baseline is lowered now
     for (const TextRun& run : text.runs) {
@@ -205,14 +207,10 @@ void SvgCanvas::Text(const TextItem& text)
             PutEscaped(svg_, run.text);
             continue;
         }
-        svg_ += "<tspan dy=\"";
-        Put(svg_, drop - dropped);
-        svg_ += '"';
-        if (run.subscript) {
-            svg_ += " font-size=\"";
-            Put(svg_, kSubscriptScale * text.sizePt);
-            svg_ += '"';
-        }
+        svg_ += "<tspan";
+        PutAttr(svg_, "dy", drop - dropped);
+        if (run.subscript)
+            PutAttr(svg_, "font-size", kSubscriptScale * text.sizePt);
         svg_ += '>';
         PutEscaped(svg_, run.text);
         svg_ += "</tspan>";
@@ -225,20 +223,15 @@ void SvgCanvas::Marker(PagePoint at, std::size_t group)
 {
     const std::vector<PagePoint> corners = MarkerCorners(GroupShape(group), at, kMarkerRadius);
     if (corners.empty()) {
-        svg_ += "<circle cx=\"";
-        Put(svg_, at.x);
-        svg_ += "\" cy=\"";
-        Put(svg_, at.y);
-        svg_ += "\" r=\"";
-        Put(svg_, kMarkerRadius);
-        svg_ += '"';
+        svg_ += "<circle";
+        PutAttr(svg_, "cx", at.x);
+        PutAttr(svg_, "cy", at.y);
+        PutAttr(svg_, "r", kMarkerRadius);
     } else {
         svg_ += "<polygon";
         PutPoints(svg_, corners);
     }
-    svg_ += " fill=\"";
-    PutColour(svg_, GroupColour(group));
-    svg_ += '"';
+    PutColourAttr(svg_, "fill", GroupColour(group));
     PutStroke(svg_, Pen{0xffffff, kMarkerEdge});
     svg_ += "/>\n";
 }
@@ -246,15 +239,9 @@ void SvgCanvas::Marker(PagePoint at, std::size_t group)
 void SvgCanvas::PushClip(const PageRect& area)
 {
     const std::string id = "clip" + std::to_string(++clips_);
-    svg_ += "<clipPath id=\"" + id + "\"><rect x=\"";
-    Put(svg_, area.left);
-    svg_ += "\" y=\"";
-    Put(svg_, area.top);
-    svg_ += "\" width=\"";
-    Put(svg_, area.width);
-    svg_ += "\" height=\"";
-    Put(svg_, area.height);
-    svg_ += "\"/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
+    svg_ += "<clipPath id=\"" + id + "\"><rect";
+    PutRectAttrs(svg_, area);
+    svg_ += "/></clipPath>\n<g clip-path=\"url(#" + id + ")\">\n";
     ++open_;
 }
 
@@ -270,15 +257,9 @@ void SvgCanvas::PointLayer(const PageRect& area, const PointSource& source)
 {
     PointRaster raster(area, kLayerDpi / 72.0);
     source(raster);
-    svg_ += "<image x=\"";
-    Put(svg_, area.left);
-    svg_ += "\" y=\"";
-    Put(svg_, area.top);
-    svg_ += "\" width=\"";
-    Put(svg_, area.width);
-    svg_ += "\" height=\"";
-    Put(svg_, area.height);
-    svg_ += "\" preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
+    svg_ += "<image";
+    PutRectAttrs(svg_, area);
+    svg_ += " preserveAspectRatio=\"none\" xlink:href=\"data:image/png;base64,";
     svg_ += Base64(raster.Png());
     svg_ += "\"/>\n";
 }
