@@ -450,9 +450,19 @@ test('hostile cells, group and column names show literally and run nothing', asy
 });
 
 test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writes', async () => {
+  // More than 5000 inclusions: the points are one image layer, a PNG the
+  // engine encodes, which must come out the same in WebAssembly too.
+  const dense = path.join(scratch, 'dense.csv');
+  const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+  for (let i = 0; i < 6000; ++i) {
+    const hh = -52 + 30 * ((i * 7919) % 1000) / 1000;
+    rows.push(`F${i % 9},${hh.toFixed(2)},${(hh / 2).toFixed(2)},${150 + (i % 251)}`);
+  }
+  fs.writeFileSync(dense, rows.join('\n') + '\n');
   const tables = [
     { file: path.join(__dirname, '..', '..', 'docs', 'assemblages.csv'), group: 'FIA', th: true },
     { file: corpusFile('hostile.csv'), group: '<img src=x onerror=alert(1)>', th: false },
+    { file: dense, group: 'FIA', th: true },
   ];
   for (const { file, group, th } of tables) {
     // A fresh page: a group column chosen for one table is kept for the next.
