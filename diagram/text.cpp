@@ -91,10 +91,12 @@ std::vector<Character> Characters(std::string_view text, bool bold)
 {
     std::vector<Character> chars;
     for (std::size_t i = 0; i < text.size();) {
-        std::uint32_t cp = 0xfffd;
+        std::uint32_t cp = 0;
         std::size_t n = DecodeUtf8(text, i, cp);
-        if (n == 0)
+        if (n == 0) {  // a byte that is not UTF-8 is drawn as U+FFFD
             n = 1;
+            cp = 0xfffd;
+        }
         chars.push_back({i, n, Advance(cp, bold)});
         i += n;
     }
