@@ -45,8 +45,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Xvfb writes its display number once it accepts connections.
-coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp 2>/dev/null; }
+# Xvfb writes its display number once it accepts connections; -noreset keeps
+# it from resetting (and refusing connections meanwhile) when a client that
+# was alone leaves.
+coproc XVFB { exec Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp -noreset 2>/dev/null; }
 xvfb_pid=$XVFB_PID
 display=
 read -r -t 30 display <&"${XVFB[0]}" || true
