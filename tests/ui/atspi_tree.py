@@ -4,7 +4,8 @@ accessibility bus (pyatspi), and the checks of tests/ui/atspi_check.sh.
 
     atspi_tree.py tree PID            prints the tree of the application PID
     atspi_tree.py check PID XDOTOOL   prints the tree, then checks the names,
-                                      roles, warnings and focus events
+                                      roles, warnings, focus events and the
+                                      About box
 
 Every wait polls a condition with a deadline; none sleeps a fixed time.
 """
@@ -212,6 +213,34 @@ def check_warning_and_focus(pid, app, xdotool):
         fail("no focus event for Tm-HH once the warnings closed")
 
 
+def check_about_box(pid, xdotool):
+    def keys(*names):
+        subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
+
+    # Shift+F10 opens the system menu (a pop-up, which AT-SPI lists under
+    # no window: it is heard as it shows); once it shows, A opens the About box.
+    def menu_shows(seen):
+        return any(role in ("popup menu", "menu") and detail == 1 for _, role, _, _, detail in seen)
+
+    events = Events(["object:state-changed:showing"])
+    events.run(lambda: keys("shift+F10"), menu_shows)
+    if not menu_shows(events.seen):
+        fail("the system menu was not heard to show")
+        return
+    keys("a")
+    about = wait_for("the About box", lambda: window_named(application(pid), "About Quenwell"))
+    if about is None:
+        return
+    print("\n".join(dump(about)))
+    if about.getRole() != pyatspi.ROLE_DIALOG:
+        fail("the About box is a %s, not a dialog" % about.getRoleName())
+    buttons = [a.name for a in descendants(about) if a.getRole() == pyatspi.ROLE_PUSH_BUTTON]
+    if buttons != ["OK"]:
+        fail("the About box's buttons are %r" % buttons)
+    keys("Escape")
+    wait_for("the About box to close", lambda: window_named(application(pid), "About Quenwell") is None)
+
+
 def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("tree", "check"):
         print(__doc__, file=sys.stderr)
@@ -227,7 +256,9 @@ def main():
     print_tree(app)
     if sys.argv[1] == "check":
         check_window(app, window)
-        check_warning_and_focus(pid, app, sys.argv[3] if len(sys.argv) > 3 else "xdotool")
+        xdotool = sys.argv[3] if len(sys.argv) > 3 else "xdotool"
+        check_warning_and_focus(pid, app, xdotool)
+        check_about_box(pid, xdotool)
     return 1 if failures else 0
 
 
