@@ -106,7 +106,7 @@ TEST(Accessibility, EveryWindowAndControlHasItsRoleAndName)
                 ASSERT_NE(iface, nullptr);
                 EXPECT_EQ(iface->role(), control.role);
                 EXPECT_EQ(Text(iface, QAccessible::Name), control.name);
-                EXPECT_EQ(window->indexOfChild(iface) >= 0, true) << "a child of its window";
+                EXPECT_GE(window->indexOfChild(iface), 0) << "a child of its window";
                 // The fields can be typed in, results too: a result field
                 // takes a number back when the window closes.
                 EXPECT_FALSE(iface->state().readOnly);

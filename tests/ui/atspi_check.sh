@@ -2,8 +2,10 @@
 # The calculator as a screen reader sees it, through Qt's AT-SPI bridge on a
 # real X server: the window is a dialog, each field is named after the text
 # before it (Tm-HH, Tm-ice, XNaCl, Salinity), a warning is an alert that
-# carries its text, and the field that gets the focus back when the warnings
-# close is announced. Prints the AT-SPI tree on the way.
+# carries its text, the field that gets the focus back when the warnings
+# close is announced, the About box is a dialog, and a field rejected on
+# closing is announced after the message (an alert) with its text selected.
+# Prints the AT-SPI trees on the way (tests/ui/atspi_tree.py).
 #
 #   atspi_check.sh QUENWELL [check|tree]
 #

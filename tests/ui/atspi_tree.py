@@ -4,8 +4,8 @@ accessibility bus (pyatspi), and the checks of tests/ui/atspi_check.sh.
 
     atspi_tree.py tree PID            prints the tree of the application PID
     atspi_tree.py check PID XDOTOOL   prints the tree, then checks the names,
-                                      roles, warnings, focus events and the
-                                      About box
+                                      roles, warnings, focus events, the
+                                      About box and a rejected field
 
 Every wait polls a condition with a deadline; none sleeps a fixed time.
 """
@@ -241,6 +241,51 @@ def check_about_box(pid, xdotool):
     wait_for("the About box to close", lambda: window_named(application(pid), "About Quenwell") is None)
 
 
+def selected_text(acc):
+    text = acc.queryText()
+    if text.getNSelections() < 1:
+        return ""
+    start, end = text.getSelection(0)
+    return text.getText(start, end)
+
+
+def check_rejected_field(pid, xdotool):
+    def keys(*names):
+        subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
+
+    # From Tm-HH on to Salinity, "12abc" in it, and Alt+F4: closing reads
+    # the fields, Salinity first, and "Please enter a number." opens.
+    keys("Tab", "Tab", "Tab", "ctrl+a", "1", "2", "a", "b", "c", "alt+F4")
+    message = "Please enter a number."
+
+    def box():
+        for w in windows(application(pid)):
+            if (w is not None and w.getRole() == pyatspi.ROLE_ALERT and w.description == message and
+                    w.getState().contains(pyatspi.STATE_SHOWING)):
+                return w
+        return None
+    alert = wait_for("the message box", box)
+    if alert is None:
+        return
+    print("\n".join(dump(alert)))
+
+    # Answered: Salinity gets the focus back, its text selected, and a
+    # screen reader is told.
+    def on_salinity(seen):
+        return any(kind.startswith("object:state-changed:focused") and detail == 1 and
+                   name == "Salinity" and text == "12abc" for kind, _, name, text, detail in seen)
+
+    events = Events(["object:state-changed:focused"])
+    events.run(lambda: keys("Return"), on_salinity)
+    if not on_salinity(events.seen):
+        fail("no focus event for Salinity after the message box")
+        return
+    window = window_named(application(pid), "Quenwell")
+    salinity = next(a for a in descendants(window) if a.name == "Salinity" and a.getRole() == pyatspi.ROLE_TEXT)
+    if wait_for("Salinity's text selected", lambda: selected_text(salinity) == "12abc") is not None:
+        print("after the message box: " + describe(salinity) + " selected=%r" % selected_text(salinity))
+
+
 def main():
     if len(sys.argv) < 3 or sys.argv[1] not in ("tree", "check"):
         print(__doc__, file=sys.stderr)
@@ -259,6 +304,7 @@ def main():
         xdotool = sys.argv[3] if len(sys.argv) > 3 else "xdotool"
         check_warning_and_focus(pid, app, xdotool)
         check_about_box(pid, xdotool)
+        check_rejected_field(pid, xdotool)
     return 1 if failures else 0
 
 
