@@ -26,6 +26,12 @@ SHOWN_STATES = [
 ]
 
 failures = []
+xdotool = "xdotool"
+
+
+def keys(*names):
+    """Types keys into the window that has the X input focus."""
+    subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
 
 
 def fail(message):
@@ -126,7 +132,7 @@ def print_tree(app):
     print("\n".join(dump(app)))
 
 
-def check_window(app, window):
+def check_window(window):
     if window.getRole() != pyatspi.ROLE_DIALOG:
         fail("the calculator is a %s, not a dialog" % window.getRoleName())
     fields = [(a.name, a.getRoleName(), a.getState().contains(pyatspi.STATE_READ_ONLY))
@@ -186,10 +192,7 @@ def check_alert(warning, text):
         fail("the warning %r is a %s, not an alert" % (text, warning.getRoleName()))
 
 
-def check_warning_and_focus(pid, app, xdotool):
-    def keys(*names):
-        subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
-
+def check_warning_and_focus(pid):
     # Tm-HH 5 and Enter: "Tm-HH cannot be > -21.2 oC" opens, and once it is
     # answered, "Tm-ice cannot be < Tm-HH".
     keys("Tab", "ctrl+a", "5", "Return")
@@ -213,10 +216,7 @@ def check_warning_and_focus(pid, app, xdotool):
         fail("no focus event for Tm-HH once the warnings closed")
 
 
-def check_about_box(pid, xdotool):
-    def keys(*names):
-        subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
-
+def check_about_box(pid):
     # Shift+F10 opens the system menu (a pop-up, which AT-SPI lists under
     # no window: it is heard as it shows); once it shows, A opens the About box.
     def menu_shows(seen):
@@ -249,10 +249,7 @@ def selected_text(acc):
     return text.getText(start, end)
 
 
-def check_rejected_field(pid, xdotool):
-    def keys(*names):
-        subprocess.run([xdotool, "key", "--delay", "40"] + list(names), check=False)
-
+def check_rejected_field(pid):
     # From Tm-HH on to Salinity, "12abc" in it, and Alt+F4: closing reads
     # the fields, Salinity first, and "Please enter a number." opens.
     keys("Tab", "Tab", "Tab", "ctrl+a", "1", "2", "a", "b", "c", "alt+F4")
@@ -287,6 +284,7 @@ def check_rejected_field(pid, xdotool):
 
 
 def main():
+    global xdotool
     if len(sys.argv) < 3 or sys.argv[1] not in ("tree", "check"):
         print(__doc__, file=sys.stderr)
         return 2
@@ -300,11 +298,11 @@ def main():
     app, window = found
     print_tree(app)
     if sys.argv[1] == "check":
-        check_window(app, window)
-        xdotool = sys.argv[3] if len(sys.argv) > 3 else "xdotool"
-        check_warning_and_focus(pid, app, xdotool)
-        check_about_box(pid, xdotool)
-        check_rejected_field(pid, xdotool)
+        xdotool = sys.argv[3] if len(sys.argv) > 3 else xdotool
+        check_window(window)
+        check_warning_and_focus(pid)
+        check_about_box(pid)
+        check_rejected_field(pid)
     return 1 if failures else 0
 
 
