@@ -60,13 +60,23 @@
 
   $('warnings-ok').addEventListener('click', () => dialog.close());
 
+  // A field with no number: once the message is closed, its text is
+  // selected for typing over, as the desktop calculator does.
+  let refusedField = null;
+  dialog.addEventListener('close', () => {
+    if (refusedField) refusedField.select();
+    refusedField = null;
+  });
+
   $('calculator-form').addEventListener('submit', async (event) => {
     event.preventDefault();
     if ($('calculate').disabled || dialog.open) return;
     const answer = await ask({ kind: 'calc', hh: $('tm-hh').value, ice: $('tm-ice').value });
     $('xnacl').value = answer.xNaCl;
     $('salinity').value = answer.salinity;
+    refusedField = answer.notANumber ? $(answer.notANumber) : null;
     if (answer.warnings.length > 0) showWarnings(answer.warnings);
+    document.body.dataset.calculated = 'true';
   });
 
   // ---- Table ------------------------------------------------------------

@@ -30,7 +30,7 @@ function calculate(message) {
   const answer = withText([message.hh, message.ice], ([hh, ice], [hhSize, iceSize]) =>
     engine.UTF8ToString(engine._qw_calculate(hh, hhSize, ice, iceSize)));
   const lines = answer.split('\n');
-  return { xNaCl: lines[0], salinity: lines[1], warnings: lines.slice(2) };
+  return { notANumber: lines[0], xNaCl: lines[1], salinity: lines[2], warnings: lines.slice(3) };
 }
 
 // Rows of cells from the engine's page layout: a count, then per row its

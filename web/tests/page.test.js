@@ -1,7 +1,7 @@
 // The page in Debian's Chromium, driven by its labels as a person would,
 // against quenwell-batch on the same tables.
 //
-//   node page.test.js --site build-web/site --batch build/cli/quenwell-batch
+//   node page.test.js --site build-web/site --batch build/cli/quenwell-batch [--only TEXT]
 //
 // Every test also checks that the page wrote nothing to the console as an
 // error and asked for nothing outside its own folder.
@@ -174,9 +174,9 @@ const test = (name, fn) => tests.push({ name, fn });
 async function calculate(page, hh, ice) {
   await setText(page, 'Tm-HH', hh);
   await setText(page, 'Tm-ice', ice);
-  await page.evaluate(() => { document.getElementById('xnacl').value = ''; });
+  await page.evaluate(() => { delete document.body.dataset.calculated; });
   await (await button(page, 'Calculate')).click();
-  await page.waitForFunction(() => document.getElementById('xnacl').value !== '');
+  await page.waitForFunction(() => document.body.dataset.calculated === 'true');
   const dialogOpen = await page.$eval('#warnings', (d) => d.open);
   const warnings = dialogOpen
     ? await page.$$eval('#warning-list li', (items) => items.map((i) => i.textContent)) : [];
@@ -188,6 +188,7 @@ const W2 = 'Tm-HH cannot be < -52 oC';
 const W3 = 'Tm-ice cannot be > 0 oC';
 const W4 = 'Tm-ice cannot be < -52 oC';
 const W5 = 'Tm-ice cannot be < Tm-HH';
+const NAN = 'Please enter a number.';
 
 test('calculator: results, every warning order, lenient reading', async () => {
   const page = await openPage();
@@ -217,10 +218,21 @@ test('calculator: results, every warning order, lenient reading', async () => {
     ['   -33.25 oC', '  -12.5e0', '0.25', '16.16', []],
     ['-2.5d1', '-1e1', '0.61', '14.00', []],
     ['-21,2', '-5', '0.00', '0.00', [W1]],          // reads -21
-    ['abc', '', '0.00', '0.00', [W1]],              // no number reads 0
     ['-25', '1d1', '0.00', '0.00', [W3]],
     ['-1e999', '-10', '0.00', '0.00', [W2]],        // -inf
-    ['+-25', '-.', '0.00', '0.00', [W1]],
+    ['.5e1', '-10', '0.00', '0.00', [W1, W5]],
+    // the minus sign of typeset text (as the page itself prints it) is a minus
+    ['\u221230', '\u221210', '0.34', '14.05', []],
+    [' \u22122.5e1', '-1e\u22121', '0.61', '0.20', []],
+    // a field with no number at its start: no result, whatever the other field
+    ['-30', '', '', '', [NAN]],
+    ['-30', 'abc', '', '', [NAN]],
+    ['-30', '.', '', '', [NAN]],
+    ['-30', '-', '', '', [NAN]],
+    ['-30', '- 10', '', '', [NAN]],
+    ['-30', '-.e1', '', '', [NAN]],
+    ['+-25', '-10', '', '', [NAN]],
+    ['oC -25', '-10', '', '', [NAN]],
   ];
   for (const [hh, ice, x, s, warnings] of cases) {
     const r = await calculate(page, hh, ice);
@@ -586,7 +598,9 @@ test('the page works from a static web server too', async () => {
 (async () => {
   await startBrowser();
   let failed = 0;
-  for (const t of tests) {
+  // --only TEXT runs the tests whose name holds TEXT.
+  const only = args.includes('--only') ? option('--only') : '';
+  for (const t of tests.filter((t) => t.name.includes(only))) {
     const started = Date.now();
     try {
       await t.fn();
