@@ -82,6 +82,7 @@ struct Job {
     std::string summaryCsv;
     std::string summaryPage;
     std::string message;
+    std::string dropped;  // the options dropped as not fitting, one a line
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -89,6 +90,7 @@ struct Job {
 };
 
 Job* g_job = nullptr;
+bool g_fitOptions = false;  // for the next qw_table_open
 
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
@@ -147,7 +149,9 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     }
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
+    const bool fit = std::exchange(g_fitOptions, false);
     quenwell::table::SummaryRequest request;
+    std::vector<std::string_view> widthTexts;  // as typed, for qw_table_dropped
     const std::string_view widths(consistency, consistencySize);
     for (std::size_t at = 0; at <= widths.size();) {
         std::size_t end = widths.find_first_of(",;", at);
@@ -166,6 +170,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                             "Th=15, not '" + std::string(item) + "'",
                             0);
             request.consistency.push_back(std::move(*width));
+            widthTexts.push_back(item);
         }
         at = end + 1;
     }
@@ -186,16 +191,35 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     }
-    const std::string_view groupName(group, groupSize);
+    std::string_view groupName(group, groupSize);
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
             quenwell::table::FindGroupColumn(job.header, groupName);
-        if (!found.column)
+        if (found.column) {
+            job.groupColumn = found.column;
+        } else if (fit) {
+            job.dropped += "group\n";
+            groupName = {};
+        } else {
             return Fail(found.error, job.header.line());
-        job.groupColumn = found.column;
+        }
     }
     if (!groupName.empty())
         request.groupColumn = std::string(groupName);
+    if (fit) {
+        // Each width on its own: one whose quantity the table does not have
+        // is dropped, the others kept.
+        std::vector<quenwell::table::ConsistencyWidth> kept;
+        for (std::size_t i = 0; i < request.consistency.size(); ++i) {
+            quenwell::table::SummaryRequest one;
+            one.consistency.push_back(request.consistency[i]);
+            if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
+                kept.push_back(request.consistency[i]);
+            else
+                job.dropped.append("consistency\t").append(widthTexts[i]) += '\n';
+        }
+        request.consistency = std::move(kept);
+    }
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
         job.header, request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
     if (!summary.summarizer)
@@ -272,6 +296,8 @@ int qw_table_step(int rows)
     return 0;
 }
 
+void qw_table_fit_options(int fit) { g_fitOptions = fit != 0; }
+const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
 std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? g_job->reader->bytesRead() : 0; }

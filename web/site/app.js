@@ -113,10 +113,32 @@
     result = null;
   }
 
-  async function compute() {
+  // Options chosen for the last table that the new one has no column for
+  // are taken away, and the page says which.
+  function dropOptions(dropped, chosen) {
+    const said = [];
+    if (dropped.group) {
+      $('group').value = '';
+      said.push('Group column “' + chosen.group + '”');
+    }
+    if (dropped.consistency.length > 0) {
+      const kept = chosen.consistency.split(/[,;]/).map((w) => w.trim())
+        .filter((w) => w !== '' && !dropped.consistency.includes(w));
+      $('consistency').value = kept.join(', ');
+      for (const width of dropped.consistency) said.push('Consistency “' + width + '”');
+    }
+    const note = $('options-note');
+    note.textContent = said.length === 0 ? ''
+      : 'Cleared, as this table has no column for it: ' + said.join('; ') + '.';
+    note.hidden = said.length === 0;
+  }
+
+  // `fresh`: a new table, which the options of the last may not fit.
+  async function compute(fresh = false) {
     if (!table) return;
     const thisRun = ++run;
     clearResults();
+    $('options-note').hidden = true;
     const chosen = options();
     if (chosen.error) {
       showTableError(chosen.error);
@@ -133,8 +155,8 @@
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter, name },
-        chosen),
+      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter, name,
+                                         fit: fresh }, chosen),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
@@ -145,6 +167,7 @@
     }
     if (thisRun !== run) return;
     progress.hidden = true;
+    if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
       status.textContent = '';
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
@@ -283,7 +306,7 @@
   async function openFile(file) {
     if (!file) return;
     table = { bytes: await file.arrayBuffer(), name: file.name, delimiter: 0, pasted: false };
-    await compute();
+    await compute(true);
   }
 
   $('open-table').addEventListener('change', (event) => {
@@ -302,7 +325,7 @@
     }
     // Cells copied from a spreadsheet are tab-separated.
     table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 9, pasted: true };
-    compute();
+    compute(true);
   });
 
   for (const id of ['digits', 'sigma', 'group', 'consistency']) $(id).addEventListener('change', () => compute());

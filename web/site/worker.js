@@ -62,14 +62,22 @@ function computeTable(message) {
   if (tableInput) engine._free(tableInput);
   const input = new Uint8Array(message.bytes);
   tableInput = toEngine(input);
+  engine._qw_table_fit_options(message.fit ? 1 : 0);
   const opened = withText([message.sigma, message.group, message.consistency || ''],
     ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
       engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
                             sigma, sigmaSize, group, groupSize, widths, widthsSize));
+  // The options dropped as not fitting the table: {group, consistency: [width]}.
+  const dropped = { group: false, consistency: [] };
+  for (const line of engine.UTF8ToString(engine._qw_table_dropped()).split('\n')) {
+    if (line === 'group') dropped.group = true;
+    else if (line.startsWith('consistency\t')) dropped.consistency.push(line.slice(12));
+  }
   const failure = () => ({
     ok: false,
     line: engine._qw_table_error_line(),
     error: engine.UTF8ToString(engine._qw_table_message()),
+    dropped,
   });
   if (opened !== 0) return failure();
   let lastReport = 0;
@@ -98,6 +106,7 @@ function computeTable(message) {
     .map((row) => row.cells);
   return {
     ok: true,
+    dropped,
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),

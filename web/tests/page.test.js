@@ -421,6 +421,47 @@ test('table: drag and drop, paging, options recompute, diagram SVG well-formed',
   await closePage(page);
 });
 
+test('options from the last table: dropped with a note when the next table lacks them', async () => {
+  const withFia = path.join(scratch, 'with-fia.csv');
+  fs.writeFileSync(withFia, 'FIA,Tm-HH,Tm-ice,Th\nA,-30,-10,150\nA,-30,-11,152\nB,-25,-10,200\n');
+  const plain = path.join(scratch, 'plain.csv');
+  fs.writeFileSync(plain, 'Site,Tm-HH,Tm-ice\nX,-30,-10\n');
+  const page = await openPage();
+  const groupChoices = () => page.$$eval('#group option', (o) => o.map((e) => e.value));
+  const note = () => page.$eval('#options-note', (e) => (e.hidden ? '' : e.textContent));
+  assert.equal(await openTable(page, withFia), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await setText(page, 'Consistency', 'Th=15, Tm-ice=1.5');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'done');
+  assert.equal(await note(), '');
+
+  // Another file without FIA or Th: both dropped, said so, the table computed.
+  assert.equal(await openTable(page, plain), 'done');
+  assert.deepEqual(await groupChoices(), ['', 'Site', 'Tm-HH', 'Tm-ice']);
+  assert.equal(await value(page, 'Group column'), '');
+  assert.equal(await value(page, 'Consistency'), 'Tm-ice=1.5');
+  const said = await note();
+  assert.match(said, /FIA/);
+  assert.match(said, /Th=15/);
+  const csv = await downloaded(page, 'Download CSV');
+  assert.ok(csv.bytes.equals(runBatch(plain).bytes));
+
+  // On the table itself, an option that does not fit is still an error.
+  await startTable(page);
+  await setText(page, 'Consistency', 'Th=15');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'error');
+  // to which the next table it fits puts an end, with the note
+  assert.equal(await openTable(page, withFia), 'done');
+  assert.equal(await note(), '');
+  assert.equal(await value(page, 'Consistency'), 'Th=15');
+  await closePage(page);
+});
+
 test('hostile cells, group and column names show literally and run nothing', async () => {
   const page = await openPage();
   const input = corpusFile('hostile.csv');
