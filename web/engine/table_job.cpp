@@ -90,7 +90,12 @@ struct Job {
 };
 
 Job* g_job = nullptr;
-bool g_fitOptions = false;  // for the next qw_table_open
+// Settings for the next qw_table_open only (qw_table_next_options).
+struct NextOptions {
+    bool fit = false;
+    char decimalMark = 0;  // 0: by the delimiter
+};
+NextOptions g_next;
 
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
@@ -149,7 +154,8 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     }
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
-    const bool fit = std::exchange(g_fitOptions, false);
+    const NextOptions next = std::exchange(g_next, NextOptions{});
+    const bool fit = next.fit;
     quenwell::table::SummaryRequest request;
     std::vector<std::string_view> widthTexts;  // as typed, for qw_table_dropped
     const std::string_view widths(consistency, consistencySize);
@@ -191,6 +197,9 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     }
+    const bool decimalComma = next.decimalMark == 0
+                                  ? quenwell::table::DecimalCommaByDefault(reader.delimiter())
+                                  : next.decimalMark == ',';
     std::string_view groupName(group, groupSize);
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
@@ -221,12 +230,12 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         request.consistency = std::move(kept);
     }
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
+        job.header, request, decimalComma);
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
     quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
-        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+        job.header, *search.columns, decimalComma,
         sigmaValue, digits);
     job.layout = setup.layout;
     job.format = std::move(setup.format);
@@ -296,7 +305,11 @@ int qw_table_step(int rows)
     return 0;
 }
 
-void qw_table_fit_options(int fit) { g_fitOptions = fit != 0; }
+void qw_table_next_options(int fit, int decimalMark)
+{
+    g_next.fit = fit != 0;
+    g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
+}
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }

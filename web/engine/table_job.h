@@ -10,11 +10,12 @@ extern "C" {
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
-/// For the next qw_table_open only, when `fit`: a group column or a
+/// For the next qw_table_open only. When `fit`: a group column or a
 /// consistency width the table's header has no column for is dropped (and
 /// named by qw_table_dropped) rather than refused, as when another table
-/// comes with the options chosen for the last one.
-void qw_table_fit_options(int fit);
+/// comes with the options chosen for the last one. `decimalMark` '.' or ','
+/// for the numbers' decimal mark, 0 for the delimiter's default.
+void qw_table_next_options(int fit, int decimalMark);
 /// The options the last qw_table_open dropped, one a line: "group", or
 /// "consistency", a tab and the width as given.
 const char* qw_table_dropped();

@@ -99,7 +99,8 @@
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-             consistency: $('consistency').value };
+             consistency: $('consistency').value,
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
   }
 
   function clearResults() {
@@ -323,12 +324,12 @@
       showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
       return;
     }
-    // Cells copied from a spreadsheet are tab-separated.
-    table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 9, pasted: true };
+    // Its delimiter is found from its header as a file's is.
+    table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 0, pasted: true };
     compute(true);
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'decimal-mark', 'group', 'consistency']) $(id).addEventListener('change', () => compute());
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

@@ -62,7 +62,8 @@ function computeTable(message) {
   if (tableInput) engine._free(tableInput);
   const input = new Uint8Array(message.bytes);
   tableInput = toEngine(input);
-  engine._qw_table_fit_options(message.fit ? 1 : 0);
+  engine._qw_table_next_options(message.fit ? 1 : 0,
+                                message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
   const opened = withText([message.sigma, message.group, message.consistency || ''],
     ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
       engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,

@@ -359,18 +359,25 @@ test('table: the corpus through "Open a table" gives quenwell-batch\'s bytes and
   await closePage(page);
 });
 
-test('table: "Paste a table" reads tab-separated cells as quenwell-batch --delimiter tab', async () => {
+test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-batch does for a file', async () => {
   const page = await openPage();
+  // [pasted text, Decimal mark choice, quenwell-batch's options for the same bytes]
   const pasted = [
-    'Sample\tTm-HH\tTm-ice\tNote\nP1\t-30\t-10\tcomma, inside\nP2\t-21.2\t-5\t"quoted"\nP3\t-60\t-70\t\n',
-    'Tm-HH\tTm-ice\n-30,5\t-10\n',                       // a decimal comma is not read in a tab table
-    'Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n',          // malformed quoting
-    'Sample,Tm-HH,Tm-ice\nA,-30,-10\n',                   // commas are not cells here
+    ['Sample\tTm-HH\tTm-ice\tNote\nP1\t-30\t-10\tcomma, inside\nP2\t-21.2\t-5\t"quoted"\nP3\t-60\t-70\t\n', '', []],
+    ['Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n', '', []],           // malformed quoting
+    ['Sample,Tm-HH,Tm-ice\nA,-30,-10\nB,-25,-5\n', '', []],          // commas
+    ['Sample;Tm-HH;Tm-ice\nA;-30,5;-10\nB;-25;-5,25\n', '', []],     // semicolons, decimal commas
+    ['Tm-HH\tTm-ice\n-30,5\t-10\n', '', []],                         // a tab table reads points ...
+    ['Tm-HH\tTm-ice\n-30,5\t-10\n-25\t-5,5\n', 'comma', ['--decimal-comma']],  // ... unless told
+    ['Sample;Tm-HH;Tm-ice\nA;-30.5;-10\n', 'point', ['--no-decimal-comma']],
   ];
-  for (const [i, text] of pasted.entries()) {
-    const file = path.join(scratch, 'pasted-' + i + '.tsv');
+  for (const [i, [text, mark, extra]] of pasted.entries()) {
+    const file = path.join(scratch, 'pasted-' + i + '.txt');
     fs.writeFileSync(file, text);
-    const expected = runBatch(file, ['--delimiter', 'tab']);
+    const expected = runBatch(file, extra);
+    if (mark !== await value(page, 'Decimal mark')) {
+      await (await control(page, 'Decimal mark')).select(mark);
+    }
     const outcome = await pasteTable(page, text);
     await checkTable(page, file, 'pasted table', outcome, expected);
   }
