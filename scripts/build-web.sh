@@ -24,7 +24,8 @@ cmake --build "$build" -j"${QUENWELL_JOBS:-$(nproc)}" --target quenwell_engine q
 rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
-node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" web/site/worker.js \
+node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" "$build/web/quenwell-engine.wasm" \
+  web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"
 if [[ -d $site ]]; then mv "$site" "$site.old"; fi

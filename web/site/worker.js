@@ -1,5 +1,6 @@
 // The page's worker: runs the engine (QuenwellEngine, the core compiled to
-// WebAssembly, prepended to this file by the build) off the main thread.
+// WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
+// the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'table' | 'page', ...}; out: the answer
 // with the same id, and {kind: 'progress'} while a table is computed.
 'use strict';
@@ -149,7 +150,16 @@ self.onmessage = (event) => {
   else waiting.push(event.data);
 };
 
-QuenwellEngine().then((module) => {
+// The engine's module, handed over as bytes: left to itself, the engine
+// would fetch() them, which the page's Content-Security-Policy refuses.
+function engineBytes() {
+  const text = atob(QuenwellEngineWasm);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+QuenwellEngine({ wasmBinary: engineBytes() }).then((module) => {
   engine = module;
   postMessage({ kind: 'ready' });
   waiting.splice(0).forEach(handle);
