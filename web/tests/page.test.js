@@ -3,8 +3,9 @@
 //
 //   node page.test.js --site build-web/site --batch build/cli/quenwell-batch [--only TEXT]
 //
-// Every test also checks that the page wrote nothing to the console as an
-// error and asked for nothing outside its own folder.
+// Every test also checks that neither the page nor its worker wrote an error
+// or a warning to the console, and that the page asked for nothing outside
+// its own folder.
 'use strict';
 
 const assert = require('assert/strict');
@@ -68,7 +69,18 @@ async function startBrowser() {
 async function openPage(base = 'file://' + site + '/') {
   const page = await browser.newPage();
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  // Errors and warnings, from the page and from its worker (its console
+  // calls and the browser's own messages about it, such as a refused fetch).
+  const bad = (type) => ['error', 'warn', 'warning', 'assert'].includes(type);
+  const shorten = (text) => (text.length > 300 ? text.slice(0, 300) + '…' : text);
+  page.on('console', (m) => { if (bad(m.type())) problems.push('console: ' + shorten(m.text())); });
+  page.on('workercreated', (worker) => {
+    worker.on('console', (m) => { if (bad(m.type())) problems.push('worker console: ' + m.text()); });
+    worker.client.on('Log.entryAdded', ({ entry }) => {
+      if (bad(entry.level)) problems.push('worker log: ' + shorten(entry.text));
+    });
+    worker.client.send('Log.enable').catch(() => {});
+  });
   page.on('pageerror', (e) => problems.push('exception: ' + e.message));
   page.on('dialog', (d) => { problems.push('a script opened a dialog: ' + d.message()); d.dismiss(); });
   page.on('request', (r) => {
@@ -330,8 +342,9 @@ async function checkTable(page, input, name, outcome, batchResult) {
   assert.ok(csv.bytes.equals(batchResult.bytes), name + ': the downloaded CSV differs from quenwell-batch\'s');
   // the rows that were not computed stand out, each with its reason
   const rejected = batchResult.stderr.split('\n').filter((l) => l.startsWith('quenwell-batch:')).length;
-  assert.match(await page.$eval('#result-summary', (e) => e.textContent),
-               new RegExp(' ' + rejected.toLocaleString('en') + ' not computed'), name);
+  const said = await page.$eval('#result-summary', (e) => e.textContent);
+  if (rejected === 0) assert.doesNotMatch(said, /not computed/, name);
+  else assert.match(said, new RegExp('(^1 row, | ' + rejected.toLocaleString('en') + ' )not computed'), name);
   const shownRejected = await page.$$eval('#result-table tbody tr.rejected td.warning',
                                           (cells) => cells.every((c) => c.textContent !== ''));
   assert.ok(shownRejected, name + ': a rejected row without its message');
@@ -616,6 +629,54 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
   assert.ok(check.texts.some((t) => t.includes('7 inclusions, 4 not plotted')), check.texts[0]);
   assert.ok(!check.elements.includes('b'));
   await closePage(page);
+});
+
+test('texts: one row, no rows, none or some not computed', async () => {
+  const page = await openPage();
+  const cases = [
+    ['Tm-HH,Tm-ice\n', 'The table has a header and no rows: nothing to compute.', 'no rows'],
+    ['Tm-HH,Tm-ice\n-30,-10\n', '1 row, computed.', 'row 1 of 1'],
+    ['Tm-HH,Tm-ice\n-30,-10\n-25,-5\n', '2 rows, all computed.', 'rows 1–2 of 2'],
+    ['Tm-HH,Tm-ice\n-30,x\n', '1 row, not computed (marked, with the reason under Warning).', 'row 1 of 1'],
+    ['Tm-HH,Tm-ice\n-30,-10\n-30,x\n',
+     '2 rows: 1 computed, 1 not computed (marked, with the reason under Warning).', 'rows 1–2 of 2'],
+  ];
+  for (const [text, summary, pageInfo] of cases) {
+    assert.equal(await pasteTable(page, text), 'done');
+    assert.equal(await page.$eval('#result-summary', (e) => e.textContent), summary);
+    assert.equal(await page.$eval('#page-info', (e) => e.textContent), pageInfo);
+  }
+  await closePage(page);
+});
+
+// Screenshots of the layout checks go here, for a person to look at.
+const shots = path.join(site, '..', 'screenshots');
+
+test('layout: 360 px wide and 200 % zoom scroll only up and down', async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  // a phone; a 1280 px window at 200 % (640 CSS pixels); a long cell
+  for (const [name, viewport] of [['360px', { width: 360, height: 740, deviceScaleFactor: 1 }],
+                                  ['zoom-200', { width: 640, height: 400, deviceScaleFactor: 2 }]]) {
+    const page = await openPage();
+    await page.setViewport(viewport);
+    assert.equal(await openTable(page, path.join(__dirname, '..', '..', 'docs', 'assemblages.csv')), 'done');
+    await startTable(page);
+    await (await control(page, 'Group column')).select('FIA');
+    assert.equal(await tableOutcome(page), 'done');
+    await page.waitForFunction(() => document.getElementById('diagram').complete);
+    const sideways = await page.evaluate(() => {
+      const width = document.documentElement.clientWidth;
+      const out = [...document.querySelectorAll('body *')].filter((e) => {
+        if (e.closest('.table-wrap') && !e.classList.contains('table-wrap')) return false;
+        const r = e.getBoundingClientRect();
+        return r.width > 0 && (r.right > width + 0.5 || r.left < -0.5);
+      }).map((e) => e.id || e.className || e.localName);
+      return { scroll: document.documentElement.scrollWidth > width, out: out.slice(0, 8) };
+    });
+    await page.screenshot({ path: path.join(shots, 'layout-' + name + '.png'), fullPage: true });
+    assert.deepEqual(sideways, { scroll: false, out: [] }, name);
+    await closePage(page);
+  }
 });
 
 test('the page works from a static web server too', async () => {
