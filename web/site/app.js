@@ -179,10 +179,7 @@
     result = answer;
     status.textContent = '';
     fillGroupChoices(answer.header.slice(0, answer.width));
-    const computed = answer.rows - answer.rejected;
-    $('result-summary').textContent = answer.rows.toLocaleString('en') + ' rows: ' +
-      computed.toLocaleString('en') + ' computed, ' + answer.rejected.toLocaleString('en') +
-      ' not computed (marked, with the reason under Warning)';
+    $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
     svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
     $('diagram').src = svgUrl;
@@ -197,6 +194,17 @@
     $('results').hidden = false;
     await showPage(0);
     if (thisRun === run) document.body.dataset.table = 'done';
+  }
+
+  const count = (n) => n.toLocaleString('en');
+  const marked = ' (marked, with the reason under Warning)';
+
+  function rowsText(rows, rejected) {
+    if (rows === 0) return 'The table has a header and no rows: nothing to compute.';
+    if (rows === 1) return '1 row, ' + (rejected === 0 ? 'computed.' : 'not computed' + marked + '.');
+    if (rejected === 0) return count(rows) + ' rows, all computed.';
+    return count(rows) + ' rows: ' + count(rows - rejected) + ' computed, ' + count(rejected) +
+      ' not computed' + marked + '.';
   }
 
   // The summary's cells as the engine wrote them, the header first.
@@ -272,8 +280,8 @@
     $('result-table').tBodies[0].replaceChildren(body);
     const last = Math.min(start + PAGE_ROWS, shown.rows);
     $('page-info').textContent = shown.rows === 0 ? 'no rows'
-      : 'rows ' + (start + 1).toLocaleString('en') + '–' + last.toLocaleString('en') +
-        ' of ' + shown.rows.toLocaleString('en');
+      : start + 1 === last ? 'row ' + count(last) + ' of ' + count(shown.rows)
+        : 'rows ' + count(start + 1) + '–' + count(last) + ' of ' + count(shown.rows);
     $('previous-page').disabled = start === 0;
     $('next-page').disabled = last >= shown.rows;
   }

@@ -670,7 +670,7 @@ test('layout: 360 px wide and 200 % zoom scroll only up and down', async () => {
         if (e.closest('.table-wrap') && !e.classList.contains('table-wrap')) return false;
         const r = e.getBoundingClientRect();
         return r.width > 0 && (r.right > width + 0.5 || r.left < -0.5);
-      }).map((e) => e.id || e.className || e.localName);
+      }).map((e) => (e.id || e.className || e.localName) + ':' + Math.round(e.getBoundingClientRect().right) + '/' + width);
       return { scroll: document.documentElement.scrollWidth > width, out: out.slice(0, 8) };
     });
     await page.screenshot({ path: path.join(shots, 'layout-' + name + '.png'), fullPage: true });
