@@ -179,4 +179,20 @@ Reversal Reverse(double xNaCl, double salinity)
     return fail(pure ? ReverseReason::NaClH2OGap : ReverseReason::SalinityBetweenBranches);
 }
 
+Reversal ReverseSalts(double naclWt, double cacl2Wt)
+{
+    Reversal r;
+    if (!std::isfinite(naclWt) || !std::isfinite(cacl2Wt))
+        r.reason = ReverseReason::SaltNotNumber;
+    else if (naclWt < 0.0 || cacl2Wt < 0.0)
+        r.reason = ReverseReason::SaltNegative;
+    else if (naclWt + cacl2Wt == 0.0)
+        r.reason = ReverseReason::NoSalt;
+    else if (!std::isfinite(naclWt + cacl2Wt))
+        r.reason = ReverseReason::SalinityAboveReach;
+    else
+        return Reverse(naclWt / (naclWt + cacl2Wt), naclWt + cacl2Wt);
+    return r;
+}
+
 }  // namespace quenwell

@@ -34,6 +34,9 @@ enum class ReverseReason {
     SalinityBetweenBranches,  ///< in the gap between the ternary and the cotectic
     NaClH2OGap,            ///< XNaCl = 1, between the NaCl-H2O curve's end and the eutectic
     SalinityAboveReach,    ///< above the highest salinity for this XNaCl
+    SaltNotNumber,         ///< NaCl or CaCl2 (wt.%) NaN or an infinity
+    SaltNegative,          ///< NaCl or CaCl2 (wt.%) below 0
+    NoSalt,                ///< NaCl and CaCl2 both 0: XNaCl is undefined
 };
 
 struct ReverseReasonInfo {
@@ -42,7 +45,7 @@ struct ReverseReasonInfo {
 };
 
 /// Every reason with its warning: the one place these texts are written.
-inline constexpr std::array<ReverseReasonInfo, 10> kReverseReasons = {{
+inline constexpr std::array<ReverseReasonInfo, 13> kReverseReasons = {{
     {ReverseReason::None, ""},
     {ReverseReason::XNaClNotNumber, "XNaCl is not a number"},
     {ReverseReason::XNaClOutsideUnit, "XNaCl must be from 0 to 1"},
@@ -57,6 +60,9 @@ inline constexpr std::array<ReverseReasonInfo, 10> kReverseReasons = {{
      "No Tm-ice gives this salinity for XNaCl = 1: it lies between the NaCl-H2O curve and the eutectic"},
     {ReverseReason::SalinityAboveReach,
      "Salinity is above what Tm-ice from Tm-HH to 0 oC gives for this XNaCl"},
+    {ReverseReason::SaltNotNumber, "NaCl or CaCl2 is not a number"},
+    {ReverseReason::SaltNegative, "NaCl and CaCl2 cannot be < 0 wt.%"},
+    {ReverseReason::NoSalt, "NaCl and CaCl2 are both 0: XNaCl is undefined"},
 }};
 
 /// Returns the warning text of a reason.
@@ -107,5 +113,9 @@ struct Reversal {
 /// A salinity or XNaCl within kReverseEndTolerance of a piece's end is
 /// answered with that end.
 Reversal Reverse(double xNaCl, double salinity);
+
+/// Reverse for a composition given as its salts, NaCl and CaCl2 (wt.%):
+/// XNaCl = NaCl / (NaCl + CaCl2), salinity = NaCl + CaCl2.
+Reversal ReverseSalts(double naclWt, double cacl2Wt);
 
 }  // namespace quenwell

@@ -141,6 +141,36 @@ TEST(Reverse, CompositionsWithoutTemperaturesSayWhy)
         EXPECT_EQ(*info.text == '\0', info.reason == ReverseReason::None);
 }
 
+// The salts are the composition in other words; only their own faults
+// differ.
+TEST(Reverse, SaltsGiveTheSameAnswer)
+{
+    const Reversal bySalts = ReverseSalts(12.0, 8.0);
+    const Reversal byRatio = Reverse(0.6, 20.0);
+    ASSERT_TRUE(bySalts.found());
+    EXPECT_EQ(bySalts.tmHH, byRatio.tmHH);
+    EXPECT_EQ(bySalts.tmIce, byRatio.tmIce);
+    EXPECT_EQ(ReverseSalts(10.0, 0.0).branch, Branch::NaClH2O);
+
+    struct Case {
+        double nacl, cacl2;
+        ReverseReason reason;
+    };
+    constexpr Case kCases[] = {
+        {kNaN, 1, ReverseReason::SaltNotNumber},
+        {1, kInf, ReverseReason::SaltNotNumber},
+        {-1, 5, ReverseReason::SaltNegative},
+        {5, -1e-300, ReverseReason::SaltNegative},
+        {0, 0, ReverseReason::NoSalt},
+        {-0.0, 0, ReverseReason::NoSalt},
+        {1e308, 1e308, ReverseReason::SalinityAboveReach},  // the sum overflows
+        {0, 10, ReverseReason::XNaClBelowReach},
+    };
+    for (const Case& c : kCases)
+        EXPECT_EQ(ReverseSalts(c.nacl, c.cacl2).reason, c.reason)
+            << "NaCl=" << c.nacl << " CaCl2=" << c.cacl2;
+}
+
 // Just inside each limit of XNaCl an answer; the limits themselves as above.
 TEST(Reverse, XNaClLimits)
 {
