@@ -81,6 +81,7 @@
     $('found-tm-ice').value = answer.tmIce;
     $('found-branch').value = answer.branch;
     $('reverse-reason').textContent = answer.reason;
+    $('reverse-reason').hidden = answer.reason === '';
     document.body.dataset.reverse = answer.reason === '' ? 'found' : 'none';
   });
 
