@@ -3,7 +3,9 @@
 // fewer under the sanitizers), and the generator's seed is fixed, so a
 // failure names a case that comes back on the next run.
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -90,6 +92,39 @@ TEST(ReverseRoundTrip, TemperaturesComeBackFromTheirComposition)
     std::printf("%ld pairs: worst error Tm-HH %.3g oC, Tm-ice %.3g oC; %ld with XNaCl above 1, "
                 "%ld answered on the other piece\n",
                 kRoundTrips, worstHH, worstIce, aboveOne, otherAnswer);
+}
+
+double FromBits(std::uint64_t bits)
+{
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// Any two doubles, as random bit patterns (NaNs, infinities, subnormals,
+// huge values) or one of them in range: an answer that gives the
+// composition back, or a reason and zero temperatures; never a hang.
+TEST(ReverseRoundTrip, AnyDoublesGetAnAnswerOrAReason)
+{
+    std::mt19937_64 random(26);
+    std::uniform_real_distribution<double> xNaCl(0.0, 1.0), salinity(0.0, 32.0);
+    long answered = 0;
+    for (long i = 0; i < kRoundTrips; ++i) {
+        const int kind = static_cast<int>(i % 3);
+        const double x = kind == 1 ? xNaCl(random) : FromBits(random());
+        const double s = kind == 2 ? salinity(random) : FromBits(random());
+        const Reversal r = Reverse(x, s);
+        if (!r.found()) {
+            ASSERT_TRUE(r.tmHH == 0.0 && r.tmIce == 0.0) << "XNaCl=" << x << " salinity=" << s;
+            continue;
+        }
+        ++answered;
+        const Evaluation back = Evaluate(r.tmHH, r.tmIce);
+        ASSERT_TRUE(back.accepted()) << "XNaCl=" << x << " salinity=" << s;
+        ASSERT_LE(RelativeError(back.xNaCl, x), 1e-9) << "XNaCl=" << x << " salinity=" << s;
+        ASSERT_LE(RelativeError(back.salinity, s), 1e-9) << "XNaCl=" << x << " salinity=" << s;
+    }
+    std::printf("%ld of %ld answered\n", answered, kRoundTrips);
 }
 
 }  // namespace
