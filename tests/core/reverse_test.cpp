@@ -186,12 +186,14 @@ TEST(Reverse, XNaClLimits)
 }
 
 // Each piece the inverse solves on is monotonic over its whole range, so a
-// salinity inside it has one Tm-ice: checked at 1/1000 of a degree, for
-// Tm-HH every 1/5 of a degree; the XNaCl law every 1/100 of a degree below
-// -21.2 (where XNaCl is 1 by definition, not by the law).
+// salinity inside it has one Tm-ice: checked every 1/100 of a degree (the
+// pieces are polynomials of low degree, or their reciprocals, and bend on a
+// scale of degrees), for Tm-HH every 1/10 of a degree; the XNaCl law every
+// 1/100 of a degree below -21.2 (where XNaCl is 1 by definition, not by the
+// law).
 TEST(Reverse, EveryPieceIsMonotonic)
 {
-    constexpr double kStep = 1e-3;
+    constexpr double kStep = 1e-2;
     const auto falls = [](Branch branch, double lo, double hi, double x) {
         double last = SalinityOnBranch(branch, lo, x);
         for (double t = lo + kStep; t < hi; t += kStep) {
@@ -209,8 +211,8 @@ TEST(Reverse, EveryPieceIsMonotonic)
         const double x = ComputeXNaCl(tmHH);
         ASSERT_GT(x, lastX);
         lastX = x;
-        if (i % 20 != 0)
-            continue;  // the salinity pieces every 1/5 degree
+        if (i % 10 != 0)
+            continue;  // the salinity pieces every 1/10 degree
         const double lo = std::fmax(tmHH, kLowestTernaryTmIce);
         ASSERT_TRUE(falls(Branch::Ternary, lo, kHighestTmIce, x));
     }
