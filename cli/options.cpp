@@ -381,7 +381,7 @@ Options:
                         each named QUANTITY (repeatable) is at most WIDTH, no
                         when not, too few under 3 computed rows or values
       --reverse         the other way round: read compositions and append the
-                        temperatures that give them (see REVERSE below)
+                        temperatures that give them (see below)
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
@@ -390,7 +390,7 @@ A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
 
-REVERSE: with --reverse each row's composition is read from the columns
+With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns
 are appended, the temperatures with --digits decimals:
   Tm-HH, Tm-ice  degrees C from which the calculation gives the composition
