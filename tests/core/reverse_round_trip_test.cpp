@@ -54,11 +54,13 @@ TEST(ReverseRoundTrip, CompositionsComeBackFromTheirTemperatures)
                 answered, drawn, worstX, worstS);
 }
 
-// Temperature pairs drawn evenly over the accepted triangle: the calculated
-// composition must reverse to the same temperatures within 1e-6 degrees C.
-// The exceptions are the documented ones: Tm-HH just below -21.2, where the
-// XNaCl law gives more than 1 (no answer), and an answer on the other piece
-// of a two-answer composition (then it must give the composition back).
+// Temperature pairs drawn evenly over the accepted triangle, and one in ten
+// on its edge Tm-ice = Tm-HH (the cotectic points, which an even draw never
+// meets): the calculated composition must reverse to the same temperatures
+// within 1e-6 degrees C. The exceptions are the documented ones: Tm-HH just
+// below -21.2, where the XNaCl law gives more than 1 (no answer), and a
+// cotectic point with Tm-HH from -27.23 to -21.81, answered on the ternary
+// (which must give the composition back).
 TEST(ReverseRoundTrip, TemperaturesComeBackFromTheirComposition)
 {
     std::mt19937_64 random(25);
@@ -67,7 +69,7 @@ TEST(ReverseRoundTrip, TemperaturesComeBackFromTheirComposition)
     long aboveOne = 0, otherAnswer = 0;
     for (long i = 0; i < kRoundTrips; ++i) {
         const double tmHH = kLowestTemperature + (kEutecticTmHH - kLowestTemperature) * unit(random);
-        const double tmIce = tmHH + (kHighestTmIce - tmHH) * unit(random);
+        const double tmIce = i % 10 == 0 ? tmHH : tmHH + (kHighestTmIce - tmHH) * unit(random);
         const Evaluation forward = Evaluate(tmHH, tmIce);
         ASSERT_TRUE(forward.accepted());
         const Reversal r = Reverse(forward.xNaCl, forward.salinity);
@@ -78,19 +80,23 @@ TEST(ReverseRoundTrip, TemperaturesComeBackFromTheirComposition)
         }
         ASSERT_TRUE(r.found()) << "Tm-HH=" << tmHH << " Tm-ice=" << tmIce << ": "
                                << ReasonText(r.reason);
-        const double errHH = std::fabs(r.tmHH - tmHH), errIce = std::fabs(r.tmIce - tmIce);
-        if (errHH > 1e-6 || errIce > 1e-6) {
-            ASSERT_NE(r.branch, forward.branch) << "Tm-HH=" << tmHH << " Tm-ice=" << tmIce;
+        if (r.branch != forward.branch) {
+            ASSERT_TRUE(tmIce == tmHH && tmHH > -27.232 && tmHH < -21.806 &&
+                        r.branch == Branch::Ternary)
+                << "Tm-HH=" << tmHH << " Tm-ice=" << tmIce;
             const Evaluation back = Evaluate(r.tmHH, r.tmIce);
             ASSERT_LE(RelativeError(back.salinity, forward.salinity), 1e-9);
             ++otherAnswer;
             continue;
         }
+        const double errHH = std::fabs(r.tmHH - tmHH), errIce = std::fabs(r.tmIce - tmIce);
+        ASSERT_LE(errHH, 1e-6) << "Tm-HH=" << tmHH << " Tm-ice=" << tmIce;
+        ASSERT_LE(errIce, 1e-6) << "Tm-HH=" << tmHH << " Tm-ice=" << tmIce;
         worstHH = std::fmax(worstHH, errHH);
         worstIce = std::fmax(worstIce, errIce);
     }
     std::printf("%ld pairs: worst error Tm-HH %.3g oC, Tm-ice %.3g oC; %ld with XNaCl above 1, "
-                "%ld answered on the other piece\n",
+                "%ld cotectic points answered on the ternary\n",
                 kRoundTrips, worstHH, worstIce, aboveOne, otherAnswer);
 }
 
