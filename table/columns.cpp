@@ -116,7 +116,8 @@ ColumnSearch FindTemperatureColumns(const Record& header,
 
 CompositionSearch FindCompositionColumns(const Record& header)
 {
-    constexpr const char* kPairs[2][2] = {{"XNaCl", "Salinity_wt%"}, {"NaCl_wt%", "CaCl2_wt%"}};
+    constexpr const char* kPairs[2][2] = {{kXNaClColumn, kSalinityColumn},
+                                          {kNaClColumn, kCaCl2Column}};
     CompositionSearch r;
     for (int pair = 0; pair < 2; ++pair) {
         const ColumnMatch a = FindColumn(header, kPairs[pair][0]);
@@ -134,7 +135,8 @@ CompositionSearch FindCompositionColumns(const Record& header)
         r.columns = CompositionColumns{pair == 1, a.index, b.index};
         return r;
     }
-    r.error = "no XNaCl and Salinity_wt% columns in the header, nor NaCl_wt% and CaCl2_wt%";
+    r.error = std::string("no ") + kXNaClColumn + " and " + kSalinityColumn +
+              " columns in the header, nor " + kNaClColumn + " and " + kCaCl2Column;
     return r;
 }
 

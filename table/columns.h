@@ -52,6 +52,14 @@ ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& hhName,
                                     const std::optional<std::string>& iceName);
 
+/// The names of the composition columns, written once: the results of a
+/// table of temperatures are written under them (output.h), and a reverse
+/// table is read from them.
+inline constexpr const char* kXNaClColumn = "XNaCl";
+inline constexpr const char* kSalinityColumn = "Salinity_wt%";
+inline constexpr const char* kNaClColumn = "NaCl_wt%";
+inline constexpr const char* kCaCl2Column = "CaCl2_wt%";
+
 /// The composition columns a reverse table is read from: XNaCl and
 /// Salinity_wt%, or else NaCl_wt% and CaCl2_wt% (the salts, wt.%).
 struct CompositionColumns {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/columns.h"
 #include "table/record.h"
 #include "table/row.h"
 
@@ -17,8 +18,8 @@ namespace quenwell::table {
 
 /// The names of the appended columns, in order; the sd columns only with a
 /// sigma.
-inline constexpr const char* kResultColumns[] = {"XNaCl",    "Salinity_wt%", "NaCl_wt%",
-                                                 "CaCl2_wt%", "Branch",      "Warning"};
+inline constexpr const char* kResultColumns[] = {kXNaClColumn, kSalinityColumn, kNaClColumn,
+                                                 kCaCl2Column, "Branch",        "Warning"};
 inline constexpr const char* kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
 /// The names of the columns a reverse table appends, in order.
 inline constexpr const char* kReverseColumns[] = {"Tm-HH", "Tm-ice", "Branch", "Warning"};

@@ -192,16 +192,16 @@ RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view second
 {
     RowResult r;
     const std::optional<double> first =
-        ReadCell(firstCell, decimalComma, salts ? "NaCl_wt%" : "XNaCl", r.reason);
+        ReadCell(firstCell, decimalComma, salts ? kNaClColumn : kXNaClColumn, r.reason);
     const std::optional<double> second =
-        ReadCell(secondCell, decimalComma, salts ? "CaCl2_wt%" : "Salinity_wt%", r.reason);
+        ReadCell(secondCell, decimalComma, salts ? kCaCl2Column : kSalinityColumn, r.reason);
     if (!first || !second) {
         r.status = RowStatus::Unreadable;
         return r;
     }
     const Reversal found = salts ? ReverseSalts(*first, *second) : Reverse(*first, *second);
-    r.xNaCl = salts ? *first / (*first + *second) : *first;
     r.salinity = salts ? *first + *second : *second;
+    r.xNaCl = !salts ? *first : r.salinity > 0.0 ? *first / r.salinity : 0.0;
     if (!found.found()) {
         r.status = RowStatus::Rejected;
         r.reason = ReasonText(found.reason);
