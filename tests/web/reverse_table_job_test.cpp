@@ -17,7 +17,7 @@ std::string ThroughThePage(const std::string& input, int digits)
     while (qw_table_step(1000) == 0) {
     }
     std::string out(qw_table_output(), qw_table_output_size());
-    EXPECT_EQ(qw_table_svg(), std::string()) << "no diagram of a reverse table";
+    EXPECT_EQ(qw_table_svg("", 0), std::string()) << "no diagram of a reverse table";
     qw_table_close();
     return out;
 }

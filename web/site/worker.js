@@ -96,9 +96,12 @@ function computeTable(message) {
   }
   const out = engine._qw_table_output();
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
-  // A reverse table has no diagram and no summary.
-  const svg = message.reverse ? '' : engine.UTF8ToString(engine._qw_table_svg());
-  const thSvg = message.reverse ? '' : engine.UTF8ToString(engine._qw_table_th_svg());
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
+  // reverse table has no diagram and no summary.
+  const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
+    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+  ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
   const summary = message.reverse ? null
