@@ -97,6 +97,13 @@ struct NextOptions {
 };
 NextOptions g_next;
 
+// Whether numbers have a decimal comma: as chosen, or by the delimiter.
+bool DecimalComma(const NextOptions& next, char delimiter)
+{
+    return next.decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter)
+                                 : next.decimalMark == ',';
+}
+
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
 int Fail(std::string message, long line)
@@ -197,9 +204,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     }
-    const bool decimalComma = next.decimalMark == 0
-                                  ? quenwell::table::DecimalCommaByDefault(reader.delimiter())
-                                  : next.decimalMark == ',';
+    const bool decimalComma = DecimalComma(next, reader.delimiter());
     std::string_view groupName(group, groupSize);
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
@@ -263,6 +268,47 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     return 0;
 }
 
+/// Starts a reverse table, as quenwell-batch --reverse reads it: its
+/// compositions (XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt%) in, the
+/// temperatures out; no diagram and no summary. Returns as qw_table_open.
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
+{
+    const NextOptions next = std::exchange(g_next, NextOptions{});
+    delete g_job;
+    g_job = new Job;
+    Job& job = *g_job;
+    job.input = std::string_view(input, inputSize);
+    if (digits < 0 || digits > 17)
+        return Fail("Digits must be a whole number from 0 to 17", 0);
+    job.reader.emplace(job.input, static_cast<char>(delimiter));
+    CsvText& reader = *job.reader;
+    if (!reader.Next(job.header)) {
+        if (reader.error().empty())
+            return Fail("the input is empty: no header line", 1);
+        return Fail(reader.error(), reader.errorLine());
+    }
+    const quenwell::table::CompositionSearch search =
+        quenwell::table::FindCompositionColumns(job.header);
+    if (!search.columns) {
+        std::string message = search.error;
+        if (delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    }
+    quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
+        job.header, *search.columns, DecimalComma(next, reader.delimiter()), digits);
+    job.layout = setup.layout;
+    job.format = std::move(setup.format);
+    job.output.reserve(inputSize + inputSize / 2 + 4096);
+    if (reader.hadByteOrderMark())
+        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+    return 0;
+}
+
 /// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
 /// end, 2 on a reading error (qw_table_message says which).
 int qw_table_step(int rows)
@@ -279,12 +325,18 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        job.summarizer->AddRow(job.row, result);
+        if (job.summarizer)
+            job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (result.computed()) {
+        if (!job.plot) {
+            if (!result.computed()) {
+                ++job.rejected;
+                line |= kRejectedBit;
+            }
+        } else if (result.computed()) {
             const double xSd = result.sd ? result.sd->xNaCl : std::numeric_limits<double>::quiet_NaN();
             const double sSd = result.sd ? result.sd->salinity : std::numeric_limits<double>::quiet_NaN();
             std::string_view group;
@@ -326,6 +378,8 @@ std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
+    if (!job.plot)
+        return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
     return job.svg.c_str();
@@ -337,6 +391,8 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
 const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
+    if (!job.plot)
+        return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = job.hasTh
                   ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
@@ -349,7 +405,7 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 /// the layout of qw_table_page, the header first). Made once.
 static void Summarize(Job& job)
 {
-    if (job.summarized)
+    if (job.summarized || !job.summarizer)
         return;
     job.summarized = true;
     quenwell::table::SummaryFormat format;

@@ -10,7 +10,8 @@ extern "C" {
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
-/// For the next qw_table_open only. When `fit`: a group column or a
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
+/// For the next qw_table_open or qw_table_open_reverse only. When `fit`: a group column or a
 /// consistency width the table's header has no column for is dropped (and
 /// named by qw_table_dropped) rather than refused, as when another table
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
