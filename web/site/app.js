@@ -8,21 +8,44 @@
   const PAGE_ROWS = 100;
 
   // The worker comes from a blob, so the page also works from file://,
-  // where a browser refuses to start a worker from a file.
-  const worker = new Worker(URL.createObjectURL(
-    new Blob([self.QuenwellWorkerSource], { type: 'text/javascript' })));
+  // where a browser refuses to start a worker from a file. A table being
+  // computed is stopped by ending its worker and starting another: the
+  // engine works through a table without looking up.
+  const workerUrl = URL.createObjectURL(new Blob([self.QuenwellWorkerSource], { type: 'text/javascript' }));
   const pending = new Map();
   let nextId = 1;
+  let worker = null;
+  let tableRequest = 0;   // the id of the table being computed, 0 when none
+
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = onAnswer;
+  }
 
   function ask(request, onProgress) {
     const id = nextId++;
+    if (request.kind === 'table') tableRequest = id;
+    const message = Object.assign({ id }, request);
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject, onProgress });
-      worker.postMessage(Object.assign({ id }, request));
+      pending.set(id, { resolve, reject, onProgress, message });
+      worker.postMessage(message);
     });
   }
 
-  worker.onmessage = (event) => {
+  // Ends the table being computed, if any; true when there was one.
+  function stopTable() {
+    if (!tableRequest) return false;
+    worker.terminate();
+    pending.get(tableRequest).reject(new Error('stopped'));
+    pending.delete(tableRequest);
+    tableRequest = 0;
+    startWorker();
+    // Anything else asked meanwhile (a calculation) goes to the new worker.
+    for (const waiter of pending.values()) worker.postMessage(waiter.message);
+    return true;
+  }
+
+  function onAnswer(event) {
     const m = event.data;
     if (m.kind === 'ready') {
       $('calculate').disabled = false;
@@ -41,9 +64,12 @@
       return;
     }
     pending.delete(m.id);
+    if (m.id === tableRequest) tableRequest = 0;
     if (m.failed) waiter.reject(new Error(m.failed));
     else waiter.resolve(m);
-  };
+  }
+
+  startWorker();
 
   // ---- Calculator -------------------------------------------------------
 
@@ -154,6 +180,7 @@
   async function compute(fresh = false) {
     if (!table) return;
     const thisRun = ++run;
+    stopTable();
     clearResults();
     $('options-note').hidden = true;
     const chosen = options();
@@ -166,6 +193,7 @@
     const status = $('table-status');
     document.body.dataset.table = 'computing';
     progress.hidden = false;
+    $('stop').hidden = false;
     progress.value = 0;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
@@ -184,6 +212,7 @@
     }
     if (thisRun !== run) return;
     progress.hidden = true;
+    $('stop').hidden = true;
     if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
       status.textContent = '';
@@ -330,8 +359,20 @@
     if (thSvgUrl) download(thSvgUrl, resultName('svg').replace(/-results\.svg$/, '-th-salinity.svg'));
   });
 
+  $('stop').addEventListener('click', () => {
+    ++run;
+    if (!stopTable()) return;
+    clearResults();
+    $('progress').hidden = true;
+    $('stop').hidden = true;
+    $('table-status').textContent = 'Stopped.';
+    document.body.dataset.table = 'stopped';
+  });
+
   async function openFile(file) {
     if (!file) return;
+    ++run;  // whatever was being computed is of no more use
+    stopTable();
     table = { bytes: await file.arrayBuffer(), name: file.name, delimiter: 0, pasted: false };
     await compute(true);
   }
