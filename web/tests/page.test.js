@@ -68,6 +68,14 @@ async function startBrowser() {
 // errors, uncaught exceptions, dialogs and requests outside the folder.
 async function openPage(base = 'file://' + site + '/') {
   const page = await browser.newPage();
+  // The main thread's long tasks (over 50 ms), in ms, for the tests that
+  // look at them: window.longTasks.
+  await page.evaluateOnNewDocument(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longTasks.push(Math.round(e.duration));
+    }).observe({ type: 'longtask' });
+  });
   const problems = [];
   // Errors and warnings, from the page and from its worker (its console
   // calls and the browser's own messages about it, such as a refused fetch).
@@ -438,6 +446,96 @@ test('table: drag and drop, paging, options recompute, diagram SVG well-formed',
   assert.ok(check.texts.includes('Group') && check.texts.includes('FIA-0'), 'legend missing');
   assert.ok(check.markers > 100, 'points missing');
   assert.ok(svg.includes('<line') && svg.includes('stroke="#'), 'error bars missing');
+  await closePage(page);
+});
+
+test('stopping: a new file, a paste, an option change or Stop ends the running table at once', async () => {
+  // Long enough to be computing still when the next thing comes.
+  const big = path.join(scratch, 'big.csv');
+  const rows = ['Tm-HH,Tm-ice'];
+  for (let i = 0; i < 1500000; ++i) rows.push('-30,-' + (i % 20));
+  fs.writeFileSync(big, rows.join('\n') + '\n');
+  const small = corpusFile('comma.csv');
+  const page = await openPage();
+  let stopped = 0;
+  page.on('workerdestroyed', () => { ++stopped; });
+  const startBig = async () => {
+    await startTable(page);
+    await (await control(page, 'Open a table')).uploadFile(big);
+    await page.waitForFunction(() => document.body.dataset.table === 'computing' &&
+                               / rows /.test(document.getElementById('table-status').textContent));
+  };
+  const interruptions = [
+    ['a new file', async () => openTable(page, small), 'done'],
+    ['a paste', async () => pasteTable(page, 'Tm-HH,Tm-ice\n-30,-10\n'), 'done'],
+    ['an option change', async () => { await setOptions(page, { digits: '3' }); return tableOutcome(page); }, 'done'],
+    ['Stop', async () => {
+      await (await button(page, 'Stop')).click();
+      await page.waitForFunction(() => document.body.dataset.table === 'stopped');
+      return 'stopped';
+    }, 'stopped'],
+  ];
+  for (const [what, interrupt, outcome] of interruptions) {
+    const before = stopped;
+    await startBig();
+    assert.equal(await interrupt(), outcome, what);
+    // the browser tells of the ended worker a little later
+    for (let i = 0; i < 200 && stopped === before; ++i) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(stopped, before + 1, what + ': the running table was not stopped');
+    if (what === 'a new file') {
+      assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(small).bytes));
+    }
+  }
+  assert.equal(await page.$eval('#table-status', (e) => e.textContent), 'Stopped.');
+  assert.equal(await page.$eval('#results', (e) => e.hidden), true);
+  // the calculator still answers, from the worker started in its place
+  assert.deepEqual(await calculate(page, '-25', '-10'), { xNaCl: '0.61', salinity: '14.00', warnings: [] });
+  assert.equal(await (await button(page, 'Stop')).evaluate((b) => b.hidden), true);
+  await closePage(page);
+});
+
+// The page stays responsive: no task on its main thread over 200 ms while a
+// wide or a long table is shown, paged, scrolled or computed again.
+test('responsive: no main-thread task over 200 ms on a very wide or a long table', async () => {
+  const wide = path.join(scratch, 'wide.csv');
+  const names = ['Tm-HH', 'Tm-ice'];
+  for (let i = 0; i < 9998; ++i) names.push('C' + i);
+  const cells = (hh, ice) => [hh, ice].concat(names.slice(2).map((_, i) => String(i))).join(',');
+  fs.writeFileSync(wide, [names.join(','), cells(-30, -10), cells(-25, -5), cells(-40, -20)].join('\n') + '\n');
+  const long = path.join(scratch, 'long.csv');
+  const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+  for (let i = 0; i < 300000; ++i) {
+    rows.push('F' + (i % 40) + ',' + (-52 + 30 * ((i * 7919) % 1000) / 1000).toFixed(2) + ',-' + (i % 20) +
+              ',' + (150 + (i % 251)));
+  }
+  fs.writeFileSync(long, rows.join('\n') + '\n');
+  const page = await openPage();
+  const longest = async (what) => {
+    // the tasks the last step started, rendering included, are over once a frame is drawn
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    const tasks = await page.evaluate(() => window.longTasks.splice(0));
+    assert.ok(tasks.every((t) => t <= 200), what + ': main-thread tasks of ' + tasks.join(', ') + ' ms');
+  };
+  await page.evaluate(() => { window.longTasks = []; });
+  assert.equal(await openTable(page, wide), 'done');
+  await longest('a table of 10,000 columns');
+  await page.$eval('.table-wrap', (e) => { e.scrollLeft = e.scrollWidth / 2; });
+  await longest('scrolled sideways');
+  await startTable(page);
+  await setOptions(page, { digits: '3' });
+  assert.equal(await tableOutcome(page), 'done');
+  await longest('computed again');
+  assert.equal(await openTable(page, long), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete);
+  await longest('300,000 rows');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete &&
+                             document.getElementById('th-diagram').complete);
+  await longest('grouped, with its diagrams');
+  await downloaded(page, 'Download CSV');
+  await longest('downloaded');
   await closePage(page);
 });
 
