@@ -6,6 +6,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const PAGE_ROWS = 100;
+  const PAGE_COLUMNS = 50;
 
   // The worker comes from a blob, so the page also works from file://,
   // where a browser refuses to start a worker from a file. A table being
@@ -127,6 +128,7 @@
   let result = null;      // the engine's answer for it
   let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null;
   let pageStart = 0;
+  let columnStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
 
   function showTableError(text) {
@@ -239,7 +241,7 @@
       $('diagram-section').hidden = false;
     }
     $('results').hidden = false;
-    await showPage(0);
+    await showPage(0, 0);
     if (thisRun === run) document.body.dataset.table = 'done';
   }
 
@@ -278,9 +280,15 @@
     $('summary-area').hidden = false;
   }
 
+  let groupChoices = [];
+
   function fillGroupChoices(columns) {
     const select = $('group');
     const chosen = select.value;
+    // The same header again (other options): thousands of columns are not
+    // listed anew.
+    if (columns.length === groupChoices.length && columns.every((c, i) => c === groupChoices[i])) return;
+    groupChoices = columns;
     const none = document.createElement('option');
     none.value = '';
     none.textContent = 'none';
@@ -293,12 +301,26 @@
     select.value = columns.includes(chosen) ? chosen : '';
   }
 
-  async function showPage(start) {
+  // A table wider than PAGE_COLUMNS is shown PAGE_COLUMNS columns at a time,
+  // with its Warning column: thousands of cells a row would hold up the page.
+  function shownColumns(first) {
+    const width = result.header.length;
+    if (width <= PAGE_COLUMNS) return null;
+    const columns = [];
+    for (let i = first; i < Math.min(first + PAGE_COLUMNS, width); ++i) columns.push(i);
+    const warning = result.header.indexOf('Warning');
+    if (warning >= 0 && !columns.includes(warning)) columns.push(warning);
+    return columns;
+  }
+
+  async function showPage(start, firstColumn = columnStart) {
     const shown = result;
     if (!shown) return;
-    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS });
+    const columns = shownColumns(firstColumn);
+    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS, columns });
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
+    columnStart = firstColumn;
     const warningColumn = answer.header.indexOf('Warning');  // where the results put it
     const headRow = document.createElement('tr');
     for (const name of ['Line'].concat(answer.header)) {
@@ -331,7 +353,20 @@
         : 'rows ' + count(start + 1) + '–' + count(last) + ' of ' + count(shown.rows);
     $('previous-page').disabled = start === 0;
     $('next-page').disabled = last >= shown.rows;
+    const width = shown.header.length;
+    $('column-pager').hidden = columns === null;
+    if (columns !== null) {
+      const lastColumn = Math.min(firstColumn + PAGE_COLUMNS, width);
+      $('column-info').textContent = 'columns ' + count(firstColumn + 1) + '–' + count(lastColumn) +
+        ' of ' + count(width);
+      $('previous-columns').disabled = firstColumn === 0;
+      $('next-columns').disabled = lastColumn >= width;
+    }
   }
+
+  $('previous-columns').addEventListener('click',
+    () => showPage(pageStart, Math.max(0, columnStart - PAGE_COLUMNS)));
+  $('next-columns').addEventListener('click', () => showPage(pageStart, columnStart + PAGE_COLUMNS));
 
   $('previous-page').addEventListener('click', () => showPage(Math.max(0, pageStart - PAGE_ROWS)));
   $('next-page').addEventListener('click', () => showPage(pageStart + PAGE_ROWS));

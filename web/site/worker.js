@@ -133,9 +133,15 @@ function computeTable(message) {
   };
 }
 
+// Rows of the result table; only the columns `columns` lists, when it does
+// (a table too wide to show whole), so the page gets no more than it shows.
 function page(message) {
   const rows = readRows(engine._qw_table_page(message.first, message.count),
                         engine._qw_table_page_size());
+  const pick = message.columns
+    ? (cells) => message.columns.map((i) => (i < cells.length ? cells[i] : ''))
+    : (cells) => cells;
+  for (const row of rows) row.cells = pick(row.cells);
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 

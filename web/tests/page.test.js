@@ -521,6 +521,19 @@ test('responsive: no main-thread task over 200 ms on a very wide or a long table
   await longest('a table of 10,000 columns');
   await page.$eval('.table-wrap', (e) => { e.scrollLeft = e.scrollWidth / 2; });
   await longest('scrolled sideways');
+  // shown 50 columns at a time, with the Warning column
+  const columnsShown = () => page.evaluate(() => ({
+    info: document.getElementById('column-info').textContent,
+    header: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
+  }));
+  let shown = await columnsShown();
+  assert.equal(shown.info, 'columns 1–50 of 10,006');
+  assert.deepEqual([shown.header.length, shown.header[1], shown.header[51]], [52, 'Tm-HH', 'Warning']);
+  await (await button(page, 'Next columns')).click();
+  await page.waitForFunction(() => document.getElementById('column-info').textContent.startsWith('columns 51'));
+  shown = await columnsShown();
+  assert.deepEqual([shown.header[1], shown.header[50]], ['C48', 'C97']);
+  await longest('the next columns');
   await startTable(page);
   await setOptions(page, { digits: '3' });
   assert.equal(await tableOutcome(page), 'done');
