@@ -23,11 +23,14 @@ for target in "${targets[@]}"; do
   seeds=()
   [ -d "fuzz/seeds/$target" ] && seeds=("$PWD/fuzz/seeds/$target")
   max_len=256
-  runs=200000
-  if [ "$target" = fuzz_table ]; then
-    max_len=2048  # whole tables, not single numbers
-    runs=20000
-  fi
+  [ "$target" = fuzz_table ] && max_len=2048  # whole tables, not single numbers
+  # The smoke run's inputs per target, chosen for about ten seconds each.
+  case $target in
+    fuzz_parse) runs=500000 ;;
+    fuzz_format) runs=200000 ;;
+    fuzz_calculate) runs=1000000 ;;
+    fuzz_table) runs=10000 ;;
+  esac
   if [[ -z $seconds ]]; then
     # libFuzzer writes what it finds into its first folder: an empty one,
     # emptied again afterwards.

@@ -6,8 +6,7 @@
 # one on a million pseudo-random temperature pairs, byte for byte.
 #   scripts/test-web.sh [--seed N] [NATIVE_BUILD]   (default build/, already built)
 # The pairs come from the seed N (default 1), printed with the result, so a
-# failure is repeated by passing its seed. Nothing is written to disk: the
-# two outputs (hundreds of megabytes each) are compared as they stream.
+# failure is repeated by passing its seed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seed=1
@@ -27,20 +26,18 @@ node web/tests/page.test.js --site build-web/site --batch "$native/cli/quenwell-
 
 echo "== Cross-check: WebAssembly core against native, seed $seed, 1,000,000 pairs"
 pairs=1000000
-native_output() { "$native/web/crosscheck/crosscheck" "$seed" "$pairs"; }
-wasm_output() { node --no-experimental-fetch build-web/web/crosscheck.js "$seed" "$pairs"; }
-# With pipefail, a program that fails fails the run here.
-native_sum=$(native_output | sha256sum)
-wasm_sum=$(wasm_output | sha256sum)
-if [[ $native_sum != "$wasm_sum" ]]; then
-  # Both are run again to name the first line that differs.
-  line=$(cmp <(native_output) <(wasm_output) 2>&1 | sed -n 's/.* line \([0-9]*\)$/\1/p' || true)
-  echo "seed $seed: the outputs differ from line ${line:-?}; native, then WebAssembly:"
-  if [[ -n $line ]]; then
-    native_output | sed -n "${line}{p;q}" || true
-    wasm_output | sed -n "${line}{p;q}" || true
-  fi
+# The two outputs (hundreds of megabytes each) go into the page's build tree, not
+# /tmp, and are removed however the script ends.
+scratch=build-web/crosscheck-output
+rm -rf "$scratch"
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+"$native/web/crosscheck/crosscheck" "$seed" "$pairs" >"$scratch/native"
+node --no-experimental-fetch build-web/web/crosscheck.js "$seed" "$pairs" >"$scratch/wasm"
+if ! cmp "$scratch/native" "$scratch/wasm"; then
+  echo "seed $seed: the first differing line, native then WebAssembly:"
+  diff "$scratch/native" "$scratch/wasm" | head -4
   echo "repeat with: scripts/test-web.sh --seed $seed $native"
   exit 1
 fi
-echo "seed $seed: $pairs pairs, every byte equal"
+echo "seed $seed: $pairs pairs, $(wc -c <"$scratch/native") bytes, every byte equal"
