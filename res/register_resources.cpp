@@ -143,6 +143,7 @@ DialogTemplate WarningTemplate(const WarningLayout& w)
     t.id = WarningTemplateOf(w.rule);
     t.caption = "Warning";
     t.style = kDialogFrame;
+    t.alert = true;  // its text is read out as it opens
     t.cx = 186;
     t.cy = w.height;
     t.font = platform::DialogFont{8, "MS Sans Serif", 0, false};
