@@ -225,7 +225,8 @@
     }
     result = answer;
     status.textContent = '';
-    fillGroupChoices(answer.header.slice(0, answer.width));
+    await fillGroupChoices(answer.header.slice(0, answer.width));
+    if (thisRun !== run) return;
     $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
     if (!chosen.reverse) {
@@ -282,22 +283,28 @@
 
   let groupChoices = [];
 
-  function fillGroupChoices(columns) {
+  // Lists the header's columns as Group choices, a thousand at a time, so
+  // that a header of thousands of columns does not hold up the page.
+  async function fillGroupChoices(columns) {
     const select = $('group');
     const chosen = select.value;
-    // The same header again (other options): thousands of columns are not
-    // listed anew.
+    // The same header again (other options): not listed anew.
     if (columns.length === groupChoices.length && columns.every((c, i) => c === groupChoices[i])) return;
     groupChoices = columns;
     const none = document.createElement('option');
     none.value = '';
     none.textContent = 'none';
-    select.replaceChildren(none, ...columns.map((name) => {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name;
-      return option;
-    }));
+    select.replaceChildren(none);
+    for (let at = 0; at < columns.length; at += 1000) {
+      if (at > 0) await new Promise((resolve) => setTimeout(resolve, 0));
+      if (groupChoices !== columns) return;  // another header meanwhile
+      select.append(...columns.slice(at, at + 1000).map((name) => {
+        const option = document.createElement('option');
+        option.value = name;
+        option.textContent = name;
+        return option;
+      }));
+    }
     select.value = columns.includes(chosen) ? chosen : '';
   }
 
