@@ -2,6 +2,7 @@
 // against quenwell-batch on the same tables.
 //
 //   node page.test.js --site build-web/site --batch build/cli/quenwell-batch [--only TEXT]
+//   node page.test.js --site build-web --page quenwell.html --screenshots DIR --batch ...
 //
 // Every test also checks that neither the page nor its worker wrote an error
 // or a warning to the console, and that the page asked for nothing outside
@@ -23,6 +24,8 @@ const option = (name) => {
   return args[i + 1];
 };
 const site = path.resolve(option('--site'));
+// The page's file in the site's folder: index.html, or the one-file page.
+const pageFile = args.includes('--page') ? option('--page') : 'index.html';
 const batch = path.resolve(option('--batch'));
 const corpus = path.join(__dirname, 'corpus');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-page-'));
@@ -101,7 +104,7 @@ async function openPage(base = 'file://' + site + '/') {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior',
                  { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-  await page.goto(base + 'index.html');
+  await page.goto(base + pageFile);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
   page.quenwell = { problems, downloads, cdp };
   return page;
@@ -613,17 +616,20 @@ test('options from the last table: dropped with a note when the next table lacks
 
 test('hostile cells, group and column names show literally and run nothing', async () => {
   const page = await openPage();
+  // the one-file page has its own scripts inline; none may come from a table
+  const ownScripts = await page.evaluate(() => document.querySelectorAll('script:not([src])').length);
   const input = corpusFile('hostile.csv');
   assert.equal(await openTable(page, input), 'done');
   await startTable(page);
   await (await control(page, 'Group column')).select('<img src=x onerror=alert(1)>');
   assert.equal(await tableOutcome(page), 'done');
-  const seen = await page.evaluate(() => ({
-    images: document.querySelectorAll('#result-table img, #group img, script:not([src])').length,
+  const seen = await page.evaluate((own) => ({
+    images: document.querySelectorAll('#result-table img, #group img').length +
+            document.querySelectorAll('script:not([src])').length - own,
     headers: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
     cells: [...document.querySelectorAll('#result-table td')].map((t) => t.textContent),
     options: [...document.querySelectorAll('#group option')].map((o) => o.textContent),
-  }));
+  }), ownScripts);
   assert.equal(seen.images, 0);
   assert.ok(seen.headers.includes('<img src=x onerror=alert(1)>'));
   assert.ok(seen.cells.includes('<img src=x onerror=alert(1)>'));
@@ -779,7 +785,8 @@ test('texts: one row, no rows, none or some not computed', async () => {
 });
 
 // Screenshots of the layout checks go here, for a person to look at.
-const shots = path.join(site, '..', 'screenshots');
+const shots = args.includes('--screenshots') ? path.resolve(option('--screenshots'))
+                                               : path.join(site, '..', 'screenshots');
 
 test('layout: 360 px wide and 200 % zoom scroll only up and down', async () => {
   fs.mkdirSync(shots, { recursive: true });
@@ -856,6 +863,43 @@ test('reverse table: "Download CSV" gives the bytes of quenwell-batch --reverse'
       }
     }
   }
+  await closePage(page);
+});
+
+// axe-core (web/package-lock.json) on each state a person meets: its
+// source evaluated through the browser's debugging channel, which the page's
+// Content-Security-Policy does not govern.
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+async function accessibilityProblems(page, state) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ['violations'], preload: false });
+    return r.violations.map((v) => v.id + ' (' + v.impact + '): ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+  });
+  return found.map((v) => state + ': ' + v);
+}
+
+test('accessibility: axe-core finds nothing on the calculator, a table, the summary, the diagrams, an error', async () => {
+  const page = await openPage();
+  const problems = [];
+  problems.push(...await accessibilityProblems(page, 'the calculator'));
+  await setText(page, 'Tm-HH', '-10');
+  await setText(page, 'Tm-ice', '-15');
+  await (await button(page, 'Calculate')).click();
+  await page.waitForFunction(() => document.getElementById('warnings').open);
+  problems.push(...await accessibilityProblems(page, 'the warning dialog'));
+  await page.keyboard.press('Escape');
+  assert.equal(await openTable(page, path.join(__dirname, '..', '..', 'docs', 'assemblages.csv')), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete &&
+                             document.getElementById('th-diagram').complete);
+  problems.push(...await accessibilityProblems(page, 'a table with its summary and diagrams'));
+  assert.equal(await pasteTable(page, 'Sample,Tm-HH\nA,-30\n'), 'error');
+  problems.push(...await accessibilityProblems(page, 'an error'));
+  assert.deepEqual(problems, []);
   await closePage(page);
 });
 
