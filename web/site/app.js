@@ -36,14 +36,18 @@
   // Ends the table being computed, if any; true when there was one.
   function stopTable() {
     if (!tableRequest) return false;
-    worker.terminate();
     pending.get(tableRequest).reject(new Error('stopped'));
     pending.delete(tableRequest);
+    restartWorker();
+    return true;
+  }
+
+  function restartWorker() {
+    worker.terminate();
     tableRequest = 0;
     startWorker();
     // Anything else asked meanwhile (a calculation) goes to the new worker.
     for (const waiter of pending.values()) worker.postMessage(waiter.message);
-    return true;
   }
 
   function onAnswer(event) {
@@ -66,8 +70,14 @@
     }
     pending.delete(m.id);
     if (m.id === tableRequest) tableRequest = 0;
-    if (m.failed) waiter.reject(new Error(m.failed));
-    else waiter.resolve(m);
+    if (m.failed) {
+      const error = new Error(m.failed);
+      error.engineLost = m.engineLost;
+      if (m.engineLost) restartWorker();
+      waiter.reject(error);
+    } else {
+      waiter.resolve(m);
+    }
   }
 
   startWorker();
@@ -211,6 +221,11 @@
         });
     } catch (error) {
       answer = { ok: false, line: 0, error: error.message };
+      if (error.engineLost) {
+        answer.error = 'this table (' + megabytes(table.bytes.byteLength) + ') is too large for the ' +
+          'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
+          'calculator, computes tables of any length.';
+      }
     }
     if (thisRun !== run) return;
     progress.hidden = true;
@@ -411,11 +426,26 @@
     document.body.dataset.table = 'stopped';
   });
 
+  const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
+
   async function openFile(file) {
     if (!file) return;
-    ++run;  // whatever was being computed is of no more use
+    const thisRun = ++run;  // whatever was being computed is of no more use
     stopTable();
-    table = { bytes: await file.arrayBuffer(), name: file.name, delimiter: 0, pasted: false };
+    let bytes;
+    try {
+      bytes = await file.arrayBuffer();
+    } catch (error) {
+      if (thisRun !== run) return;
+      clearResults();
+      showTableError(file.name + ': the browser could not read this file into memory (' +
+        megabytes(file.size) + '). quenwell-batch, installed with the desktop calculator, ' +
+        'computes tables of any length.');
+      document.body.dataset.table = 'error';
+      return;
+    }
+    if (thisRun !== run) return;
+    table = { bytes, name: file.name, delimiter: 0, pasted: false };
     await compute(true);
   }
 

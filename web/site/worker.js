@@ -154,7 +154,10 @@ function handle(message) {
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
-    answer = { failed: String(error && error.message || error) };
+    // The engine stops for good (emscripten's abort) when it cannot have
+    // the memory it asks for; the page then starts another worker.
+    answer = { failed: String(error && error.message || error),
+               engineLost: error instanceof WebAssembly.RuntimeError };
   }
   const transfer = answer.transfer || [];
   delete answer.transfer;
