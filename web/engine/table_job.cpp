@@ -72,8 +72,9 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;
-    std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
+    std::string output;                    // written and not yet taken by the caller
+    std::uint64_t taken = 0;               // bytes of output the caller took before it
+    std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
     std::optional<quenwell::table::Summarizer> summarizer;
@@ -250,14 +251,13 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
 
-    // Room for the whole output at once: growing a string of tens of
-    // megabytes copies it each time. Each line gains its result cells.
+    // The output is taken by the caller a slice of rows at a time
+    // (qw_table_output_taken); its row index has a place for every line.
     std::size_t lines = 1;
     for (const char* p = input; (p = static_cast<const char*>(
                                      std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
          ++p)
         ++lines;
-    job.output.reserve(inputSize + lines * (sigmaValue ? 72 + 2 * digits : 40 + 4 * digits) + 4096);
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
@@ -300,7 +300,6 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
         job.header, *search.columns, DecimalComma(next, reader.delimiter()), digits);
     job.layout = setup.layout;
     job.format = std::move(setup.format);
-    job.output.reserve(inputSize + inputSize / 2 + 4096);
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
     CsvOut out(job.output, reader.delimiter());
@@ -309,14 +308,17 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
     return 0;
 }
 
-/// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
+/// Computes up to `rows` more rows, fewer when their output reaches a
+/// megabyte (for the caller to take). Returns 0 when more remain, 1 at the
 /// end, 2 on a reading error (qw_table_message says which).
 int qw_table_step(int rows)
 {
+    constexpr std::size_t kStepOutput = std::size_t{1} << 20;
     Job& job = *g_job;
     CsvText& reader = *job.reader;
     CsvOut out(job.output, reader.delimiter());
-    for (int n = 0; n < rows; ++n) {
+    job.output.reserve(kStepOutput + (kStepOutput >> 2));
+    for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
         if (!reader.Next(job.row)) {
             if (reader.error().empty())
                 return 1;
@@ -327,7 +329,7 @@ int qw_table_step(int rows)
             quenwell::table::EvaluateRow(job.row, job.layout);
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
-        job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
+        job.rowStarts.push_back(job.taken + job.output.size());
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
@@ -367,6 +369,24 @@ const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
 std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? g_job->reader->bytesRead() : 0; }
 const char* qw_table_output() { return g_job ? g_job->output.data() : nullptr; }
+void qw_table_output_taken()
+{
+    if (!g_job)
+        return;
+    g_job->taken += g_job->output.size();
+    g_job->output.clear();
+    // A step's rows at most (a megabyte and a row): what a very long row
+    // needed is let go.
+    if (g_job->output.capacity() > (std::size_t{4} << 20))
+        g_job->output.shrink_to_fit();
+}
+double qw_table_row_start(std::size_t i)
+{
+    if (!g_job)
+        return 0;
+    return static_cast<double>(i < g_job->rowStarts.size() ? g_job->rowStarts[i]
+                                                           : g_job->taken + g_job->output.size());
+}
 std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
 std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
@@ -446,6 +466,20 @@ std::size_t qw_table_summary_page_size() { return g_job ? g_job->summaryPage.siz
 /// (1: not computed) and its cells, each a length and its bytes.
 const char* qw_table_page(std::size_t first, std::size_t count)
 {
+    const Job& job = *g_job;
+    const std::size_t total = job.rowStarts.size();
+    const std::size_t begin = first < total ? first : total;
+    const std::size_t end = begin + (count < total - begin ? count : total - begin);
+    if (begin == end)
+        return qw_table_page_of(first, count, nullptr, 0);
+    const std::uint64_t from = static_cast<std::uint64_t>(qw_table_row_start(begin)) - job.taken;
+    const std::uint64_t to = static_cast<std::uint64_t>(qw_table_row_start(end)) - job.taken;
+    return qw_table_page_of(first, count, job.output.data() + from, to - from);
+}
+
+const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rowsText,
+                             std::size_t rowsSize)
+{
     Job& job = *g_job;
     std::string& page = job.page;
     page.clear();
@@ -465,10 +499,7 @@ const char* qw_table_page(std::size_t first, std::size_t count)
     quenwell::table::HeaderCells(job.header, format, collect);
     PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
     if (begin < end) {
-        const std::size_t from = job.rowStarts[begin];
-        const std::size_t to = end < total ? job.rowStarts[end] : job.output.size();
-        CsvText rows(std::string_view(job.output).substr(from, to - from),
-                     job.reader->delimiter(), false);
+        CsvText rows(std::string_view(rowsText, rowsSize), job.reader->delimiter(), false);
         Record r;
         for (std::size_t i = begin; i < end && rows.Next(r); ++i) {
             const std::uint32_t line = job.rowLines[i];

@@ -24,8 +24,15 @@ int qw_table_step(int rows);
 const char* qw_table_message();
 long qw_table_error_line();
 std::size_t qw_table_bytes_read();
+/// The output written and not yet taken (see qw_table_output_taken).
 const char* qw_table_output();
 std::size_t qw_table_output_size();
+/// The caller has copied qw_table_output: the engine lets it go, so that its
+/// memory does not grow with the output, however long the table.
+void qw_table_output_taken();
+/// Where data row `i` begins in the whole output, from its first byte; the
+/// output's length for i = qw_table_rows().
+double qw_table_row_start(std::size_t i);
 std::size_t qw_table_rows();
 std::size_t qw_table_rejected();
 std::size_t qw_table_width();
@@ -35,7 +42,13 @@ const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();
 std::size_t qw_table_summary_page_size();
+/// Rows [first, first + count) with the header, in the page layout, read
+/// from the output not yet taken.
 const char* qw_table_page(std::size_t first, std::size_t count);
+/// The same from the rows' bytes the caller kept: the output from
+/// qw_table_row_start(first) to qw_table_row_start(first + count).
+const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rows,
+                             std::size_t rowsSize);
 std::size_t qw_table_page_size();
 void qw_table_close();
 

@@ -65,6 +65,41 @@ function readRows(pointer, size) {
 
 let tableInput = 0;  // the table's bytes in the engine's memory, kept for paging
 
+// The result table, taken out of the engine after every step and gathered
+// into Blobs of up to 32 MB (which the browser may keep on disk), so that
+// neither the engine nor this worker holds a long table's output at once.
+let output = null;  // {blobs, parts, partBytes, blob: the whole table once done}
+
+function takeOutput() {
+  const at = engine._qw_table_output();
+  const size = engine._qw_table_output_size();
+  if (size > 0) {
+    output.parts.push(engine.HEAPU8.slice(at, at + size));
+    output.partBytes += size;
+  }
+  engine._qw_table_output_taken();
+  if (output.partBytes >= 32 << 20) {
+    output.blobs.push(new Blob(output.parts));
+    output.parts = [];
+    output.partBytes = 0;
+  }
+}
+
+// Rows [first, first + count) in the page layout, from the output kept.
+function pageRows(first, count) {
+  const total = engine._qw_table_rows();
+  const begin = Math.min(first, total);
+  const end = begin + Math.min(count, total - begin);
+  const bytes = begin === end ? new Uint8Array(0) : new Uint8Array(new FileReaderSync().readAsArrayBuffer(
+    output.blob.slice(engine._qw_table_row_start(begin), engine._qw_table_row_start(end))));
+  const pointer = toEngine(bytes);
+  try {
+    return readRows(engine._qw_table_page_of(first, count, pointer, bytes.length), engine._qw_table_page_size());
+  } finally {
+    engine._free(pointer);
+  }
+}
+
 function computeTable(message) {
   engine._qw_table_close();
   if (tableInput) engine._free(tableInput);
@@ -91,9 +126,12 @@ function computeTable(message) {
     dropped,
   });
   if (opened !== 0) return failure();
+  output = { blobs: [], parts: [], partBytes: 0, blob: null };
+  takeOutput();
   let lastReport = 0;
   for (;;) {
     const step = engine._qw_table_step(20000);
+    takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
     const now = Date.now();
@@ -104,8 +142,9 @@ function computeTable(message) {
                     rows: engine._qw_table_rows() });
     }
   }
-  const out = engine._qw_table_output();
-  const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
+  output.blobs.push(new Blob(output.parts));
+  output.blob = new Blob(output.blobs, { type: 'text/csv' });
+  output.blobs = output.parts = null;
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
   const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
@@ -123,21 +162,22 @@ function computeTable(message) {
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),
-    header: readRows(engine._qw_table_page(0, 0), engine._qw_table_page_size())[0].cells,
-    csv: csv.buffer,
+    header: pageRows(0, 0)[0].cells,
+    csv: output.blob,
+    outputBytes: output.blob.size,
+    engineBytes: engine.HEAPU8.length,  // the engine's memory, which only grows
     svg,
     thSvg,
     summaryCsv: summaryCsv.buffer,
     summary,
-    transfer: [csv.buffer, summaryCsv.buffer],
+    transfer: [summaryCsv.buffer],
   };
 }
 
 // Rows of the result table; only the columns `columns` lists, when it does
 // (a table too wide to show whole), so the page gets no more than it shows.
 function page(message) {
-  const rows = readRows(engine._qw_table_page(message.first, message.count),
-                        engine._qw_table_page_size());
+  const rows = pageRows(message.first, message.count);
   const pick = message.columns
     ? (cells) => message.columns.map((i) => (i < cells.length ? cells[i] : ''))
     : (cells) => cells;

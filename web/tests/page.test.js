@@ -573,6 +573,32 @@ test('responsive: no main-thread task over 200 ms on a very wide or a long table
   await closePage(page);
 });
 
+// The engine's memory must not grow with the output: the worker takes the
+// output out a step at a time and the download is put together outside it.
+test('a long table: the engine lets its output go; the download is whole', async () => {
+  // Rows with a long note: an output as long as the input, and little else.
+  const input = path.join(scratch, 'long-notes.csv');
+  const rows = ['Tm-HH,Tm-ice,Note'];
+  for (let i = 0; i < 30000; ++i) rows.push('-3' + (i % 10) + ',-1' + (i % 7) + ',' + 'n'.repeat(1000));
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  const inputBytes = fs.statSync(input).size;
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const expected = runBatch(input).bytes;
+  // the input is the engine's to read; the output must not stay in it too
+  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
+  assert.ok(engineBytes < inputBytes + expected.length / 2,
+            `the engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(expected));
+  // paging reads the rows back from the output kept outside the engine
+  await page.$eval('#next-page', (b) => b.click());
+  await page.waitForFunction(() => document.getElementById('page-info').textContent.startsWith('rows 101–200'));
+  const cells = await page.$$eval('#result-table tbody tr:first-child td', (t) => t.map((c) => c.textContent));
+  const line102 = expected.toString('latin1').split('\n')[101].split(',');
+  assert.deepEqual(cells, ['102', ...line102]);
+  await closePage(page);
+});
+
 test('options from the last table: dropped with a note when the next table lacks them', async () => {
   const withFia = path.join(scratch, 'with-fia.csv');
   fs.writeFileSync(withFia, 'FIA,Tm-HH,Tm-ice,Th\nA,-30,-10,150\nA,-30,-11,152\nB,-25,-10,200\n');
