@@ -73,6 +73,7 @@
     if (m.failed) {
       const error = new Error(m.failed);
       error.engineLost = m.engineLost;
+      error.unreadable = m.unreadable;
       if (m.engineLost) restartWorker();
       waiter.reject(error);
     } else {
@@ -212,7 +213,7 @@
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter, name,
+      answer = await ask(Object.assign({ kind: 'table', file: table.file, delimiter: table.delimiter, name,
                                          fit: fresh }, chosen),
         (m) => {
           if (thisRun !== run) return;
@@ -222,9 +223,12 @@
     } catch (error) {
       answer = { ok: false, line: 0, error: error.message };
       if (error.engineLost) {
-        answer.error = 'this table (' + megabytes(table.bytes.byteLength) + ') is too large for the ' +
+        answer.error = 'this table (' + megabytes(table.file.size) + ') is too large for the ' +
           'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
           'calculator, computes tables of any length.';
+      } else if (error.unreadable) {
+        answer.error = 'the browser could not read this file (' + megabytes(table.file.size) + '). ' +
+          'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
       }
     }
     if (thisRun !== run) return;
@@ -428,24 +432,11 @@
 
   const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
 
+  // The file itself goes to the worker, which reads it: a copy of a large
+  // table would hold up the page.
   async function openFile(file) {
     if (!file) return;
-    const thisRun = ++run;  // whatever was being computed is of no more use
-    stopTable();
-    let bytes;
-    try {
-      bytes = await file.arrayBuffer();
-    } catch (error) {
-      if (thisRun !== run) return;
-      clearResults();
-      showTableError(file.name + ': the browser could not read this file into memory (' +
-        megabytes(file.size) + '). quenwell-batch, installed with the desktop calculator, ' +
-        'computes tables of any length.');
-      document.body.dataset.table = 'error';
-      return;
-    }
-    if (thisRun !== run) return;
-    table = { bytes, name: file.name, delimiter: 0, pasted: false };
+    table = { file, name: file.name, delimiter: 0, pasted: false };
     await compute(true);
   }
 
@@ -464,7 +455,7 @@
       return;
     }
     // Its delimiter is found from its header as a file's is.
-    table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 0, pasted: true };
+    table = { file: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
     compute(true);
   });
 

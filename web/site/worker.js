@@ -103,7 +103,7 @@ function pageRows(first, count) {
 function computeTable(message) {
   engine._qw_table_close();
   if (tableInput) engine._free(tableInput);
-  const input = new Uint8Array(message.bytes);
+  const input = new Uint8Array(new FileReaderSync().readAsArrayBuffer(message.file));
   tableInput = toEngine(input);
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
@@ -197,7 +197,8 @@ function handle(message) {
     // The engine stops for good (emscripten's abort) when it cannot have
     // the memory it asks for; the page then starts another worker.
     answer = { failed: String(error && error.message || error),
-               engineLost: error instanceof WebAssembly.RuntimeError };
+               engineLost: error instanceof WebAssembly.RuntimeError,
+               unreadable: error instanceof DOMException || error instanceof RangeError };
   }
   const transfer = answer.transfer || [];
   delete answer.transfer;
