@@ -100,11 +100,19 @@ function pageRows(first, count) {
   }
 }
 
+// Reads a file into the engine's memory; the copy read on the way is let go
+// at once (a table can be hundreds of megabytes). Sets size.length.
+function fileToEngine(file, size) {
+  const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
+  size.length = bytes.length;
+  return toEngine(bytes);
+}
+
 function computeTable(message) {
   engine._qw_table_close();
   if (tableInput) engine._free(tableInput);
-  const input = new Uint8Array(new FileReaderSync().readAsArrayBuffer(message.file));
-  tableInput = toEngine(input);
+  const input = { length: 0 };
+  tableInput = fileToEngine(message.file, input);
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
   const opened = message.reverse
