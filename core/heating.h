@@ -79,9 +79,9 @@ inline constexpr std::array<HeatingRuleInfo, 14> kHeatingRules = {{
     {HeatingRule::DensityUncertain, HeatingEffect::Caution,
      "Th > 0.7 Tc: density uncertain by about 2%"},
     {HeatingRule::IsochoreLowTh, HeatingEffect::Caution,
-     "Th < 100 oC: the linear isochore is less accurate (trapping T off by a few oC)"},
+     "Th < 100 oC: the linear isochore is less accurate (trapping T off by up to 15 oC)"},
     {HeatingRule::IsochoreNearTc, HeatingEffect::Caution,
-     "Th > Tc - 75 oC: the linear isochore is less accurate (trapping T off by up to 20 oC)"},
+     "Th > Tc - 75 oC: the linear isochore is less accurate (trapping T off by 10 oC or more)"},
 }};
 
 constexpr const HeatingRuleInfo& InfoOf(HeatingRule rule)

@@ -24,7 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
-  python3 python3-pandas python3-numpy
+  python3 python3-pandas python3-numpy python3-iapws
   chromium
 )
 # npm fetches the browser tests' driver; a Node from elsewhere (NodeSource)
