@@ -146,9 +146,19 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report(read ? Error{"the input is empty: no header line", 1} : read.error());
         return kFailed;
     }
-    const table::ColumnSearch search =
-        table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
-    if (!search.columns) {
+    table::TableRequest request;
+    request.hhName = options.hhColumn;
+    request.iceName = options.iceColumn;
+    request.system = options.system;
+    request.haliteName = options.haliteColumn;
+    if (options.heating)
+        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
+    request.decimalComma =
+        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
+    request.sigma = options.sigma;
+    request.digits = options.digits;
+    const table::TableSearch search = table::SetUpTable(header, request);
+    if (!search.setup) {
         // A detected delimiter may be the wrong guess (a header with as many
         // commas as semicolons); say which one was used.
         std::string message = search.error;
@@ -159,10 +169,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report({message, header.line()});
         return kFailed;
     }
-    const table::TableSetup setup = table::SetUpTable(
-        header, *search.columns,
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter())),
-        options.sigma, options.digits);
+    const table::TableSetup& setup = *search.setup;
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),

@@ -73,6 +73,28 @@ Status SetConsistency(Options& o, std::string_view v)
     return Ok();
 }
 
+// A trapping temperature or pressure: any finite number; the heating rules
+// say for each row whether it lies on the row's isochore.
+Status SetTrap(std::optional<double>& trap, const char* option, const char* what,
+               std::string_view v)
+{
+    const std::optional<double> x = ParseNumber(v);
+    if (!x || !std::isfinite(*x))
+        return Error{std::string(option) + " must be " + what + ", not '" + std::string(v) + "'"};
+    trap = *x;
+    return Ok();
+}
+
+Status SetSystem(Options& o, std::string_view v)
+{
+    const std::optional<table::FluidSystem> system = table::ParseFluidSystem(v);
+    if (!system)
+        return Error{"--system must be h2o-nacl-cacl2 (the default) or h2o-nacl, not '" +
+                     std::string(v) + "'"};
+    o.system = *system;
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -153,6 +175,29 @@ const OptionSpec kOptions[] = {
          return Ok();
      }},
     {"consistency", 0, true, SetConsistency},
+    {"heating", 0, false, [](Options& o, std::string_view) {
+         o.heating = true;
+         return Ok();
+     }},
+    {"th", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--th needs a column name"});
+         o.thColumn = std::string(v);
+         return Ok();
+     }},
+    {"trap-t", 0, true, [](Options& o, std::string_view v) {
+         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+     }},
+    {"trap-p", 0, true, [](Options& o, std::string_view v) {
+         return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
+     }},
+    {"system", 0, true, SetSystem},
+    {"halite", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--halite needs a column name"});
+         o.haliteColumn = std::string(v);
+         return Ok();
+     }},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
          return Ok();
@@ -264,6 +309,20 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (!options.heating) {
+        const char* stray = options.thColumn ? "--th"
+                            : options.trapT  ? "--trap-t"
+                            : options.trapP  ? "--trap-p"
+                                             : nullptr;
+        if (stray)
+            return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
+    }
+    if (options.system == table::FluidSystem::H2ONaCl) {
+        if (options.hhColumn)
+            return Error{"--hh does not apply to --system h2o-nacl, which needs no Tm-HH column"};
+    } else if (options.haliteColumn) {
+        return Error{"--halite only applies to --system h2o-nacl"};
+    }
     if (!options.plot) {
         const char* stray = options.plotType ? "--plot-type"
                             : options.plotSize ? "--plot-size"
@@ -365,6 +424,27 @@ Options:
                         add a column Consistent: yes when the group's w90 of
                         each named QUANTITY (repeatable) is at most WIDTH, no
                         when not, too few under 3 computed rows or values
+      --system SYSTEM   h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or
+                        h2o-nacl: no Tm-HH column; the salinity (wt.% NaCl)
+                        comes from a Tm-halite cell that holds a number
+                        (Branch: halite), else from Tm-ice (Branch: NaCl-H2O);
+                        XNaCl is 1. A Tm-halite column is found by its name:
+                        Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite
+      --halite COLUMN   the header name of the Tm-halite column (h2o-nacl)
+      --heating         add the heating stage for each row from its Th cell
+                        (homogenization liquid + vapour to liquid, degrees C):
+                        Density_g/cm3 (bulk density, two decimals more than
+                        --digits), Ph_bar (pressure at Th), dPdT_bar/C (slope
+                        of the isochore) and Heating_note (why these are
+                        empty, or the caution that goes with them). In
+                        h2o-nacl-cacl2 the salinity stands in as NaCl-
+                        equivalent, and the note says so when CaCl2 is present
+      --th COLUMN       the header name of the Th column; found as the summary
+                        finds it when not given
+      --trap-t T        trapping temperature (degrees C): add P_trap_bar, the
+                        pressure at T on each row's isochore
+      --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
+                        at P on each row's isochore
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
@@ -372,6 +452,19 @@ Temperature cells are read strictly: one number, blanks around it allowed.
 A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
+
+The heating stage (H2O-NaCl; see docs/heating-stage.md) uses the equations of
+Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) for the salinity from ice,
+Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005) from
+halite, Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson (2002,
+MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in Fluid Inclusions
+in Minerals: Methods and Applications, 117-130) for the isochore, which is
+taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
+Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
+reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
+Tm-halite >= Th, or (isochore only) Th > 700; a trapping value when it lies
+below Th or Ph or above 6000 bar. A Th cell that is empty or not a number is
+a note too; it does not change the exit status.
 
 Exit status: 0 when every row was computed, 1 when any row was rejected,
 2 for a usage or input/output error (no output file is left behind).

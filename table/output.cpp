@@ -1,8 +1,11 @@
 #include "table/output.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "core/h2o_nacl.h"
 #include "core/number_text.h"
+#include "table/heating.h"
 
 namespace quenwell::table {
 namespace {
@@ -12,10 +15,25 @@ class NumberCells {
 public:
     NumberCells(const ResultFormat& format, CellSink& out) : format_(format), out_(out) {}
 
-    void operator()(double value)
+    void operator()(double value) { operator()(value, format_.digits); }
+    void operator()(double value, int digits)
     {
         text_.clear();
-        AppendNumber(text_, value, format_.digits, format_.decimalComma);
+        AppendNumber(text_, value, digits, format_.decimalComma);
+        out_.Cell(text_);
+    }
+    void operator()(const std::optional<double>& value, int digits)
+    {
+        if (value)
+            operator()(*value, digits);
+        else
+            out_.Cell("");
+    }
+    // The row's heating note, in the same buffer.
+    void Note(const HeatingResult& heating)
+    {
+        text_.clear();
+        AppendHeatingNote(text_, heating);
         out_.Cell(text_);
     }
 
@@ -39,16 +57,30 @@ void AppendNumber(std::string& text, double value, int digits, bool decimalComma
 
 namespace {
 
+// Every result column a table may have, numbered in order: kResultColumns,
+// kSdColumns, kHeatingColumns. A format uses some of them.
 constexpr int kResultCount = static_cast<int>(std::size(kResultColumns));
-
-int ResultColumnCount(const ResultFormat& format)
-{
-    return kResultCount + (format.sigma ? static_cast<int>(std::size(kSdColumns)) : 0);
-}
+constexpr int kSdEnd = kResultCount + static_cast<int>(std::size(kSdColumns));
+constexpr int kAllResultCount = kSdEnd + static_cast<int>(std::size(kHeatingColumns));
+static_assert(kAllResultCount <= 32, "PresentResults keeps one bit per column");
 
 const char* ResultColumnName(int k)
 {
-    return k < kResultCount ? kResultColumns[k] : kSdColumns[k - kResultCount];
+    return k < kResultCount ? kResultColumns[k]
+           : k < kSdEnd     ? kSdColumns[k - kResultCount]
+                            : kHeatingColumns[k - kSdEnd];
+}
+
+bool UsesColumn(const ResultFormat& format, int k)
+{
+    if (k < kResultCount)
+        return true;
+    if (k < kSdEnd)
+        return format.sigma;
+    if (!format.heating)
+        return false;
+    const auto h = static_cast<std::size_t>(k - kSdEnd);
+    return (h != kTrapPColumn || format.trapT) && (h != kTrapTColumn || format.trapP);
 }
 
 // Which result columns the header already holds, one bit each.
@@ -61,9 +93,30 @@ unsigned PresentResults(const ResultFormat& format)
     return present;
 }
 
-// Writes result column k of a row.
-void ResultCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
+// Writes heating column h of a row.
+void HeatingCell(std::size_t h, const RowResult& r, const ResultFormat& format,
+                 NumberCells& number)
 {
+    const HeatingValues& v = r.heating.values;
+    const int digits = format.digits;
+    switch (h) {
+    case kDensityColumn: number(v.density, std::min(digits + kDensityExtraDigits, 17)); break;
+    case kPhColumn: number(v.ph, digits); break;
+    case kSlopeColumn: number(v.slope, digits); break;
+    case kTrapPColumn: number(v.trapP, digits); break;
+    case kTrapTColumn: number(v.trapT, digits); break;
+    default: number.Note(r.heating); break;
+    }
+}
+
+// Writes result column k of a row.
+void ResultCell(int k, const RowResult& r, const ResultFormat& format, NumberCells& number,
+                CellSink& out)
+{
+    if (k >= kSdEnd) {
+        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, format, number);
+        return;
+    }
     const bool sd = k >= kResultCount;
     if (!r.computed() || (sd && !r.sd)) {
         out.Cell(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
@@ -74,7 +127,7 @@ void ResultCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
     case 1: number(r.salinity); break;
     case 2: number(r.naclWt()); break;
     case 3: number(r.cacl2Wt()); break;
-    case 4: out.Cell(BranchName(r.branch)); break;
+    case 4: out.Cell(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
     case 5: out.Cell(""); break;
     case 6: number(r.sd->xNaCl); break;
     default: number(r.sd->salinity); break;
@@ -98,10 +151,60 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
     return t;
 }
 
+TableSetup SetUpTable(const Record& header, TableLayout layout, int digits)
+{
+    TableSetup t = SetUpTable(header, layout.columns, layout.decimalComma, layout.sigma, digits);
+    t.format.heating = layout.heating.has_value();
+    t.format.trapT = layout.heating && layout.heating->trapT;
+    t.format.trapP = layout.heating && layout.heating->trapP;
+    t.layout = std::move(layout);
+    t.layout.width = header.size();
+    PlaceResults(header, t.format);
+    return t;
+}
+
+TableSearch SetUpTable(const Record& header, const TableRequest& request)
+{
+    TableSearch r;
+    const bool nacl = request.system == FluidSystem::H2ONaCl;
+    const ColumnSearch columns =
+        nacl ? FindNaClColumns(header, request.iceName)
+             : FindTemperatureColumns(header, request.hhName, request.iceName);
+    if (!columns.columns) {
+        r.error = columns.error;
+        return r;
+    }
+    TableLayout layout;
+    layout.columns = *columns.columns;
+    layout.decimalComma = request.decimalComma;
+    layout.sigma = request.sigma;
+    layout.system = request.system;
+    if (nacl) {
+        const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
+        if (!halite.error.empty()) {
+            r.error = halite.error;
+            return r;
+        }
+        layout.haliteColumn = halite.column;
+    }
+    if (request.heating) {
+        const ThSearch th = FindThColumn(header, request.heating->thColumn);
+        if (!th.column) {
+            r.error = th.error;
+            return r;
+        }
+        layout.heating = HeatingLayout{*th.column, request.heating->trapT, request.heating->trapP};
+    }
+    r.setup = SetUpTable(header, std::move(layout), request.digits);
+    return r;
+}
+
 void PlaceResults(const Record& header, ResultFormat& format)
 {
     format.inPlace.assign(header.size(), -1);
-    for (int k = 0; k < ResultColumnCount(format); ++k) {
+    for (int k = 0; k < kAllResultCount; ++k) {
+        if (!UsesColumn(format, k))
+            continue;
         for (std::size_t i = 0; i < header.size(); ++i) {
             if (header[i] == ResultColumnName(k)) {
                 format.inPlace[i] = k;
@@ -116,8 +219,8 @@ void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out
     for (std::size_t i = 0; i < header.size(); ++i)
         out.Cell(header[i]);
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < ResultColumnCount(format); ++k)
-        if ((present & (1u << k)) == 0)
+    for (int k = 0; k < kAllResultCount; ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
             out.Cell(ResultColumnName(k));
 }
 
@@ -129,14 +232,14 @@ void RowCells(const Record& row, std::size_t width, const RowResult& r,
     for (std::size_t i = 0; i < width; ++i) {
         const int k = i < inPlace.size() ? inPlace[i] : -1;
         if (k >= 0)
-            ResultCell(k, r, number, out);
+            ResultCell(k, r, format, number, out);
         else
             out.Cell(i < row.size() ? row[i] : std::string_view());
     }
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < ResultColumnCount(format); ++k)
-        if ((present & (1u << k)) == 0)
-            ResultCell(k, r, number, out);
+    for (int k = 0; k < kAllResultCount; ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
+            ResultCell(k, r, format, number, out);
     for (std::size_t i = width; i < row.size(); ++i)
         out.Cell(row[i]);
 }

@@ -1,9 +1,13 @@
 #include "table/row.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/calculate.h"
+#include "core/h2o_nacl.h"
+#include "core/heating.h"
 #include "core/number_text.h"
 
 namespace quenwell::table {
@@ -186,6 +190,73 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     return r;
 }
 
+RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_view> haliteCell,
+                          bool decimalComma, std::optional<double> sigma)
+{
+    RowResult r;
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    r.tmHH = kNone;
+    std::optional<double> halite;
+    if (haliteCell)
+        halite = ReadTemperature(*haliteCell, decimalComma);
+    std::optional<double> ice;
+    if (halite)
+        ice = ReadTemperature(iceCell, decimalComma);
+    else
+        ice = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason);
+    if (!halite && !ice) {
+        r.status = RowStatus::Unreadable;
+        return r;
+    }
+    r.tmIce = ice ? *ice : kNone;
+    const NaClSalinity n = EvaluateNaClSalinity(r.tmIce, halite);
+    r.fromHalite = n.fromHalite;
+    if (n.failedRule) {
+        r.status = RowStatus::Rejected;
+        r.reason = InfoOf(*n.failedRule).warningText;
+        return r;
+    }
+    r.status = RowStatus::Computed;
+    r.branch = Branch::NaClH2O;
+    r.xNaCl = 1.0;
+    r.salinity = n.salinity;
+    if (sigma) {
+        Uncertainty u;
+        u.salinity = n.fromHalite ? std::fabs(SalinitySlopeTmHalite(*halite)) * *sigma
+                                  : Propagate(Branch::NaClH2O, kEutecticTmHH, r.tmIce, 1.0,
+                                              *sigma).salinity;
+        r.sd = u;
+    }
+    r.tmHalite = halite;
+    return r;
+}
+
+void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
+                          bool decimalComma, RowResult& r)
+{
+    HeatingResult& h = r.heating;
+    if (!r.computed()) {
+        h.unread = "no salinity (see Warning)";
+        return;
+    }
+    std::optional<double> th = ReadCell(thCell, decimalComma, "Th", h.unread);
+    if (!th)
+        return;
+    if (!std::isfinite(*th)) {
+        h.unread = "Th " + Shown(thCell) + " is out of range";
+        return;
+    }
+    HeatingInput in;
+    in.salinity = r.salinity;
+    in.th = *th;
+    in.tmHalite = r.tmHalite;
+    // The total salinity of a fluid with CaCl2 stands in for NaCl.
+    in.naclEquivalent = r.cacl2Wt() > 0.0;
+    in.trapT = heating.trapT;
+    in.trapP = heating.trapP;
+    h.values = EvaluateHeating(in);
+}
+
 RowResult EvaluateRow(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
@@ -193,10 +264,22 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
         r.status = RowStatus::Unreadable;
         r.reason = "the row has " + std::to_string(row.size()) + " fields, the header has " +
                    std::to_string(layout.width);
+        if (layout.heating)
+            r.heating.unread = "no salinity (see Warning)";
         return r;
     }
-    return EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
-                       layout.sigma);
+    RowResult r =
+        layout.system == FluidSystem::H2ONaCl
+            ? EvaluateNaClRow(row[layout.columns.ice],
+                              layout.haliteColumn ? std::optional<std::string_view>(
+                                                        row[*layout.haliteColumn])
+                                                  : std::nullopt,
+                              layout.decimalComma, layout.sigma)
+            : EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
+                          layout.sigma);
+    if (layout.heating)
+        EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
+    return r;
 }
 
 }  // namespace quenwell::table
