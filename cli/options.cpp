@@ -415,7 +415,8 @@ Options:
                         90% of the values) of Tm-HH, Tm-ice, XNaCl,
                         Salinity_wt%, NaCl_wt%, CaCl2_wt% and of a Th column
                         (Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) or the
-                        --stat columns, over the computed rows, in the table's
+                        --stat columns, with --heating also of its numeric
+                        columns, over the computed rows, in the table's
                         delimiter, decimal mark and --digits; "-" is standard
                         output when the table goes to -o
       --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th

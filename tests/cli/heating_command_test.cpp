@@ -158,6 +158,40 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
 }
 
+// With --heating the summary describes the heating numbers too, after the
+// Th column, the density with its two more decimals; --consistency takes
+// them. Withheld values are left out; an H2O-NaCl table has no Tm-HH.
+TEST_F(Heating, SummaryDescribesTheHeatingNumbers)
+{
+    const Result r = Run({"--heating", "--trap-p", "1000", "--group", "FIA", "--summary", "-",
+                          "-o", Path("out.csv"), "--consistency", "ph_bar=1.3",
+                          "--consistency", "T_trap_C=0.1"},
+                         "FIA,Tm-HH,Tm-ice,Th\n"
+                         "A,-21.2,-5,250\nA,-21.2,-5.2,252\nA,-21.2,-5.1,251\nA,-21.2,-5,\n"
+                         "B,-21.2,-5,250\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_THAT(lines[0], HasSubstr(",Th_w90,Density_g/cm3_mean,"));
+    EXPECT_THAT(lines[0], testing::EndsWith(",dPdT_bar/C_w90,T_trap_C_mean,T_trap_C_sd,"
+                                            "T_trap_C_median,T_trap_C_min,T_trap_C_max,"
+                                            "T_trap_C_range,T_trap_C_w90,Consistent"));
+    EXPECT_THAT(lines[0], testing::Not(HasSubstr("P_trap_bar")));
+    // Group A: three Th, so three of each heating number; Ph 37.56 to 38.78.
+    EXPECT_THAT(lines[1], HasSubstr(",0.8663,"));
+    EXPECT_THAT(lines[1], HasSubstr(",37.56,38.78,1.21,1.21,"));
+    EXPECT_THAT(lines[1], testing::EndsWith(",no"));
+    EXPECT_THAT(lines[2], testing::StartsWith("B,1,1,"));
+    EXPECT_THAT(lines[2], testing::EndsWith(",320.63,,320.63,320.63,320.63,0.00,0.00,too few"));
+
+    const Result nacl = Run({"--system", "h2o-nacl", "--summary", "-", "-o", Path("out.csv")},
+                            "Tm-ice,Tm-halite\n-5,\n,200\n");
+    EXPECT_EQ(nacl.status, 0) << nacl.err;
+    EXPECT_THAT(Lines(nacl.out).at(1),
+                testing::StartsWith("all,2,2,,,,,,,,-5.00,,-5.00,-5.00,-5.00,0.00,0.00,"
+                                    "1.00,0.00,1.00,1.00,1.00,0.00,0.00,19.87,16.98,"));
+}
+
 TEST_F(Heating, OptionsThatDoNotFitAreRefused)
 {
     const std::string table = "Tm-HH,Tm-ice,Th,Th(LV)\n-21.2,-5,250,251\n";
