@@ -147,6 +147,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         return kFailed;
     }
     table::TableRequest request;
+    request.reverse = options.reverse;
     request.hhName = options.hhColumn;
     request.iceName = options.iceColumn;
     request.system = options.system;
@@ -159,14 +160,14 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     request.digits = options.digits;
     const table::TableSearch search = table::SetUpTable(header, request);
     if (!search.setup) {
+        std::string missing = search.error;
         // A detected delimiter may be the wrong guess (a header with as many
         // commas as semicolons); say which one was used.
-        std::string message = search.error;
         if (!options.delimiter)
-            message += std::string(" (the header was read as ") +
+            missing += std::string(" (the header was read as ") +
                        table::DelimiterName(reader.delimiter()) +
                        "-separated; --delimiter sets another)";
-        report({message, header.line()});
+        report({missing, header.line()});
         return kFailed;
     }
     const table::TableSetup& setup = *search.setup;

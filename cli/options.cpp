@@ -198,6 +198,10 @@ const OptionSpec kOptions[] = {
          o.haliteColumn = std::string(v);
          return Ok();
      }},
+    {"reverse", 0, false, [](Options& o, std::string_view) {
+         o.reverse = true;
+         return Ok();
+     }},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
          return Ok();
@@ -309,6 +313,21 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (options.reverse) {
+        const bool nacl = options.system == table::FluidSystem::H2ONaCl;
+        const char* stray = options.hhColumn       ? "--hh"
+                            : options.iceColumn    ? "--ice"
+                            : options.sigma        ? "--sigma"
+                            : options.plot         ? "--plot"
+                            : options.summary      ? "--summary"
+                            : options.heating      ? "--heating"
+                            : nacl                 ? "--system h2o-nacl"
+                            : options.haliteColumn ? "--halite"
+                                                   : nullptr;
+        if (stray)
+            return Error{std::string(stray) + " does not apply to --reverse, which reads "
+                         "compositions and writes temperatures"};
+    }
     if (!options.heating) {
         const char* stray = options.thColumn ? "--th"
                             : options.trapT  ? "--trap-t"
@@ -446,6 +465,9 @@ Options:
                         pressure at T on each row's isochore
       --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
                         at P on each row's isochore
+      --reverse         the other way round: read compositions and append the
+                        temperatures that give them (see below); not with
+                        the heating stage nor --system h2o-nacl
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
@@ -466,6 +488,20 @@ reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
 Tm-halite >= Th, or (isochore only) Th > 700; a trapping value when it lies
 below Th or Ph or above 6000 bar. A Th cell that is empty or not a number is
 a note too; it does not change the exit status.
+
+With --reverse, each row's composition is read from the columns
+XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns
+are appended, the temperatures with --digits decimals:
+  Tm-HH, Tm-ice  degrees C from which the calculation gives the composition
+  Branch         ternary, NaCl-H2O or cotectic
+  Warning        why a row has none: XNaCl below about 0.052 (Tm-HH under
+                 -52) or above 1; a salinity below the ternary's 0.000793 at
+                 Tm-ice 0, above what Tm-ice from Tm-HH to 0 gives, or in a
+                 gap between the ternary (or NaCl-H2O) and the cotectic.
+Where the ternary and the cotectic point (Tm-ice = Tm-HH) give one
+composition, the ternary answer is written; XNaCl = 1 gives Tm-HH = -21.2.
+Running quenwell-batch on the output gives the composition back (to the
+digits the composition was given in, when --digits is two more than those).
 
 Exit status: 0 when every row was computed, 1 when any row was rejected,
 2 for a usage or input/output error (no output file is left behind).

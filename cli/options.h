@@ -35,6 +35,7 @@ struct Options {
     std::optional<double> trapP;            ///< --trap-p, bar
     table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system
     std::optional<std::string> haliteColumn;  ///< --halite
+    bool reverse = false;                   ///< --reverse: compositions in, temperatures out
     bool help = false;
     bool version = false;
 };

@@ -11,7 +11,7 @@ set -euo pipefail
 # Building and running the calculator and quenwell-batch.
 packages=(
   build-essential cmake git
-  qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libcsv-dev libfmt-dev libfast-float-dev help2man
 )
 
@@ -24,6 +24,7 @@ test_packages=(
   clang libclang-rt-14-dev
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
+  at-spi2-core python3-pyatspi
   python3 python3-pandas python3-numpy python3-iapws
   chromium
 )

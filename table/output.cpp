@@ -63,9 +63,19 @@ constexpr int kResultCount = static_cast<int>(std::size(kResultColumns));
 constexpr int kSdEnd = kResultCount + static_cast<int>(std::size(kSdColumns));
 constexpr int kAllResultCount = kSdEnd + static_cast<int>(std::size(kHeatingColumns));
 static_assert(kAllResultCount <= 32, "PresentResults keeps one bit per column");
+// A reverse table has its own columns, kReverseColumns, numbered alone.
+constexpr int kReverseCount = static_cast<int>(std::size(kReverseColumns));
 
-const char* ResultColumnName(int k)
+// The columns numbered for the format's kind of table.
+int ColumnCount(const ResultFormat& format)
 {
+    return format.reverse ? kReverseCount : kAllResultCount;
+}
+
+const char* ResultColumnName(const ResultFormat& format, int k)
+{
+    if (format.reverse)
+        return kReverseColumns[k];
     return k < kResultCount ? kResultColumns[k]
            : k < kSdEnd     ? kSdColumns[k - kResultCount]
                             : kHeatingColumns[k - kSdEnd];
@@ -73,7 +83,7 @@ const char* ResultColumnName(int k)
 
 bool UsesColumn(const ResultFormat& format, int k)
 {
-    if (k < kResultCount)
+    if (format.reverse || k < kResultCount)
         return true;
     if (k < kSdEnd)
         return format.sigma;
@@ -109,10 +119,29 @@ void HeatingCell(std::size_t h, const RowResult& r, const ResultFormat& format,
     }
 }
 
+// Writes column k of a reverse table's results: the temperatures found.
+void ReverseCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
+{
+    if (!r.computed()) {
+        out.Cell(k == kReverseCount - 1 ? std::string_view(r.reason) : "");
+        return;
+    }
+    switch (k) {
+    case 0: number(r.tmHH); break;
+    case 1: number(r.tmIce); break;
+    case 2: out.Cell(BranchName(r.branch)); break;
+    default: out.Cell(""); break;
+    }
+}
+
 // Writes result column k of a row.
-void ResultCell(int k, const RowResult& r, const ResultFormat& format, NumberCells& number,
+void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCells& number,
                 CellSink& out)
 {
+    if (format.reverse) {
+        ReverseCell(k, r, number, out);
+        return;
+    }
     if (k >= kSdEnd) {
         HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, format, number);
         return;
@@ -163,9 +192,31 @@ TableSetup SetUpTable(const Record& header, TableLayout layout, int digits)
     return t;
 }
 
+TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
+                             bool decimalComma, int digits)
+{
+    TableSetup t;
+    t.layout.width = header.size();
+    t.layout.composition = columns;
+    t.layout.decimalComma = decimalComma;
+    t.format.digits = digits;
+    t.format.decimalComma = decimalComma;
+    t.format.reverse = true;
+    PlaceResults(header, t.format);
+    return t;
+}
+
 TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
+    if (request.reverse) {
+        const CompositionSearch search = FindCompositionColumns(header);
+        if (search.columns)
+            r.setup = SetUpReverseTable(header, *search.columns, request.decimalComma,
+                                        request.digits);
+        r.error = search.error;
+        return r;
+    }
     const bool nacl = request.system == FluidSystem::H2ONaCl;
     const ColumnSearch columns =
         nacl ? FindNaClColumns(header, request.iceName)
@@ -202,11 +253,11 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
 void PlaceResults(const Record& header, ResultFormat& format)
 {
     format.inPlace.assign(header.size(), -1);
-    for (int k = 0; k < kAllResultCount; ++k) {
+    for (int k = 0; k < ColumnCount(format); ++k) {
         if (!UsesColumn(format, k))
             continue;
         for (std::size_t i = 0; i < header.size(); ++i) {
-            if (header[i] == ResultColumnName(k)) {
+            if (header[i] == ResultColumnName(format, k)) {
                 format.inPlace[i] = k;
                 break;
             }
@@ -219,9 +270,9 @@ void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out
     for (std::size_t i = 0; i < header.size(); ++i)
         out.Cell(header[i]);
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < kAllResultCount; ++k)
+    for (int k = 0; k < ColumnCount(format); ++k)
         if (UsesColumn(format, k) && (present & (1u << k)) == 0)
-            out.Cell(ResultColumnName(k));
+            out.Cell(ResultColumnName(format, k));
 }
 
 void RowCells(const Record& row, std::size_t width, const RowResult& r,
@@ -232,14 +283,14 @@ void RowCells(const Record& row, std::size_t width, const RowResult& r,
     for (std::size_t i = 0; i < width; ++i) {
         const int k = i < inPlace.size() ? inPlace[i] : -1;
         if (k >= 0)
-            ResultCell(k, r, format, number, out);
+            ResultCell(format, k, r, number, out);
         else
             out.Cell(i < row.size() ? row[i] : std::string_view());
     }
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < kAllResultCount; ++k)
+    for (int k = 0; k < ColumnCount(format); ++k)
         if (UsesColumn(format, k) && (present & (1u << k)) == 0)
-            ResultCell(k, r, format, number, out);
+            ResultCell(format, k, r, number, out);
     for (std::size_t i = width; i < row.size(); ++i)
         out.Cell(row[i]);
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/columns.h"
 #include "table/record.h"
 #include "table/row.h"
 
@@ -17,9 +18,11 @@ namespace quenwell::table {
 
 /// The names of the appended columns, in order; the sd columns only with a
 /// sigma.
-inline constexpr const char* kResultColumns[] = {"XNaCl",    "Salinity_wt%", "NaCl_wt%",
-                                                 "CaCl2_wt%", "Branch",      "Warning"};
+inline constexpr const char* kResultColumns[] = {kXNaClColumn, kSalinityColumn, kNaClColumn,
+                                                 kCaCl2Column, "Branch",        "Warning"};
 inline constexpr const char* kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
+/// The names of the columns a reverse table appends, in order.
+inline constexpr const char* kReverseColumns[] = {"Tm-HH", "Tm-ice", "Branch", "Warning"};
 
 /// Appends a number as a result cell shows it: FormatFixed(value, digits),
 /// with a decimal comma in place of the point when `decimalComma`.
@@ -38,19 +41,21 @@ struct ResultFormat {
     bool decimalComma = false;  ///< "-21,2" rather than "-21.2"
     bool sigma = false;         ///< append XNaCl_sd and Salinity_sd
     /// For each header column, the result column it already is (an index
-    /// into kResultColumns, then kSdColumns, then kHeatingColumns), or -1;
-    /// set by PlaceResults.
+    /// into kResultColumns, then kSdColumns, then kHeatingColumns; or into
+    /// kReverseColumns), or -1; set by PlaceResults.
     /// Empty: every result column is appended.
     std::vector<int> inPlace;
     bool heating = false;       ///< append the heating columns (kHeatingColumns)
     bool trapT = false;         ///< with them P_trap_bar (a trapping temperature given)
     bool trapP = false;         ///< with them T_trap_C (a trapping pressure given)
+    bool reverse = false;       ///< a reverse table: the columns are kReverseColumns
 };
 
 /// Finds the result columns the header already has, by their exact names (a
 /// table this tool wrote, read again): their results are written where they
 /// stand instead of being appended a second time, so that a second run
-/// gives the same table. Call after `sigma` and the heating flags are set.
+/// gives the same table. Call after `sigma`, the heating flags and `reverse`
+/// are set.
 void PlaceResults(const Record& header, ResultFormat& format);
 
 /// What a table's rows are evaluated and written with.
@@ -66,6 +71,12 @@ struct TableSetup {
 TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, bool decimalComma,
                       std::optional<double> sigma, int digits);
 
+/// Sets a reverse table up (compositions in, temperatures out) as SetUpTable
+/// sets up a table of temperatures; a header that already has the reverse
+/// columns (Tm-HH, Tm-ice, Branch, Warning) gets its results in them.
+TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
+                             bool decimalComma, int digits);
+
 /// The same for a table of another fluid system or with the heating stage:
 /// the layout's system, halite column and heating are taken as given.
 TableSetup SetUpTable(const Record& header, TableLayout layout, int digits);
@@ -73,6 +84,10 @@ TableSetup SetUpTable(const Record& header, TableLayout layout, int digits);
 /// Everything a table is set up with besides its header: the options of
 /// the front end.
 struct TableRequest {
+    /// A reverse table (SetUpReverseTable): the composition columns are
+    /// found by their names; none of the other fields but decimalComma and
+    /// digits apply.
+    bool reverse = false;
     std::optional<std::string> hhName, iceName;  ///< --hh, --ice
     FluidSystem system = FluidSystem::H2ONaClCaCl2;
     std::optional<std::string> haliteName;       ///< --halite (H2O-NaCl)

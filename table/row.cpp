@@ -9,6 +9,7 @@
 #include "core/h2o_nacl.h"
 #include "core/heating.h"
 #include "core/number_text.h"
+#include "core/reverse.h"
 
 namespace quenwell::table {
 namespace {
@@ -257,6 +258,33 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     h.values = EvaluateHeating(in);
 }
 
+RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,
+                             bool decimalComma)
+{
+    RowResult r;
+    const std::optional<double> first =
+        ReadCell(firstCell, decimalComma, salts ? kNaClColumn : kXNaClColumn, r.reason);
+    const std::optional<double> second =
+        ReadCell(secondCell, decimalComma, salts ? kCaCl2Column : kSalinityColumn, r.reason);
+    if (!first || !second) {
+        r.status = RowStatus::Unreadable;
+        return r;
+    }
+    const Reversal found = salts ? ReverseSalts(*first, *second) : Reverse(*first, *second);
+    r.salinity = salts ? *first + *second : *second;
+    r.xNaCl = !salts ? *first : r.salinity > 0.0 ? *first / r.salinity : 0.0;
+    if (!found.found()) {
+        r.status = RowStatus::Rejected;
+        r.reason = ReasonText(found.reason);
+        return r;
+    }
+    r.status = RowStatus::Computed;
+    r.tmHH = found.tmHH;
+    r.tmIce = found.tmIce;
+    r.branch = found.branch;
+    return r;
+}
+
 RowResult EvaluateRow(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
@@ -268,6 +296,8 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
             r.heating.unread = "no salinity (see Warning)";
         return r;
     }
+    if (const std::optional<CompositionColumns>& c = layout.composition)
+        return EvaluateReverseRow(row[c->first], row[c->second], c->salts, layout.decimalComma);
     RowResult r =
         layout.system == FluidSystem::H2ONaCl
             ? EvaluateNaClRow(row[layout.columns.ice],

@@ -212,6 +212,8 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
         {{"--heating"}, "columns 3 and 4 could both be Th; choose one with --th COLUMN"},
         {{"--heating", "--th", "Thx"}, "no column named 'Thx' in the header (--th)"},
         {{"--system", "h2o-nacl", "--halite", "H"}, "no column named 'H' in the header (--halite)"},
+        {{"--reverse", "--heating"}, "--heating does not apply to --reverse"},
+        {{"--system", "h2o-nacl", "--reverse"}, "--system h2o-nacl does not apply to --reverse"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, table);

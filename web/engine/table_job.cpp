@@ -14,10 +14,10 @@
 #include "core/number_text.h"
 #include "core/uncertainty.h"
 #include "diagram/points.h"
+#include "diagram/svg_canvas.h"
 #include "table/summary.h"
 #include "table/table.h"
 #include "web/engine/csv_text.h"
-#include "web/engine/svg_diagram.h"
 #include "web/engine/table_job.h"
 
 namespace {
@@ -230,6 +230,47 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     return 0;
 }
 
+/// Starts a reverse table, as quenwell-batch --reverse reads it: its
+/// compositions (XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt%) in, the
+/// temperatures out; no diagram and no summary. Returns as qw_table_open.
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
+{
+    delete g_job;
+    g_job = new Job;
+    Job& job = *g_job;
+    job.input = std::string_view(input, inputSize);
+    if (digits < 0 || digits > 17)
+        return Fail("Digits must be a whole number from 0 to 17", 0);
+    job.reader.emplace(job.input, static_cast<char>(delimiter));
+    CsvText& reader = *job.reader;
+    if (!reader.Next(job.header)) {
+        if (reader.error().empty())
+            return Fail("the input is empty: no header line", 1);
+        return Fail(reader.error(), reader.errorLine());
+    }
+    const quenwell::table::CompositionSearch search =
+        quenwell::table::FindCompositionColumns(job.header);
+    if (!search.columns) {
+        std::string message = search.error;
+        if (delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    }
+    quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
+        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+        digits);
+    job.layout = setup.layout;
+    job.format = std::move(setup.format);
+    job.output.reserve(inputSize + inputSize / 2 + 4096);
+    if (reader.hadByteOrderMark())
+        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+    return 0;
+}
+
 /// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
 /// end, 2 on a reading error (qw_table_message says which).
 int qw_table_step(int rows)
@@ -246,12 +287,18 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        job.summarizer->AddRow(job.row, result);
+        if (job.summarizer)
+            job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (result.computed()) {
+        if (!job.plot) {
+            if (!result.computed()) {
+                ++job.rejected;
+                line |= kRejectedBit;
+            }
+        } else if (result.computed()) {
             const double xSd = result.sd ? result.sd->xNaCl : std::numeric_limits<double>::quiet_NaN();
             const double sSd = result.sd ? result.sd->salinity : std::numeric_limits<double>::quiet_NaN();
             std::string_view group;
@@ -281,20 +328,31 @@ std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
 std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 
-/// The diagram of the computed rows, as an SVG document.
-const char* qw_table_svg()
+/// The salinity-XNaCl diagram of the computed rows, as an SVG document:
+/// the bytes quenwell-batch --plot x.svg writes for the same table and
+/// options. `name` is the table's file name, for the title.
+const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    job.svg = quenwell::web::DiagramSvg(*job.plot);
+    if (!job.plot)
+        return "";  // a reverse table
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
     return job.svg.c_str();
 }
 
-/// The Th-salinity diagram as an SVG document, or an empty text when the
+/// The Th-salinity diagram as an SVG document (as quenwell-batch --plot
+/// x.svg --plot-type th-salinity writes it), or an empty text when the
 /// table has no Th column.
-const char* qw_table_th_svg()
+const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    job.svg = job.hasTh ? quenwell::web::ThSalinitySvg(*job.plot) : std::string();
+    if (!job.plot)
+        return "";  // a reverse table
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = job.hasTh
+                  ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
+                  : std::string();
     return job.svg.c_str();
 }
 
@@ -303,7 +361,7 @@ const char* qw_table_th_svg()
 /// the layout of qw_table_page, the header first). Made once.
 static void Summarize(Job& job)
 {
-    if (job.summarized)
+    if (job.summarized || !job.summarizer)
         return;
     job.summarized = true;
     quenwell::table::SummaryFormat format;

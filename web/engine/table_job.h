@@ -10,6 +10,7 @@ extern "C" {
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
 int qw_table_step(int rows);
 const char* qw_table_message();
 long qw_table_error_line();
@@ -19,8 +20,8 @@ std::size_t qw_table_output_size();
 std::size_t qw_table_rows();
 std::size_t qw_table_rejected();
 std::size_t qw_table_width();
-const char* qw_table_svg();
-const char* qw_table_th_svg();
+const char* qw_table_svg(const char* name, std::size_t nameSize);
+const char* qw_table_th_svg(const char* name, std::size_t nameSize);
 const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();
