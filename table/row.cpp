@@ -257,7 +257,10 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     h.values = EvaluateHeating(in);
 }
 
-RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+namespace {
+
+// The row's results without the heating cells' text.
+RowResult EvaluateUnformatted(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
         RowResult r;
@@ -280,6 +283,25 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
     if (layout.heating)
         EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
     return r;
+}
+
+}  // namespace
+
+RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+{
+    RowResult r;
+    EvaluateRow(row, layout, r);
+    return r;
+}
+
+void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into)
+{
+    std::string cells = std::move(into.heating.cells);
+    into = EvaluateUnformatted(row, layout);
+    if (layout.heating) {
+        into.heating.cells = std::move(cells);
+        FormatHeatingCells(into.heating, layout.heating->digits, layout.decimalComma);
+    }
 }
 
 }  // namespace quenwell::table
