@@ -21,21 +21,24 @@ void CsvWriter::Cell(std::string_view text)
     if (!firstInRecord_)
         buffer_ += delimiter_;
     firstInRecord_ = false;
-    bool quote = false;
-    for (char c : text)
-        if (NeedsQuotes(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote) {
+    // Four scans of the whole cell (memchr, many bytes at a time) beat one
+    // scan that tests each byte four times: notes are long.
+    const auto has = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+    if (!(has(delimiter_) || has('"') || has('\n') || has('\r'))) {
         buffer_.append(text);
         return;
     }
+    // Quoted: the text between quotes as it is, each quote doubled.
     buffer_ += '"';
-    for (char c : text) {
-        if (c == '"')
-            buffer_ += '"';
-        buffer_ += c;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find('"', from);
+        if (at == std::string_view::npos) {
+            buffer_.append(text.substr(from));
+            break;
+        }
+        buffer_.append(text.substr(from, at + 1 - from));
+        buffer_ += '"';
+        from = at + 1;
     }
     buffer_ += '"';
 }

@@ -26,8 +26,6 @@ public:
     Status Flush();
 
 private:
-    bool NeedsQuotes(char c) const { return c == delimiter_ || c == '"' || c == '\n' || c == '\r'; }
-
     int fd_;
     char delimiter_;
     const char* lineEnd_;

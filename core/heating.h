@@ -54,13 +54,13 @@ struct HeatingRuleInfo {
 /// Every rule in the order its note is written: the one place these texts are.
 inline constexpr std::array<HeatingRuleInfo, 14> kHeatingRules = {{
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll,
-     "salinity > 40 wt.%: outside the range of the density, Ph and isochore equations"},
+     "salinity > 40 wt.%: outside the range of the heating equations"},
     {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll,
      "Th < 0 oC: not a liquid-vapour homogenization"},
     {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll,
-     "Th >= Tc, the critical temperature at this salinity: no homogenization to liquid"},
+     "Th >= Tc (the critical temperature at this salinity): no homogenization to liquid"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll,
-     "Tm-halite >= Th: homogenization by halite dissolution, outside these equations"},
+     "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore,
      "Th > 700 oC: outside the range of the isochore slope"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap,
@@ -70,8 +70,7 @@ inline constexpr std::array<HeatingRuleInfo, 14> kHeatingRules = {{
     {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap,
      "trapping pressure > 6000 bar: beyond the isochores' calibration"},
     {HeatingRule::NaClEquivalent, HeatingEffect::Caution,
-     "salinity taken as NaCl-equivalent (the fluid holds CaCl2): density, Ph and isochore "
-     "are approximate"},
+     "NaCl-equivalent salinity (the fluid holds CaCl2): approximate values"},
     {HeatingRule::HaliteBearing, HeatingEffect::Caution,
      "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain"},
     {HeatingRule::NearCritical, HeatingEffect::Caution,
@@ -143,7 +142,7 @@ struct NaClRuleInfo {
 inline constexpr std::array<NaClRuleInfo, 4> kNaClRules = {{
     {NaClRule::TmIceAbove, InfoOf(Rule::TmIceAbove).warningText},
     {NaClRule::TmIceBelowEutectic,
-     "Tm-ice cannot be < -21.2 oC in H2O-NaCl (other salts, or metastable ice)"},
+     "Tm-ice cannot be < -21.2 oC in H2O-NaCl (other salts or metastable ice)"},
     {NaClRule::TmHaliteBelow, "Tm-halite cannot be < 0.1 oC"},
     {NaClRule::TmHaliteAbove, "Tm-halite cannot be > 801 oC"},
 }};

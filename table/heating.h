@@ -9,7 +9,9 @@
 // withhold, has empty heating cells and the reason under Heating_note.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -54,6 +56,7 @@ struct HeatingRequest {
 struct HeatingLayout {
     std::size_t th = 0;  ///< index of the Th column
     std::optional<double> trapT, trapP;
+    int digits = 2;      ///< of the output cells, as ResultFormat::digits
 };
 
 /// The heating stage of one row.
@@ -62,10 +65,32 @@ struct HeatingResult {
     /// Why the row has no heating values at all (Th unreadable, no
     /// salinity); empty when the rules were applied.
     std::string unread;
+    /// The row's heating cells as the output writes them, in the order of
+    /// kHeatingColumns, back to back: formatted where the row is evaluated
+    /// (a thread of its own in the batch tool), not where it is written.
+    std::string cells;
+    std::array<std::uint16_t, std::size(kHeatingColumns)> ends{};
+    bool formatted = false;  ///< cells and ends are set
+
+    std::string_view cell(std::size_t h) const
+    {
+        const std::size_t begin = h == 0 ? 0 : ends[h - 1];
+        return std::string_view(cells).substr(begin, ends[h] - begin);
+    }
 };
 
 /// The note of a row: `unread`, or the texts of the rules that applied, in
 /// the order of kHeatingRules, joined by "; ".
 void AppendHeatingNote(std::string& text, const HeatingResult& result);
+
+/// Appends heating cell h (an index into kHeatingColumns) of a row as the
+/// output shows it: numbers with `digits` decimals (the density with
+/// kDensityExtraDigits more), a decimal comma when `decimalComma`, empty
+/// when withheld.
+void AppendHeatingCell(std::string& text, std::size_t h, const HeatingResult& result,
+                       int digits, bool decimalComma);
+
+/// Fills result.cells: every heating cell, with AppendHeatingCell.
+void FormatHeatingCells(HeatingResult& result, int digits, bool decimalComma);
 
 }  // namespace quenwell::table

@@ -22,18 +22,12 @@ public:
         AppendNumber(text_, value, digits, format_.decimalComma);
         out_.Cell(text_);
     }
-    void operator()(const std::optional<double>& value, int digits)
-    {
-        if (value)
-            operator()(*value, digits);
-        else
-            out_.Cell("");
-    }
-    // The row's heating note, in the same buffer.
-    void Note(const HeatingResult& heating)
+    void Text(std::string_view text) { out_.Cell(text); }
+    // A heating cell, in the same buffer.
+    void Heating(std::size_t h, const HeatingResult& heating)
     {
         text_.clear();
-        AppendHeatingNote(text_, heating);
+        AppendHeatingCell(text_, h, heating, format_.digits, format_.decimalComma);
         out_.Cell(text_);
     }
 
@@ -103,20 +97,14 @@ unsigned PresentResults(const ResultFormat& format)
     return present;
 }
 
-// Writes heating column h of a row.
-void HeatingCell(std::size_t h, const RowResult& r, const ResultFormat& format,
-                 NumberCells& number)
+// Writes heating column h of a row: the cell formatted where the row was
+// evaluated, or else formatted now, the same way.
+void HeatingCell(std::size_t h, const RowResult& r, NumberCells& number)
 {
-    const HeatingValues& v = r.heating.values;
-    const int digits = format.digits;
-    switch (h) {
-    case kDensityColumn: number(v.density, std::min(digits + kDensityExtraDigits, 17)); break;
-    case kPhColumn: number(v.ph, digits); break;
-    case kSlopeColumn: number(v.slope, digits); break;
-    case kTrapPColumn: number(v.trapP, digits); break;
-    case kTrapTColumn: number(v.trapT, digits); break;
-    default: number.Note(r.heating); break;
-    }
+    if (r.heating.formatted)
+        number.Text(r.heating.cell(h));
+    else
+        number.Heating(h, r.heating);
 }
 
 // Writes column k of a reverse table's results: the temperatures found.
@@ -143,7 +131,7 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCel
         return;
     }
     if (k >= kSdEnd) {
-        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, format, number);
+        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, number);
         return;
     }
     const bool sd = k >= kResultCount;
@@ -183,6 +171,8 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
 TableSetup SetUpTable(const Record& header, TableLayout layout, int digits)
 {
     TableSetup t = SetUpTable(header, layout.columns, layout.decimalComma, layout.sigma, digits);
+    if (layout.heating)
+        layout.heating->digits = digits;
     t.format.heating = layout.heating.has_value();
     t.format.trapT = layout.heating && layout.heating->trapT;
     t.format.trapP = layout.heating && layout.heating->trapP;

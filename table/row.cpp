@@ -285,7 +285,10 @@ RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view second
     return r;
 }
 
-RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+namespace {
+
+// The row's results without the heating cells' text.
+RowResult EvaluateUnformatted(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
         RowResult r;
@@ -310,6 +313,25 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
     if (layout.heating)
         EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
     return r;
+}
+
+}  // namespace
+
+RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+{
+    RowResult r;
+    EvaluateRow(row, layout, r);
+    return r;
+}
+
+void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into)
+{
+    std::string cells = std::move(into.heating.cells);
+    into = EvaluateUnformatted(row, layout);
+    if (layout.heating) {
+        into.heating.cells = std::move(cells);
+        FormatHeatingCells(into.heating, layout.heating->digits, layout.decimalComma);
+    }
 }
 
 }  // namespace quenwell::table

@@ -55,21 +55,21 @@ TEST_F(Heating, EachRowGetsItsHeatingValuesOrItsNote)
         {"hf08,-21.2,-5,250",
          "1.00,7.86,7.86,0.00,NaCl-H2O,,0.8663,37.56,13.63,2081.52,320.63,"},
         {"cacl2,-25,-10,150",
-         "0.61,14.00,8.57,5.43,ternary,,1.0192,4.31,21.44,5364.76,196.44,\"salinity taken as "
-         "NaCl-equivalent (the fluid holds CaCl2): density, Ph and isochore are approximate\""},
+         "0.61,14.00,8.57,5.43,ternary,,1.0192,4.31,21.44,5364.76,196.44,NaCl-equivalent "
+         "salinity (the fluid holds CaCl2): approximate values"},
         {"low,-21.2,-5,50",
          "1.00,7.86,7.86,0.00,NaCl-H2O,,1.0416,0.12,25.54,,89.15,trapping pressure > 6000 "
          "bar: beyond the isochores' calibration; Th < 100 oC: the linear isochore is less "
          "accurate (trapping T off by up to 15 oC)"},
-        {"tc,-21.2,-5,450", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,\"Th >= Tc, the critical "
-                            "temperature at this salinity: no homogenization to liquid\""},
+        {"tc,-21.2,-5,450", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th >= Tc (the critical "
+                            "temperature at this salinity): no homogenization to liquid"},
         {"empty,-21.2,-5,", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th is empty"},
         {"text,-21.2,-5,n.d.", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th 'n.d.' is not a number"},
         {"nan,-21.2,-5,nan", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th 'nan' is not a number"},
         {"inf,-21.2,-5,inf", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th 'inf' is not a number"},
         {"huge,-21.2,-5,1e999", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th '1e999' is out of range"},
-        {"big,-21.2,-5,1e300", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,\"Th >= Tc, the critical "
-                               "temperature at this salinity: no homogenization to liquid\""},
+        {"big,-21.2,-5,1e300", "1.00,7.86,7.86,0.00,NaCl-H2O,,,,,,,Th >= Tc (the critical "
+                               "temperature at this salinity): no homogenization to liquid"},
         {"rejected,-60,-5,250",
          ",,,,,Tm-HH cannot be < -52 oC,,,,,,no salinity (see Warning)"},
     };
@@ -146,10 +146,10 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
         EXPECT_EQ(lines[2], "-10,n.d.,150,1.00,13.94,13.94,0.00,NaCl-H2O,,1.0187,4.32,21.42,");
         EXPECT_EQ(lines[3], ",200,300,1.00,31.87,31.87,0.00,halite,,1.0291,63.69,15.79,"
                             "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain");
-        EXPECT_EQ(lines[4], ",300,250,1.00,38.16,38.16,0.00,halite,,,,,\"Tm-halite >= Th: "
-                            "homogenization by halite dissolution, outside these equations\"");
-        EXPECT_EQ(lines[5], "-25,,200,,,,,,\"Tm-ice cannot be < -21.2 oC in H2O-NaCl (other "
-                            "salts, or metastable ice)\",,,,no salinity (see Warning)");
+        EXPECT_EQ(lines[4], ",300,250,1.00,38.16,38.16,0.00,halite,,,,,Tm-halite >= Th: "
+                            "homogenization by halite dissolution (outside these equations)");
+        EXPECT_EQ(lines[5], "-25,,200,,,,,,Tm-ice cannot be < -21.2 oC in H2O-NaCl (other "
+                            "salts or metastable ice),,,,no salinity (see Warning)");
         EXPECT_EQ(lines[6], ",900,200,,,,,,Tm-halite cannot be > 801 oC,,,,no salinity (see "
                             "Warning)");
     }
