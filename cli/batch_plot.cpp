@@ -7,6 +7,7 @@
 
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
+#include "table/row.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include "diagram/plot.h"
@@ -23,6 +24,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       data_(options.input, options.group.value_or(std::string())),
       summary_(summary)
 {
+    data_.SetTrapping(options.trapT, options.trapP);
 }
 
 Status BatchPlot::CheckTarget()
@@ -52,6 +54,12 @@ Status BatchPlot::OnHeader(const TableStart& table)
                          "Thtot or Th-tot) or one named with --stat COLUMN"};
         data_.SetThName(*th);
     }
+    if (plotOptions_.type == diagram::PlotType::Isochores) {
+        if (!table.layout.heating)
+            return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
+        thColumn_ = table.layout.heating->th;
+        decimalComma_ = table.layout.decimalComma;
+    }
     if (!groupName_)
         return Ok();
     const table::GroupSearch search = table::FindGroupColumn(table.header, *groupName_);
@@ -67,10 +75,23 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
         data_.CountNotPlotted();
         return;
     }
-    const double xSd = result.sd ? result.sd->xNaCl : NAN;
-    const double sSd = result.sd ? result.sd->salinity : NAN;
     const std::string_view group =
         groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
+    if (plotOptions_.type == diagram::PlotType::Isochores) {
+        // The row's isochore starts at its Th, read as the heating stage
+        // read it.
+        const HeatingValues& v = result.heating.values;
+        const std::optional<double> th =
+            thColumn_ < row.size() ? table::ReadTemperature(row[thColumn_], decimalComma_)
+                                   : std::nullopt;
+        if (v.ph && v.slope && th)
+            data_.AddIsochore(result.salinity, *th, *v.ph, *v.slope, group);
+        else
+            data_.CountNotPlotted();
+        return;
+    }
+    const double xSd = result.sd ? result.sd->xNaCl : NAN;
+    const double sSd = result.sd ? result.sd->salinity : NAN;
     const double th = plotOptions_.type == diagram::PlotType::ThSalinity
                           ? summary_->FirstColumnValue(row).value_or(NAN)
                           : NAN;

@@ -30,7 +30,8 @@ public:
     Status CheckTarget();
 
     /// Finds the --group column; fails when the header has no such column,
-    /// or for a th-salinity diagram no Th or --stat column.
+    /// for a th-salinity diagram no Th or --stat column, or for the isochore
+    /// diagram no heating stage.
     Status OnHeader(const TableStart& table) override;
     void OnRow(const Record& row, const table::RowResult& result) override;
     /// Writes the diagram and puts the file in place.
@@ -44,6 +45,8 @@ private:
     std::string inputName_;
     std::optional<std::string> groupName_;
     std::optional<std::size_t> groupColumn_;
+    std::size_t thColumn_ = 0;     ///< the isochore diagram's Th column
+    bool decimalComma_ = false;
     diagram::PlotData data_;
     const BatchSummary* summary_;
 };

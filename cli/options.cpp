@@ -107,8 +107,8 @@ Status SetPlotType(Options& o, std::string_view v)
 {
     const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
     if (!type)
-        return Error{"--plot-type must be salinity-xnacl, ternary or th-salinity, not '" +
-                     std::string(v) + "'"};
+        return Error{"--plot-type must be salinity-xnacl, ternary, th-salinity or isochores, "
+                     "not '" + std::string(v) + "'"};
     o.plotType = *type;
     return Ok();
 }
@@ -353,6 +353,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                (options.input != "-" && SamePath(options.input, *options.plot))) {
         return Error{"--plot must name a file of its own, not the input or the -o file"};
     }
+    if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)
+        return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
     const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
     if (!options.summary) {
         if (options.group && !options.plot)
@@ -419,7 +421,11 @@ Options:
                         corner of the H2O-NaCl-CaCl2 triangle, in wt.%; or
                         th-salinity: salinity against Th (a Th column or the
                         first --stat column), each group's range as a box and
-                        its mean as a cross
+                        its mean as a cross; or isochores (with --heating):
+                        pressure against temperature, each row's isochore
+                        from (Th, Ph), the L-V curve of each group's mean
+                        salinity up to its critical point, and the --trap-t
+                        and --trap-p values as lines
       --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
                         at 300 dpi); .svg and .pdf take only its aspect ratio.
                         Each side 300 to 8000, the height 1/2 to 3/2 of the
