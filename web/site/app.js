@@ -88,8 +88,11 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
+    // The heating stage as quenwell-batch --heating [--trap-t T] [--trap-p P].
+    const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-             consistency: $('consistency').value };
+             consistency: $('consistency').value, heating,
+             trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '' };
   }
 
   function clearResults() {
@@ -292,7 +295,9 @@
     compute();
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'heating', 'trap-t', 'trap-p']) {
+    $(id).addEventListener('change', () => compute());
+  }
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

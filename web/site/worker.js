@@ -62,6 +62,8 @@ function computeTable(message) {
   if (tableInput) engine._free(tableInput);
   const input = new Uint8Array(message.bytes);
   tableInput = toEngine(input);
+  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
+    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   const opened = withText([message.sigma, message.group, message.consistency || ''],
     ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
       engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,

@@ -518,6 +518,48 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
   await closePage(page);
 });
 
+test('heating stage: Download CSV is quenwell-batch --heating with the same trapping values', async () => {
+  // Rows with values, cautions, a Th beyond Tc, a Th that is text and a
+  // rejected row; the ternary rows carry the NaCl-equivalent caution.
+  const input = path.join(scratch, 'heating.csv');
+  fs.writeFileSync(input, 'Sample,Tm-HH,Tm-ice,Th\nA,-21.2,-5,250\nB,-25,-10,150\n' +
+                          'C,-21.2,-0.5,362.5\nD,-21.2,-0.4,381\nE,-21.2,-5,n.d.\nF,-60,-5,200\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const steps = [
+    { set: async () => (await control(page, 'Heating stage')).click(), extra: ['--heating'] },
+    { set: () => setText(page, 'Trapping temperature (°C)', '400'),
+      extra: ['--heating', '--trap-t', '400'] },
+    { set: () => setText(page, 'Trapping pressure (bar)', '1000'),
+      extra: ['--heating', '--trap-t', '400', '--trap-p', '1000'] },
+    { set: async () => (await control(page, 'Heating stage')).click(), extra: [] },
+  ];
+  for (const step of steps) {
+    await startTable(page);
+    await step.set();
+    await page.keyboard.press('Tab');  // the change event of a text field
+    assert.equal(await tableOutcome(page), 'done', step.extra.join(' '));
+    const expected = runBatch(input, step.extra);
+    assert.equal(expected.status, 1, expected.stderr);  // row F
+    const csv = await downloaded(page, 'Download CSV');
+    assert.ok(csv.bytes.equals(expected.bytes),
+              step.extra.join(' ') + ': the page gives\n' + csv.bytes.toString() +
+              '\nquenwell-batch gives\n' + expected.bytes.toString());
+  }
+  // A trapping value that is not a number is refused, as quenwell-batch refuses it.
+  await startTable(page);
+  await (await control(page, 'Heating stage')).click();
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await setText(page, 'Trapping pressure (bar)', '1 kbar');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'error');
+  assert.match(await page.$eval('#table-error', (e) => e.textContent),
+               /Trapping pressure \(bar\) must be a number, not '1 kbar'/);
+  assert.equal(runBatch(input, ['--heating', '--trap-p', '1 kbar']).status, 2);
+  await closePage(page);
+});
+
 test('the page works from a static web server too', async () => {
   const server = http.createServer((req, res) => {
     const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
