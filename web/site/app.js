@@ -69,6 +69,25 @@
     if (answer.warnings.length > 0) showWarnings(answer.warnings);
   });
 
+  // ---- Heating stage of one inclusion -----------------------------------
+
+  $('heating-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if ($('calculate').disabled) return;  // the engine is not ready
+    const source = Number($('heating-source').value);
+    const answer = await ask({
+      kind: 'heating', source,
+      a: source === 0 ? $('tm-hh').value : source === 1 ? $('heating-salinity').value : $('heating-halite').value,
+      b: source === 0 ? $('tm-ice').value : '',
+      th: $('heating-th').value, trapT: $('heating-trap-t').value, trapP: $('heating-trap-p').value,
+    });
+    const ids = ['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope',
+                 'heating-p-trap', 'heating-t-trap'];
+    ids.forEach((id, i) => { $(id).value = answer.cells[i]; });
+    $('heating-note').textContent = answer.cells[6];
+    document.body.dataset.heating = 'done';
+  });
+
   // ---- Table ------------------------------------------------------------
 
   let table = null;       // {bytes, name, delimiter} of the table last given

@@ -560,6 +560,51 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same trap
   await closePage(page);
 });
 
+test('heating stage of one inclusion: the cells of quenwell-batch --heating for the same row', async () => {
+  const page = await openPage();
+  const outputs = () => page.evaluate(() => [
+    ...['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope', 'heating-p-trap',
+        'heating-t-trap'].map((id) => document.getElementById(id).value),
+    document.getElementById('heating-note').textContent]);
+  const compute = async () => {
+    await page.evaluate(() => { delete document.body.dataset.heating; });
+    await (await button(page, 'Compute')).click();
+    await page.waitForFunction(() => document.body.dataset.heating === 'done');
+    return outputs();
+  };
+  // The batch tool's cells of one row: salinity, then the heating columns.
+  const batchCells = (header, row, extra) => {
+    const input = path.join(scratch, 'one-inclusion.csv');
+    fs.writeFileSync(input, header + '\n' + row + '\n');
+    const r = runBatch(input, ['--heating', '--trap-t', '400', '--trap-p', '1000', ...extra]);
+    const cells = r.bytes.toString('utf8').trim().split('\n')[1].split(',');
+    const salinity = cells[header.split(',').length + 1];
+    return [salinity, ...cells.slice(-6)];
+  };
+  await setText(page, 'Tm-HH', '-21.2');
+  await setText(page, 'Tm-ice', '-5');
+  await setText(page, 'Th', '250');
+  await setText(page, 'Trapping temperature', '400');
+  await setText(page, 'Trapping pressure', '1000');
+  assert.deepEqual(await compute(), batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', []));
+  await setText(page, 'Tm-HH', '-25');
+  await setText(page, 'Tm-ice', '-10');
+  await setText(page, 'Th', '150');
+  const ternary = await compute();
+  assert.deepEqual(ternary, batchCells('Tm-HH,Tm-ice,Th', '-25,-10,150', []));
+  assert.match(ternary[6], /NaCl-equivalent/);
+  await (await control(page, 'Salinity from')).select('2');
+  await setText(page, 'Tm-halite', '200');
+  await setText(page, 'Th', '300');
+  assert.deepEqual(await compute(), batchCells('Tm-ice,Tm-halite,Th', ',200,300', ['--system', 'h2o-nacl']));
+  await (await control(page, 'Salinity from')).select('1');
+  await setText(page, 'NaCl-equivalent salinity', '<b>x</b>');
+  const refused = await compute();
+  assert.equal(refused[6], "Salinity '<b>x</b>' is not a number");
+  assert.equal(await page.$$eval('#heating-note b', (b) => b.length), 0);
+  await closePage(page);
+});
+
 test('the page works from a static web server too', async () => {
   const server = http.createServer((req, res) => {
     const name = path.normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname));
