@@ -21,10 +21,19 @@ void CsvWriter::Cell(std::string_view text)
     if (!firstInRecord_)
         buffer_ += delimiter_;
     firstInRecord_ = false;
-    // Four scans of the whole cell (memchr, many bytes at a time) beat one
-    // scan that tests each byte four times: notes are long.
-    const auto has = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-    if (!(has(delimiter_) || has('"') || has('\n') || has('\r'))) {
+    // A short cell is scanned once; a long one (a note) four times with
+    // memchr, which looks at many bytes at a time.
+    const auto needsQuotes = [&] {
+        if (text.size() < 32) {
+            for (char c : text)
+                if (c == delimiter_ || c == '"' || c == '\n' || c == '\r')
+                    return true;
+            return false;
+        }
+        const auto has = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
+        return has(delimiter_) || has('"') || has('\n') || has('\r');
+    };
+    if (!needsQuotes()) {
         buffer_.append(text);
         return;
     }

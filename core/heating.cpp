@@ -11,6 +11,8 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
     const double s = in.salinity;
     const double th = in.th;
     // Written so that a NaN fails each test: no number is never in range.
+    if (s < 0.0)
+        notes.add(HeatingRule::SalinityBelowZero);
     if (!(s <= kHighestHeatingSalinity))
         notes.add(HeatingRule::SalinityAbove);
     if (th < kLowestTh)

@@ -18,6 +18,7 @@ namespace quenwell {
 
 enum class HeatingRule {
     // Withhold every heating value:
+    SalinityBelowZero,  ///< salinity < 0 (a salinity typed in)
     SalinityAbove,      ///< salinity > 40 wt.%
     ThBelowZero,        ///< Th < 0
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
@@ -52,7 +53,8 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 14> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 15> kHeatingRules = {{
+    {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll,
      "salinity > 40 wt.%: outside the range of the heating equations"},
     {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll,

@@ -61,6 +61,7 @@ struct RuleCase {
 };
 
 const RuleCase kCases[] = {
+    {HeatingRule::SalinityBelowZero, In(0, 200), In(Below(0), 200)},
     {HeatingRule::SalinityAbove, In(40, 200), In(Above(40), 200)},
     {HeatingRule::ThBelowZero, In(5, 0), In(5, Below(0))},
     {HeatingRule::ThNotBelowTc, In(5, Below(Tc(5))), In(5, Tc(5))},

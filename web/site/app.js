@@ -85,6 +85,25 @@
     document.body.dataset.reverse = answer.reason === '' ? 'found' : 'none';
   });
 
+  // ---- Heating stage of one inclusion -----------------------------------
+
+  $('heating-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if ($('calculate').disabled) return;  // the engine is not ready
+    const source = Number($('heating-source').value);
+    const answer = await ask({
+      kind: 'heating', source,
+      a: source === 0 ? $('tm-hh').value : source === 1 ? $('heating-salinity').value : $('heating-halite').value,
+      b: source === 0 ? $('tm-ice').value : '',
+      th: $('heating-th').value, trapT: $('heating-trap-t').value, trapP: $('heating-trap-p').value,
+    });
+    const ids = ['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope',
+                 'heating-p-trap', 'heating-t-trap'];
+    ids.forEach((id, i) => { $(id).value = answer.cells[i]; });
+    $('heating-note').textContent = answer.cells[6];
+    document.body.dataset.heating = 'done';
+  });
+
   // ---- Table ------------------------------------------------------------
 
   let table = null;       // {bytes, name, delimiter} of the table last given
@@ -104,8 +123,11 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
+    // The heating stage as quenwell-batch --heating [--trap-t T] [--trap-p P].
+    const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-             consistency: $('consistency').value, reverse: $('reverse-table').checked };
+             consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
+             trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '' };
   }
 
   function clearResults() {
@@ -313,7 +335,10 @@
     compute();
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
+                    'trap-p']) {
+    $(id).addEventListener('change', () => compute());
+  }
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.
