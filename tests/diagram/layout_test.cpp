@@ -132,8 +132,9 @@ TEST(Legend, NamesAtMost24GroupsAndCountsTheRest)
                 ++named;
             EXPECT_LE(named, 24u);
             EXPECT_TRUE(canvas.Drew("+ " + std::to_string(30 - named) + " more"));
-            if (size.height == 1500 && type != PlotType::Ternary)
+            if (size.height == 1500 && type != PlotType::Ternary) {
                 EXPECT_EQ(named, 24u);
+            }
             EXPECT_GE(named, 5u);
             EXPECT_EQ(canvas.depth, 0);
         }
@@ -203,14 +204,17 @@ TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
         EXPECT_LE(axes.t.low, 180.0);
         EXPECT_GE(axes.t.high, c.tHighAtLeast);
         EXPECT_LE(axes.t.high, quenwell::kHighestIsochoreTh);
-        if (c.tHigh > 0.0)
+        if (c.tHigh > 0.0) {
             EXPECT_EQ(axes.t.high, c.tHigh);
+        }
         EXPECT_EQ(axes.p.low, 0.0);
         EXPECT_LE(axes.p.high, quenwell::kHighestIsochorePressure);
-        if (c.pHigh > 0.0)
+        if (c.pHigh > 0.0) {
             EXPECT_EQ(axes.p.high, c.pHigh);
-        if (c.trapP && *c.trapP <= quenwell::kHighestIsochorePressure)
+        }
+        if (c.trapP && *c.trapP <= quenwell::kHighestIsochorePressure) {
             EXPECT_GE(axes.p.high, *c.trapP);
+        }
         for (const IsochoreLine& line : data.isochores()) {
             const IsochoreSegment s = ClipIsochore(line, axes);
             ASSERT_TRUE(s.shown);
@@ -227,8 +231,9 @@ TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
                                  "Temperature (\u00b0C)", "Pressure (bar)"})
             EXPECT_TRUE(canvas.Drew(text)) << text;
         EXPECT_FALSE(canvas.Drew("C"));
-        if (c.trapText)
+        if (c.trapText) {
             EXPECT_TRUE(canvas.Drew(c.trapText));
+        }
         ASSERT_EQ(canvas.dashed.size(), c.lines);
         if (c.lines == 2) {
             EXPECT_TRUE(canvas.Drew("P trap 2000 bar"));
