@@ -7,7 +7,6 @@
 
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
-#include "table/row.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include "diagram/plot.h"
@@ -57,8 +56,6 @@ Status BatchPlot::OnHeader(const TableStart& table)
     if (plotOptions_.type == diagram::PlotType::Isochores) {
         if (!table.layout.heating)
             return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
-        thColumn_ = table.layout.heating->th;
-        decimalComma_ = table.layout.decimalComma;
     }
     if (!groupName_)
         return Ok();
@@ -78,16 +75,9 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
     const std::string_view group =
         groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
     if (plotOptions_.type == diagram::PlotType::Isochores) {
-        // The row's isochore starts at its Th, read as the heating stage
-        // read it.
-        const HeatingValues& v = result.heating.values;
-        const std::optional<double> th =
-            thColumn_ < row.size() ? table::ReadTemperature(row[thColumn_], decimalComma_)
-                                   : std::nullopt;
-        if (v.ph && v.slope && th)
-            data_.AddIsochore(result.salinity, *th, *v.ph, *v.slope, group);
-        else
-            data_.CountNotPlotted();
+        // Withheld heating values leave the row counted as not plotted.
+        const table::HeatingResult& h = result.heating;
+        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         return;
     }
     const double xSd = result.sd ? result.sd->xNaCl : NAN;

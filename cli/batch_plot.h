@@ -45,8 +45,6 @@ private:
     std::string inputName_;
     std::optional<std::string> groupName_;
     std::optional<std::size_t> groupColumn_;
-    std::size_t thColumn_ = 0;     ///< the isochore diagram's Th column
-    bool decimalComma_ = false;
     diagram::PlotData data_;
     const BatchSummary* summary_;
 };

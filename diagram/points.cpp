@@ -49,25 +49,25 @@ void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinit
     e.salinityMean += (salinity - e.salinityMean) / n;
 }
 
-void PlotData::AddIsochore(double salinity, double th, double ph, double slope,
-                           std::string_view group)
+void PlotData::AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
+                           std::optional<double> slope, std::string_view group)
 {
-    if (!std::isfinite(salinity) || !std::isfinite(th) || !std::isfinite(ph) ||
-        !std::isfinite(slope)) {
+    const auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
+    if (!std::isfinite(salinity) || !finite(th) || !finite(ph) || !finite(slope)) {
         ++notPlotted_;
         return;
     }
     const std::size_t index = GroupIndex(group);
-    isochores_.push_back({th, ph, slope, index});
+    isochores_.push_back({*th, *ph, *slope, index});
     if (groupIsochores_.size() <= index)
         groupIsochores_.resize(index + 1);
     GroupIsochores& g = groupIsochores_[index];
     if (g.count++ == 0) {
-        g = {1, salinity, th, th};
+        g = {1, salinity, *th, *th};
         return;
     }
-    g.thMin = std::min(g.thMin, th);
-    g.thMax = std::max(g.thMax, th);
+    g.thMin = std::min(g.thMin, *th);
+    g.thMax = std::max(g.thMax, *th);
     g.salinityMean += (salinity - g.salinityMean) / static_cast<double>(g.count);
 }
 

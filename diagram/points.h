@@ -66,10 +66,11 @@ public:
              std::string_view group = {}, double th = NAN);
 
     /// Adds an inclusion's isochore (the isochore diagram, which draws
-    /// these instead of points), with its group as Add takes it. An
-    /// isochore whose numbers are not all finite is counted as not plotted.
-    void AddIsochore(double salinity, double th, double ph, double slope,
-                     std::string_view group = {});
+    /// these instead of points), with its group as Add takes it: a row of
+    /// the heating stage, whose values may be withheld. An isochore with a
+    /// number missing or not finite is counted as not plotted.
+    void AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
+                     std::optional<double> slope, std::string_view group = {});
     const std::vector<IsochoreLine>& isochores() const { return isochores_; }
     /// Per group (one entry without groups; count 0 for a group without
     /// isochores).

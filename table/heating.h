@@ -65,6 +65,9 @@ struct HeatingResult {
     /// Why the row has no heating values at all (Th unreadable, no
     /// salinity); empty when the rules were applied.
     std::string unread;
+    /// The Th the rules were applied to (degrees C), when they were: where
+    /// the row's isochore starts on the isochore diagram.
+    std::optional<double> th;
     /// The row's heating cells as the output writes them, in the order of
     /// kHeatingColumns, back to back: formatted where the row is evaluated
     /// (a thread of its own in the batch tool), not where it is written.

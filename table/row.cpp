@@ -256,6 +256,7 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
     h.values = EvaluateHeating(in);
+    h.th = in.th;
 }
 
 RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,

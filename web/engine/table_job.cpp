@@ -77,6 +77,7 @@ struct Job {
     std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
+    std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
@@ -252,6 +253,10 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+    if (heating) {
+        job.isochores.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+        job.isochores->SetTrapping(heating->trapT, heating->trapP);
+    }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
@@ -360,6 +365,14 @@ int qw_table_step(int rows)
             ++job.rejected;
             line |= kRejectedBit;
         }
+        if (job.isochores) {
+            // As quenwell-batch --plot-type isochores adds a row.
+            std::string_view group;
+            if (job.groupColumn && *job.groupColumn < job.row.size())
+                group = job.row[*job.groupColumn];
+            const quenwell::table::HeatingResult& h = result.heating;
+            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        }
         job.rowLines.push_back(line);
     }
     return 0;
@@ -399,6 +412,19 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
     job.svg = job.hasTh
                   ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
                   : std::string();
+    return job.svg.c_str();
+}
+
+/// The isochore diagram as an SVG document (as quenwell-batch --plot x.svg
+/// --plot-type isochores writes it with the same --heating, --trap-t and
+/// --trap-p), or an empty text when the table has no heating stage.
+const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    if (!job.isochores)
+        return "";
+    job.isochores->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
     return job.svg.c_str();
 }
 

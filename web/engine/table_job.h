@@ -24,6 +24,7 @@ std::size_t qw_table_rejected();
 std::size_t qw_table_width();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
+const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();
