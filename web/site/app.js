@@ -108,7 +108,7 @@
 
   let table = null;       // {bytes, name, delimiter} of the table last given
   let result = null;      // the engine's answer for it
-  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null;
+  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
   let pageStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
 
@@ -135,9 +135,10 @@
     $('diagram-section').hidden = true;
     $('summary-area').hidden = true;
     $('th-diagram-area').hidden = true;
+    $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
-    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl]) if (url) URL.revokeObjectURL(url);
-    csvUrl = svgUrl = summaryUrl = thSvgUrl = null;
+    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl, isochoreSvgUrl]) if (url) URL.revokeObjectURL(url);
+    csvUrl = svgUrl = summaryUrl = thSvgUrl = isochoreSvgUrl = null;
     result = null;
   }
 
@@ -197,6 +198,11 @@
         thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
         $('th-diagram').src = thSvgUrl;
         $('th-diagram-area').hidden = false;
+      }
+      if (answer.isochoreSvg) {
+        isochoreSvgUrl = URL.createObjectURL(new Blob([answer.isochoreSvg], { type: 'image/svg+xml' }));
+        $('isochore-diagram').src = isochoreSvgUrl;
+        $('isochore-diagram-area').hidden = false;
       }
       $('diagram-section').hidden = false;
     }
@@ -308,6 +314,9 @@
   });
   $('download-th-svg').addEventListener('click', () => {
     if (thSvgUrl) download(thSvgUrl, resultName('svg').replace(/-results\.svg$/, '-th-salinity.svg'));
+  });
+  $('download-isochore-svg').addEventListener('click', () => {
+    if (isochoreSvgUrl) download(isochoreSvgUrl, resultName('svg').replace(/-results\.svg$/, '-isochores.svg'));
   });
 
   async function openFile(file) {

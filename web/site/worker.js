@@ -111,9 +111,10 @@ function computeTable(message) {
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
-  const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
+  const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
     engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
     engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
   ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
@@ -129,6 +130,7 @@ function computeTable(message) {
     csv: csv.buffer,
     svg,
     thSvg,
+    isochoreSvg,
     summaryCsv: summaryCsv.buffer,
     summary,
     transfer: [csv.buffer, summaryCsv.buffer],

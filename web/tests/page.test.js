@@ -627,6 +627,34 @@ test('reverse table: "Download CSV" gives the bytes of quenwell-batch --reverse'
   await closePage(page);
 });
 
+// The isochore diagram shows with the heating stage only, and its download
+// is quenwell-batch --heating --plot x.svg --plot-type isochores.
+test('heating stage: the isochore diagram is quenwell-batch --plot-type isochores', async () => {
+  const file = path.join(__dirname, '..', '..', 'docs', 'heating-example.csv');
+  const page = await openPage();
+  assert.equal(await openTable(page, file), 'done');
+  assert.equal(await page.$eval('#isochore-diagram-area', (e) => e.hidden), true, 'none without heating');
+  await startTable(page);
+  await (await control(page, 'Heating stage')).click();
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await setText(page, 'Trapping temperature (°C)', '400');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  assert.equal(await page.$eval('#isochore-diagram-area', (e) => e.hidden), false);
+  const svgFile = path.join(scratch, 'batch-isochores.svg');
+  const r = spawnSync(batch, [file, '-o', path.join(scratch, 'batch-table.csv'), '--heating', '--trap-t', '400',
+                              '--group', 'FIA', '--plot', svgFile, '--plot-type', 'isochores'],
+                      { encoding: 'buffer' });
+  assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
+  const got = (await downloaded(page, 'Download isochore SVG')).bytes;
+  assert.ok(got.equals(fs.readFileSync(svgFile)), 'the page\'s isochore SVG differs:\n' + got.toString('utf8').slice(0, 2000));
+  await closePage(page);
+});
+
 test('heating stage: Download CSV is quenwell-batch --heating with the same trapping values', async () => {
   // Rows with values, cautions, a Th beyond Tc, a Th that is text and a
   // rejected row; the ternary rows carry the NaCl-equivalent caution.
