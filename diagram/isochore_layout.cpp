@@ -215,8 +215,19 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
     }
     canvas.PopClip();
 
-    // The trapping values as lines across the frame, or, beyond the axes'
-    // range, as a note at its edge.
+    // The key, in the top left corner, where no isochore starts; under it
+    // the notes of trapping values beyond the axes.
+    const double keyLine = LineHeight(kCurveLabelPt) + 0.8;
+    const double keyBottom = top + 2.0 + 3 * keyLine + 1.6;
+    double noteY = keyBottom + 1.5;
+    const auto offAxis = [&](const std::string& text) {
+        DrawLabel(canvas, {left + 2.0, noteY},
+                  {text + " (off the axis)", kCurveLabelPt, Anchor::Start, Across::Top,
+                   kCurveColour, false, true});
+        noteY += LineHeight(kCurveLabelPt) + 1.0;
+    };
+
+    // The trapping values as lines across the frame.
     const Pen trap{kCurveColour, 0.8, true};
     if (const std::optional<double>& t = data.trapT()) {
         const std::string text = "T trap " + TemperatureText(*t) + " " + kDegreesC;
@@ -229,9 +240,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
             DrawLabel(canvas, {x, top - 0.8},
                       {text, kCurveLabelPt, Anchor::Middle, Across::Bottom, kCurveColour});
         } else {
-            DrawLabel(canvas, {right - 2.0, top + 2.0},
-                      {text + " (off the axis)", kCurveLabelPt, Anchor::End, Across::Top,
-                       kCurveColour, false, true});
+            offAxis(text);
         }
     }
     if (const std::optional<double>& p = data.trapP()) {
@@ -242,15 +251,12 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
             DrawLabel(canvas, {right - 2.0, at(tAxis.high, *p).y - 1.5},
                       {text, kCurveLabelPt, Anchor::End, Across::Bottom, kCurveColour, false, true});
         } else {
-            DrawLabel(canvas, {right - 2.0, top + 2.0 + LineHeight(kCurveLabelPt) + 1.0},
-                      {text + " (off the axis)", kCurveLabelPt, Anchor::End, Across::Top,
-                       kCurveColour, false, true});
+            offAxis(text);
         }
     }
 
-    // The key, in the top left corner, where no isochore starts.
     {
-        const double line = LineHeight(kCurveLabelPt) + 0.8;
+        const double line = keyLine;
         const char* const texts[] = {"isochores from (Th, Ph)",
                                      "L\u2013V curve at each group's mean salinity",
                                      "its critical point"};
@@ -258,7 +264,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
         for (const char* text : texts)
             width = std::max(width, TextWidth(text, kCurveLabelPt));
         const double x = left + 2.0, y = top + 2.0, swatch = 9.0;
-        canvas.Polygon(Corners({x, y, swatch + 2.0 + width + 2.0, 3 * line + 1.6}), Brush{},
+        canvas.Polygon(Corners({x, y, swatch + 2.0 + width + 2.0, keyBottom - y}), Brush{},
                        std::nullopt);
         const double mid = x + 1.0 + swatch / 2.0;
         double row = y + 0.8 + line / 2.0;
