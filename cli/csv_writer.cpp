@@ -14,6 +14,8 @@ CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
     : fd_(fd), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
 {
     buffer_.reserve(2 * kFlushBytes);
+    for (char c : {delimiter, '"', '\n', '\r'})
+        special_[static_cast<unsigned char>(c)] = true;
 }
 
 void CsvWriter::Cell(std::string_view text)
@@ -21,17 +23,19 @@ void CsvWriter::Cell(std::string_view text)
     if (!firstInRecord_)
         buffer_ += delimiter_;
     firstInRecord_ = false;
-    // A short cell is scanned once; a long one (a note) four times with
-    // memchr, which looks at many bytes at a time.
+    // A short cell is looked at byte by byte; a long one (a note) with
+    // memchr, which takes many bytes at a time, once per special byte.
     const auto needsQuotes = [&] {
-        if (text.size() < 32) {
-            for (char c : text)
-                if (c == delimiter_ || c == '"' || c == '\n' || c == '\r')
+        if (text.size() >= 32) {
+            for (char c : {delimiter_, '"', '\n', '\r'})
+                if (std::memchr(text.data(), c, text.size()))
                     return true;
             return false;
         }
-        const auto has = [&](char c) { return std::memchr(text.data(), c, text.size()) != nullptr; };
-        return has(delimiter_) || has('"') || has('\n') || has('\r');
+        for (char c : text)
+            if (special_[static_cast<unsigned char>(c)])
+                return true;
+        return false;
     };
     if (!needsQuotes()) {
         buffer_.append(text);

@@ -2,6 +2,7 @@
 // holds the delimiter, a quote or a line break, with quotes doubled.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,7 @@ private:
     bool firstInRecord_ = true;
     std::string buffer_;
     std::string error_;
+    std::array<bool, 256> special_{};  ///< the bytes that make a cell quoted
 };
 
 }  // namespace quenwell::cli
