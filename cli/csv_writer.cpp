@@ -14,6 +14,8 @@ CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
     : fd_(fd), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
 {
     buffer_.reserve(2 * kFlushBytes);
+    for (char c : {delimiter, '"', '\n', '\r'})
+        special_[static_cast<unsigned char>(c)] = true;
 }
 
 void CsvWriter::Cell(std::string_view text)
@@ -21,21 +23,35 @@ void CsvWriter::Cell(std::string_view text)
     if (!firstInRecord_)
         buffer_ += delimiter_;
     firstInRecord_ = false;
-    bool quote = false;
-    for (char c : text)
-        if (NeedsQuotes(c)) {
-            quote = true;
-            break;
+    // A short cell is looked at byte by byte; a long one (a note) with
+    // memchr, which takes many bytes at a time, once per special byte.
+    const auto needsQuotes = [&] {
+        if (text.size() >= 32) {
+            for (char c : {delimiter_, '"', '\n', '\r'})
+                if (std::memchr(text.data(), c, text.size()))
+                    return true;
+            return false;
         }
-    if (!quote) {
+        for (char c : text)
+            if (special_[static_cast<unsigned char>(c)])
+                return true;
+        return false;
+    };
+    if (!needsQuotes()) {
         buffer_.append(text);
         return;
     }
+    // Quoted: the text between quotes as it is, each quote doubled.
     buffer_ += '"';
-    for (char c : text) {
-        if (c == '"')
-            buffer_ += '"';
-        buffer_ += c;
+    for (std::size_t from = 0;;) {
+        const std::size_t at = text.find('"', from);
+        if (at == std::string_view::npos) {
+            buffer_.append(text.substr(from));
+            break;
+        }
+        buffer_.append(text.substr(from, at + 1 - from));
+        buffer_ += '"';
+        from = at + 1;
     }
     buffer_ += '"';
 }

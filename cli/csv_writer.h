@@ -2,6 +2,7 @@
 // holds the delimiter, a quote or a line break, with quotes doubled.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -26,14 +27,13 @@ public:
     Status Flush();
 
 private:
-    bool NeedsQuotes(char c) const { return c == delimiter_ || c == '"' || c == '\n' || c == '\r'; }
-
     int fd_;
     char delimiter_;
     const char* lineEnd_;
     bool firstInRecord_ = true;
     std::string buffer_;
     std::string error_;
+    std::array<bool, 256> special_{};  ///< the bytes that make a cell quoted
 };
 
 }  // namespace quenwell::cli

@@ -3,6 +3,7 @@
 // that quotes alike), so the CSV it gives has the batch tool's bytes. The
 // worker calls it a slice of rows at a time, for progress.
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -77,6 +78,7 @@ struct Job {
     std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
+    std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
@@ -104,6 +106,14 @@ bool DecimalComma(const NextOptions& next, char delimiter)
     return next.decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter)
                                  : next.decimalMark == ',';
 }
+
+// The heating stage the next table is opened with (qw_table_heating): kept
+// apart from the job, which qw_table_open makes anew.
+struct HeatingChoice {
+    bool on = false;
+    std::string trapT, trapP;  // texts; empty for none
+};
+HeatingChoice g_heating;
 
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
@@ -136,6 +146,17 @@ void PutRow(std::string& out, std::uint32_t line, std::uint32_t flags, const Rec
 
 extern "C" {
 
+/// The heating stage of the tables opened from now on: `on` nonzero adds it
+/// (quenwell-batch --heating), with the trapping temperature and pressure
+/// as texts (empty for none; --trap-t, --trap-p).
+void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
+                      std::size_t trapPSize)
+{
+    g_heating.on = on != 0;
+    g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
+    g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
+}
+
 /// Starts a table: `input` (kept by the caller until qw_table_close),
 /// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
 /// (empty for none), `group` a column name (empty for none), `consistency`
@@ -164,7 +185,30 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         return Fail("Digits must be a whole number from 0 to 17", 0);
     const NextOptions next = std::exchange(g_next, NextOptions{});
     const bool fit = next.fit;
+    // The trapping values as quenwell-batch --trap-t and --trap-p read them.
+    std::optional<quenwell::table::HeatingRequest> heating;
+    if (g_heating.on) {
+        heating.emplace();
+        const auto trap = [](const std::string& text, const char* what,
+                             std::optional<double>& value) {
+            if (text.empty())
+                return true;
+            value = quenwell::ParseNumber(text);
+            if (value && std::isfinite(*value))
+                return true;
+            Fail(std::string(what) + " must be a number, not '" + text + "'", 0);
+            return false;
+        };
+        if (!trap(g_heating.trapT, "Trapping temperature (°C)", heating->trapT) ||
+            !trap(g_heating.trapP, "Trapping pressure (bar)", heating->trapP))
+            return 1;
+    }
     quenwell::table::SummaryRequest request;
+    if (heating) {
+        request.heating = true;
+        request.trapT = heating->trapT.has_value();
+        request.trapP = heating->trapP.has_value();
+    }
     std::vector<std::string_view> widthTexts;  // as typed, for qw_table_dropped
     const std::string_view widths(consistency, consistencySize);
     for (std::size_t at = 0; at <= widths.size();) {
@@ -196,16 +240,20 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
             return Fail("the input is empty: no header line", 1);
         return Fail(reader.error(), reader.errorLine());
     }
-    const quenwell::table::ColumnSearch search =
-        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
-    if (!search.columns) {
+    quenwell::table::TableRequest tableRequest;
+    tableRequest.heating = heating;
+    const bool decimalComma = DecimalComma(next, reader.delimiter());
+    tableRequest.decimalComma = decimalComma;
+    tableRequest.sigma = sigmaValue;
+    tableRequest.digits = digits;
+    quenwell::table::TableSearch search = quenwell::table::SetUpTable(job.header, tableRequest);
+    if (!search.setup) {
         std::string message = search.error;
         if (delimiter == 0)
             message += std::string(" (the header was read as ") +
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     }
-    const bool decimalComma = DecimalComma(next, reader.delimiter());
     std::string_view groupName(group, groupSize);
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
@@ -226,8 +274,9 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         // is dropped, the others kept.
         std::vector<quenwell::table::ConsistencyWidth> kept;
         for (std::size_t i = 0; i < request.consistency.size(); ++i) {
-            quenwell::table::SummaryRequest one;
-            one.consistency.push_back(request.consistency[i]);
+            quenwell::table::SummaryRequest one = request;
+            one.groupColumn.reset();
+            one.consistency = {request.consistency[i]};
             if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
                 kept.push_back(request.consistency[i]);
             else
@@ -240,12 +289,14 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
-    quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
-        job.header, *search.columns, decimalComma,
-        sigmaValue, digits);
+    quenwell::table::TableSetup& setup = *search.setup;
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+    if (heating) {
+        job.isochores.emplace("", job.groupColumn ? std::string(groupName) : std::string());
+        job.isochores->SetTrapping(heating->trapT, heating->trapP);
+    }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
@@ -354,6 +405,14 @@ int qw_table_step(int rows)
             ++job.rejected;
             line |= kRejectedBit;
         }
+        if (job.isochores) {
+            // As quenwell-batch --plot-type isochores adds a row.
+            std::string_view group;
+            if (job.groupColumn && *job.groupColumn < job.row.size())
+                group = job.row[*job.groupColumn];
+            const quenwell::table::HeatingResult& h = result.heating;
+            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        }
         job.rowLines.push_back(line);
     }
     return 0;
@@ -417,6 +476,19 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
     job.svg = job.hasTh
                   ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
                   : std::string();
+    return job.svg.c_str();
+}
+
+/// The isochore diagram as an SVG document (as quenwell-batch --plot x.svg
+/// --plot-type isochores writes it with the same --heating, --trap-t and
+/// --trap-p), or an empty text when the table has no heating stage.
+const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    if (!job.isochores)
+        return "";
+    job.isochores->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
     return job.svg.c_str();
 }
 

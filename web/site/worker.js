@@ -41,6 +41,17 @@ function calculate(message) {
   return { notANumber: lines[0], xNaCl: lines[1], salinity: lines[2], warnings: lines.slice(3) };
 }
 
+// One inclusion's heating stage: the salinity, the five values and the note.
+function heating(message) {
+  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP],
+    ([a, b, th, trapT, trapP], [aSize, bSize, thSize, trapTSize, trapPSize]) =>
+      engine.UTF8ToString(engine._qw_heating(message.source, a, aSize, b, bSize, th, thSize,
+                                             trapT, trapTSize, trapP, trapPSize)));
+  const cells = answer.split('\n');
+  while (cells.length < 7) cells.push('');
+  return { cells };
+}
+
 // Rows of cells from the engine's page layout: a count, then per row its
 // line, flags and cells, each cell a length and its UTF-8 bytes.
 function readRows(pointer, size) {
@@ -113,6 +124,8 @@ function computeTable(message) {
   if (tableInput) engine._free(tableInput);
   const input = { length: 0 };
   tableInput = fileToEngine(message.file, input);
+  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
+    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
   const opened = message.reverse
@@ -155,9 +168,10 @@ function computeTable(message) {
   output.blobs = output.parts = null;
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
-  const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
+  const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
     engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
     engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
   ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
@@ -176,6 +190,7 @@ function computeTable(message) {
     engineBytes: engine.HEAPU8.length,  // the engine's memory, which only grows
     svg,
     thSvg,
+    isochoreSvg,
     summaryCsv: summaryCsv.buffer,
     summary,
     transfer: [summaryCsv.buffer],
@@ -198,6 +213,7 @@ function handle(message) {
   try {
     if (message.kind === 'calc') answer = calculate(message);
     else if (message.kind === 'reverse') answer = reverse(message);
+    else if (message.kind === 'heating') answer = heating(message);
     else if (message.kind === 'table') answer = computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
