@@ -806,6 +806,9 @@ test('texts: one row, no rows, none or some not computed', async () => {
     assert.equal(await pasteTable(page, text), 'done');
     assert.equal(await page.$eval('#result-summary', (e) => e.textContent), summary);
     assert.equal(await page.$eval('#page-info', (e) => e.textContent), pageInfo);
+    // what is hidden does not show (the pager of columns, for one)
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[hidden]')]
+      .filter((e) => e.getClientRects().length > 0).map((e) => e.id || e.className)), []);
   }
   await closePage(page);
 });
