@@ -247,6 +247,17 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     tableRequest.sigma = sigmaValue;
     tableRequest.digits = digits;
     quenwell::table::TableSearch search = quenwell::table::SetUpTable(job.header, tableRequest);
+    if (!search.setup && fit && heating) {
+        // The heating stage, chosen for the last table, and this one has
+        // none of its columns: dropped as a group column would be.
+        tableRequest.heating.reset();
+        search = quenwell::table::SetUpTable(job.header, tableRequest);
+        if (search.setup) {
+            job.dropped += "heating\n";
+            heating.reset();
+            request.heating = request.trapT = request.trapP = false;
+        }
+    }
     if (!search.setup) {
         std::string message = search.error;
         if (delimiter == 0)

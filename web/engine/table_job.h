@@ -13,14 +13,14 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
 int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
-/// For the next qw_table_open or qw_table_open_reverse only. When `fit`: a group column or a
-/// consistency width the table's header has no column for is dropped (and
+/// For the next qw_table_open or qw_table_open_reverse only. When `fit`: a group column, a
+/// consistency width or the heating stage the header has no column for is dropped (and
 /// named by qw_table_dropped) rather than refused, as when another table
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
-/// The options the last qw_table_open dropped, one a line: "group", or
-/// "consistency", a tab and the width as given.
+/// The options the last qw_table_open dropped, one a line: "group",
+/// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();
 int qw_table_step(int rows);
 const char* qw_table_message();

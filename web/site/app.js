@@ -200,6 +200,10 @@
       $('group').value = '';
       said.push('Group column “' + chosen.group + '”');
     }
+    if (dropped.heating) {
+      $('heating').checked = false;
+      said.push('Heating stage');
+    }
     if (dropped.consistency.length > 0) {
       const kept = chosen.consistency.split(/[,;]/).map((w) => w.trim())
         .filter((w) => w !== '' && !dropped.consistency.includes(w));

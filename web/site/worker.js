@@ -134,10 +134,11 @@ function computeTable(message) {
       ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
         engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
                               sigma, sigmaSize, group, groupSize, widths, widthsSize));
-  // The options dropped as not fitting the table: {group, consistency: [width]}.
-  const dropped = { group: false, consistency: [] };
+  // The options dropped as not fitting the table: {group, heating, consistency: [width]}.
+  const dropped = { group: false, heating: false, consistency: [] };
   for (const line of engine.UTF8ToString(engine._qw_table_dropped()).split('\n')) {
     if (line === 'group') dropped.group = true;
+    else if (line === 'heating') dropped.heating = true;
     else if (line.startsWith('consistency\t')) dropped.consistency.push(line.slice(12));
   }
   const failure = () => ({

@@ -637,6 +637,16 @@ test('options from the last table: dropped with a note when the next table lacks
   assert.equal(await openTable(page, withFia), 'done');
   assert.equal(await note(), '');
   assert.equal(await value(page, 'Consistency'), 'Th=15');
+
+  // the heating stage, on for a table with Th, is turned off for one without
+  await setText(page, 'Consistency', '');
+  await startTable(page);
+  await (await control(page, 'Heating stage')).click();
+  assert.equal(await tableOutcome(page), 'done');
+  assert.equal(await openTable(page, plain), 'done');
+  assert.match(await note(), /Heating stage/);
+  assert.equal(await (await control(page, 'Heating stage')).evaluate((e) => e.checked), false);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(plain).bytes));
   await closePage(page);
 });
 
