@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "csv/writer.h"
+
 namespace quenwell::cli {
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
@@ -21,23 +23,7 @@ void CsvWriter::Cell(std::string_view text)
     if (!firstInRecord_)
         buffer_ += delimiter_;
     firstInRecord_ = false;
-    bool quote = false;
-    for (char c : text)
-        if (NeedsQuotes(c)) {
-            quote = true;
-            break;
-        }
-    if (!quote) {
-        buffer_.append(text);
-        return;
-    }
-    buffer_ += '"';
-    for (char c : text) {
-        if (c == '"')
-            buffer_ += '"';
-        buffer_ += c;
-    }
-    buffer_ += '"';
+    csv::AppendCell(buffer_, text, delimiter_);
 }
 
 Status CsvWriter::EndRecord()

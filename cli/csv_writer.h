@@ -1,5 +1,5 @@
-// Buffered CSV output to a file descriptor: a field is quoted only when it
-// holds the delimiter, a quote or a line break, with quotes doubled.
+// Buffered CSV output to a file descriptor, cells written by the one CSV
+// writer (csv/writer.h): quoted only where they must be.
 #pragma once
 
 #include <string>
@@ -26,8 +26,6 @@ public:
     Status Flush();
 
 private:
-    bool NeedsQuotes(char c) const { return c == delimiter_ || c == '"' || c == '\n' || c == '\r'; }
-
     int fd_;
     char delimiter_;
     const char* lineEnd_;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "csv/writer.h"
 #include "table/columns.h"
 
 namespace quenwell::table {
@@ -339,24 +340,7 @@ std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSum
 void AppendSummaryLine(std::string& text, const std::vector<std::string>& cells,
                        const SummaryFormat& format)
 {
-    const char special[] = {format.delimiter, '"', '\n', '\r', '\0'};
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            text += format.delimiter;
-        const std::string& cell = cells[i];
-        if (cell.find_first_of(special) == std::string::npos) {
-            text += cell;
-            continue;
-        }
-        text += '"';
-        for (char c : cell) {
-            if (c == '"')
-                text += '"';
-            text += c;
-        }
-        text += '"';
-    }
-    text += format.crlf ? "\r\n" : "\n";
+    csv::AppendRecord(text, cells, format.delimiter, format.crlf);
 }
 
 std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSummary>& groups,

@@ -412,6 +412,10 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"UTF-16 with its mark", {}, std::string("\xFF\xFET\0m\0-\0H\0H\0\n\0", 14), 2,
          ":1: the input is not UTF-8 text (it looks like UTF-16"},
         {"UTF-16 without a mark", {}, std::string("T\0m\0-\0H\0H\0\n\0", 12), 2, "save the table as CSV in UTF-8"},
+        // data that is not text is named as such, not as UTF-16
+        {"a program, not a table", {"/bin/sh"}, "", 2, ":1: the input is not text (it holds a zero byte"},
+        {"a zero byte in the header", {}, std::string("Tm-HH,Tm-ice\0\n-30,-10\n", 22), 2,
+         ":1: the input is not text"},
         // two columns one letter case apart: --hh chooses the exact name
         {"--hh with a column in another case", {"--hh", "Tm-HH"}, "tm-hh,Tm-HH,Tm-ice\nx,-30,-10\n", 0, ""},
         {"--output= without a name", {"--output="}, "", 2, "-o (--output) needs a file name"},

@@ -16,17 +16,16 @@
 #include "diagram/points.h"
 #include "table/summary.h"
 #include "table/table.h"
-#include "web/engine/csv_text.h"
+#include "csv/parser.h"
+#include "csv/writer.h"
 #include "web/engine/svg_diagram.h"
 #include "web/engine/table_job.h"
 
 namespace {
 
 using quenwell::table::Record;
-using quenwell::web::CsvText;
 
-// Quotes a cell only when it holds the delimiter, a quote or a line break,
-// doubling its quotes: the batch tool's writer.
+// The output table's text, cells written by the one CSV writer.
 class CsvOut final : public quenwell::table::CellSink {
 public:
     CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
@@ -35,23 +34,7 @@ public:
         if (!first_)
             text_ += delimiter_;
         first_ = false;
-        bool quote = false;
-        for (char c : cell)
-            if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
-                quote = true;
-                break;
-            }
-        if (!quote) {
-            text_.append(cell);
-            return;
-        }
-        text_ += '"';
-        for (char c : cell) {
-            if (c == '"')
-                text_ += '"';
-            text_ += c;
-        }
-        text_ += '"';
+        quenwell::csv::AppendCell(text_, cell, delimiter_);
     }
     void EndRecord(bool crlf)
     {
@@ -67,7 +50,8 @@ private:
 
 struct Job {
     std::string_view input;
-    std::optional<CsvText> reader;
+    std::size_t fed = 0;  // bytes of input handed to the reader
+    std::optional<quenwell::csv::Parser> reader;
     Record header, row;
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
@@ -114,6 +98,35 @@ void PutRow(std::string& out, std::uint32_t line, std::uint32_t flags, const Rec
     for (std::size_t i = 0; i < r.size(); ++i) {
         PutU32(out, static_cast<std::uint32_t>(r[i].size()));
         out.append(r[i]);
+    }
+}
+
+// The next record of the job's input, fed to the reader a slice at a time;
+// false at the end, or on an error, which Fail records.
+constexpr std::size_t kSliceBytes = 1 << 20;
+
+bool NextRecord(Job& job, Record& record)
+{
+    quenwell::csv::Parser& reader = *job.reader;
+    while (true) {
+        switch (reader.Next(record)) {
+        case quenwell::csv::Parser::Step::kRecord:
+            return true;
+        case quenwell::csv::Parser::Step::kEnd:
+            return false;
+        case quenwell::csv::Parser::Step::kError:
+            Fail(quenwell::csv::Describe(reader.error()), reader.error().line);
+            return false;
+        case quenwell::csv::Parser::Step::kNeedInput:
+            if (job.fed == job.input.size()) {
+                reader.Finish();
+            } else {
+                const std::string_view slice = job.input.substr(job.fed, kSliceBytes);
+                reader.Feed(slice);
+                job.fed += slice.size();
+            }
+            break;
+        }
     }
 }
 
@@ -170,12 +183,12 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         at = end + 1;
     }
 
-    job.reader.emplace(job.input, static_cast<char>(delimiter));
-    CsvText& reader = *job.reader;
-    if (!reader.Next(job.header)) {
-        if (reader.error().empty())
+    job.reader.emplace(static_cast<char>(delimiter));
+    const quenwell::csv::Parser& reader = *job.reader;
+    if (!NextRecord(job, job.header)) {
+        if (reader.error().kind == quenwell::csv::ErrorKind::kNone)
             return Fail("the input is empty: no header line", 1);
-        return Fail(reader.error(), reader.errorLine());
+        return 1;
     }
     const quenwell::table::ColumnSearch search =
         quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
@@ -235,15 +248,11 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
 int qw_table_step(int rows)
 {
     Job& job = *g_job;
-    CsvText& reader = *job.reader;
+    const quenwell::csv::Parser& reader = *job.reader;
     CsvOut out(job.output, reader.delimiter());
     for (int n = 0; n < rows; ++n) {
-        if (!reader.Next(job.row)) {
-            if (reader.error().empty())
-                return 1;
-            Fail(reader.error(), reader.errorLine());
-            return 2;
-        }
+        if (!NextRecord(job, job.row))
+            return reader.error().kind == quenwell::csv::ErrorKind::kNone ? 1 : 2;
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
         job.summarizer->AddRow(job.row, result);
@@ -274,7 +283,7 @@ int qw_table_step(int rows)
 
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
-std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? g_job->reader->bytesRead() : 0; }
+std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? static_cast<std::size_t>(g_job->reader->consumed()) : 0; }
 const char* qw_table_output() { return g_job ? g_job->output.data() : nullptr; }
 std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
 std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
@@ -365,10 +374,11 @@ const char* qw_table_page(std::size_t first, std::size_t count)
     if (begin < end) {
         const std::size_t from = job.rowStarts[begin];
         const std::size_t to = end < total ? job.rowStarts[end] : job.output.size();
-        CsvText rows(std::string_view(job.output).substr(from, to - from),
-                     job.reader->delimiter(), false);
+        quenwell::csv::Parser rows = quenwell::csv::Parser::ForRows(job.reader->delimiter());
+        rows.Feed(std::string_view(job.output).substr(from, to - from));
+        rows.Finish();
         Record r;
-        for (std::size_t i = begin; i < end && rows.Next(r); ++i) {
+        for (std::size_t i = begin; i < end && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
             const std::uint32_t line = job.rowLines[i];
             PutRow(page, line & ~kRejectedBit, (line & kRejectedBit) ? 1 : 0, r);
         }
