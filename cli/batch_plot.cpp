@@ -5,7 +5,12 @@
 
 #include <cmath>
 
+#include "diagram/svg_canvas.h"
 #include "table/columns.h"
+
+#ifdef QUENWELL_HAVE_QT_PLOT
+#include "diagram/plot.h"
+#endif
 
 namespace quenwell::cli {
 
@@ -22,6 +27,11 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
 
 Status BatchPlot::CheckTarget()
 {
+#ifndef QUENWELL_HAVE_QT_PLOT
+    if (diagram::PlotFormatOf(path_) != diagram::PlotFormat::Svg)
+        return Error{"--plot: PDF and PNG diagrams are not available in this build (it was built "
+                     "without Qt); an .svg diagram is"};
+#endif
     // The input is compared by the file itself: opened here only for that.
     const bool fromStdin = inputName_ == "-";
     const int inputFd = fromStdin ? STDIN_FILENO : open(inputName_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -72,7 +82,13 @@ Status BatchPlot::OnEnd()
     std::string error;
     const diagram::PlotFormat format =
         diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
-    if (!diagram::WritePlot(data_, plotOptions_, format, file_.fd(), path_, &error)) {
+#ifdef QUENWELL_HAVE_QT_PLOT
+    const bool written = diagram::WritePlot(data_, plotOptions_, format, file_.fd(), path_, &error);
+#else
+    (void)format;
+    const bool written = diagram::WriteSvgPlot(data_, plotOptions_, file_.fd(), path_, &error);
+#endif
+    if (!written) {
         file_.Discard();
         return Error{error};
     }

@@ -12,7 +12,8 @@
 #include "cli/batch_summary.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
-#include "diagram/plot.h"
+#include "diagram/options.h"
+#include "diagram/points.h"
 
 namespace quenwell::cli {
 
@@ -24,7 +25,8 @@ public:
 
     /// Opens the diagram's file (a temporary one beside it, or a device or
     /// FIFO in place) before any row is read, so that a target that cannot
-    /// be written stops the run at once. Refuses the input file itself.
+    /// be written stops the run at once. Refuses the input file itself,
+    /// and PDF and PNG in a build without Qt.
     Status CheckTarget();
 
     /// Finds the --group column; fails when the header has no such column,

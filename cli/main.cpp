@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/batch_plot.h"
 #include "cli/batch_summary.h"
 #include "cli/options.h"
 #include "res/version.h"
-#ifdef QUENWELL_HAVE_PLOT
-#include "cli/batch_plot.h"
-#endif
 
 namespace {
 
@@ -65,7 +63,6 @@ int main(int argc, char** argv)
     std::optional<BatchSummary> summary;
     if (options.summary || options.plotType == quenwell::diagram::PlotType::ThSalinity)
         observers.push_back(&summary.emplace(options));
-#ifdef QUENWELL_HAVE_PLOT
     std::optional<BatchPlot> plot;
     if (options.plot) {
         const BatchSummary* source = summary ? &*summary : nullptr;
@@ -75,12 +72,5 @@ int main(int argc, char** argv)
         }
         observers.push_back(&*plot);
     }
-#else
-    if (options.plot) {
-        std::fputs("quenwell-batch: --plot: diagrams are not available in this build "
-                   "(it was built without Qt)\n", stderr);
-        return kFailed;
-    }
-#endif
     return RunBatch(options, observers);
 }

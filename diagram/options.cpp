@@ -48,6 +48,15 @@ std::optional<PlotSize> ParsePlotSize(std::string_view text)
     return PlotSize{*w, *h};
 }
 
+std::string PlotSizeProblem(PlotSize size)
+{
+    if (size.width < kMinPlotSide || size.width > kMaxPlotSide || size.height < kMinPlotSide ||
+        size.height > kMaxPlotSide)
+        return "diagram size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+               " is out of range";
+    return {};
+}
+
 std::optional<PlotFormat> PlotFormatOf(std::string_view path)
 {
     const std::size_t dot = path.rfind('.');

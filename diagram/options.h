@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace quenwell::diagram {
@@ -39,6 +40,10 @@ std::optional<PlotType> ParsePlotType(std::string_view text);
 /// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and
 /// the height from half to one and a half times the width.
 std::optional<PlotSize> ParsePlotSize(std::string_view text);
+
+/// Empty when a diagram can be drawn at `size`, else why not ("diagram
+/// size WxH is out of range"): each side kMinPlotSide..kMaxPlotSide.
+std::string PlotSizeProblem(PlotSize size);
 
 /// The format named by the file's extension (.svg, .pdf, .png, any case).
 std::optional<PlotFormat> PlotFormatOf(std::string_view path);

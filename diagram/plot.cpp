@@ -1,6 +1,5 @@
 #include "diagram/plot.h"
 
-#include <QFileInfo>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIODevice>
@@ -10,7 +9,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QString>
-#include <QSvgGenerator>
 
 #include <unistd.h>
 
@@ -20,7 +18,9 @@
 #include <cstdio>
 #include <utility>
 
-#include "diagram/painter.h"
+#include "diagram/layout.h"
+#include "diagram/qt_canvas.h"
+#include "diagram/svg_canvas.h"
 
 namespace quenwell::diagram {
 namespace {
@@ -97,7 +97,8 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
     if (!painter.begin(&device))
         return false;
     painter.scale(scale, scale);
-    PaintDiagram(painter, data, type, pageHeightPt);
+    QtCanvas canvas(painter);
+    DrawDiagram(canvas, data, type, pageHeightPt);
     return painter.end();
 }
 
@@ -106,36 +107,23 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
 bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat format, int fd,
                const std::string& name, std::string* error)
 {
+    if (format == PlotFormat::Svg)
+        return WriteSvgPlot(data, options, fd, name, error);
     const QString target = PathText(name);
     const PlotSize size = options.size;
-    if (size.width < kMinPlotSide || size.width > kMaxPlotSide || size.height < kMinPlotSide ||
-        size.height > kMaxPlotSide)
-        return Fail(error, QStringLiteral("diagram size %1x%2 is out of range")
-                               .arg(size.width)
-                               .arg(size.height));
+    if (const std::string problem = PlotSizeProblem(size); !problem.empty())
+        return Fail(error, QString::fromStdString(problem));
 
     EnsureGuiApplication();
     CheckedWriter file(fd);
     file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 
-    const double pageHeight = kPageWidthPt * size.height / size.width;
-    const std::string& input = data.inputName();
-    const QString title =
-        QStringLiteral("Quenwell diagram of %1")
-            .arg(DrawableText(QFileInfo(PathText(input.empty() ? "-" : input)).fileName()));
+    const double pageHeight = PageHeightPt(size);
+    const QString title = QString::fromStdString(DocumentTitle(data));
     bool painted = false;
     switch (format) {
-    case PlotFormat::Svg: {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&file);
-        svg.setResolution(72);  // one unit is one point
-        svg.setSize(QSize(static_cast<int>(std::lround(kPageWidthPt)),
-                          static_cast<int>(std::lround(pageHeight))));
-        svg.setViewBox(QRectF(0, 0, kPageWidthPt, pageHeight));
-        svg.setTitle(title.toHtmlEscaped());  // stored as given: the generator does not escape it
-        painted = PaintOn(svg, 1.0, data, options.type, pageHeight);
+    case PlotFormat::Svg:
         break;
-    }
     case PlotFormat::Pdf: {
         constexpr int kPdfDpi = 720;
         QPdfWriter pdf(&file);

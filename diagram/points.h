@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace quenwell::diagram {
@@ -50,6 +51,8 @@ public:
     void CountNotPlotted() { ++notPlotted_; }
 
     const std::string& inputName() const { return inputName_; }
+    /// Names the input when it is known only after the points (the page).
+    void SetInputName(std::string name) { inputName_ = std::move(name); }
     const std::string& groupColumn() const { return groupColumn_; }
     bool grouped() const { return !groupColumn_.empty(); }
     const std::vector<std::string>& groups() const { return groups_; }

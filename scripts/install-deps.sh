@@ -11,7 +11,7 @@ set -euo pipefail
 # Building and running the calculator and quenwell-batch.
 packages=(
   build-essential cmake git
-  qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev fonts-dejavu-core
   libcsv-dev libfmt-dev libfast-float-dev help2man
 )
 

@@ -8,7 +8,9 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QColor>
 #include <QImage>
+#include <QSet>
 
 #include <cerrno>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "diagram/plot.h"
+#include "diagram/svg_canvas.h"
 #include "core/composition.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/diagram/svg_check.h"
@@ -152,9 +155,46 @@ TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
             if (*quenwell::diagram::PlotFormatOf(path) == PlotFormat::Svg) {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
                 EXPECT_NE(bytes.find("20000 inclusions"), std::string::npos);
-                EXPECT_NE(bytes.find("<image"), std::string::npos);
+                // The layer is a PNG any reader takes, with the groups'
+                // markers in their colours, white edges, and a clear ground.
+                const std::string prefix = "data:image/png;base64,";
+                const std::size_t at = bytes.find(prefix);
+                ASSERT_NE(at, std::string::npos);
+                const std::size_t end = bytes.find('"', at);
+                const QImage layer = QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(
+                    bytes.substr(at + prefix.size(), end - at - prefix.size()))), "PNG");
+                ASSERT_FALSE(layer.isNull());
+                QSet<QRgb> colours;
+                for (int y = 0; y < layer.height(); ++y)
+                    for (int x = 0; x < layer.width(); ++x)
+                        colours.insert(layer.pixel(x, y));
+                for (QRgb expected : {qRgba(0, 0x72, 0xb2, 255), qRgba(0xd5, 0x5e, 0, 255),
+                                      qRgba(255, 255, 255, 255), qRgba(255, 255, 255, 0)})
+                    EXPECT_TRUE(colours.contains(expected)) << std::hex << expected;
             }
         }
+    }
+}
+
+// Names from a table with markup, control characters and bytes that are not
+// UTF-8 are drawn as text: each diagram stays a well-formed document whose
+// text is the names, escaped.
+TEST(SvgDiagram, HostileNamesStayTextInAWellFormedDocument)
+{
+    PlotData data("dir/<b>&\"odd\x01\xff'.csv", "<script>alert(1)</script>\x02");
+    data.SetThName("Th ]]> \xef\xbf\xbe");
+    for (const char* group : {"<img src=x onerror=alert(1)>", "&amp;", "\xc3\x28\t\r\n", ""})
+        data.Add(0.4, 12.0, 0.01, 0.2, group, 180.0);
+    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        const std::string svg = quenwell::diagram::DiagramSvg(data, {type, kDefaultPlotSize});
+        EXPECT_TRUE(quenwell::test::IsSvgDocument(svg));
+        for (const char* text : {"&lt;b&gt;&amp;&quot;odd\uFFFD\uFFFD&#39;.csv",
+                                 "&lt;script&gt;al", "&lt;img src=x",
+                                 "&amp;amp;", "\uFFFD(   ", "(empty)"})
+            EXPECT_NE(svg.find(text), std::string::npos) << text;
+        EXPECT_EQ(svg.find("<img"), std::string::npos);
+        EXPECT_EQ(svg.find("<script"), std::string::npos);
     }
 }
 

@@ -66,4 +66,50 @@ TEST(TableJob, SameBytesAsTheBatchTool)
     }
 }
 
+// The page's diagrams are the bytes quenwell-batch --plot x.svg writes for
+// the same table, options and file name: the README's assemblages, and a
+// table whose names are markup and bytes that are not UTF-8.
+TEST(TableJob, SameSvgAsTheBatchTool)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-svg");
+    const struct {
+        const char* file;
+        const char* group;
+    } kTables[] = {
+        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "FIA"},
+        {QUENWELL_SOURCE_DIR "/web/tests/corpus/hostile.csv", "<img src=x onerror=alert(1)>"},
+        {QUENWELL_SOURCE_DIR "/web/tests/corpus/hostile.csv", ""},
+    };
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(std::string(t.file) + " --group '" + t.group + "'");
+        const std::string input = quenwell::test::ReadFile(t.file);
+        const std::string name = std::string(t.file).substr(std::string(t.file).rfind('/') + 1);
+        const std::string group = t.group;
+        ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "0.1", 3, group.data(), group.size(),
+                                "", 0),
+                  0)
+            << qw_table_message();
+        while (qw_table_step(1000) == 0) {
+        }
+        const std::string page = qw_table_svg(name.data(), name.size());
+        const std::string pageTh = qw_table_th_svg(name.data(), name.size());
+        qw_table_close();
+
+        for (const bool th : {false, true}) {
+            std::vector<std::string> args{t.file, "-o", "/dev/null", "--sigma", "0.1", "--plot", "d.svg"};
+            if (!group.empty())
+                args.insert(args.end(), {"--group", group});
+            if (th)
+                args.insert(args.end(), {"--plot-type", "th-salinity"});
+            const quenwell::test::CommandResult r =
+                quenwell::test::RunProgram(QUENWELL_BATCH_PATH, args, "/dev/null", scratch.path());
+            const std::string& expected = th ? pageTh : page;
+            if (th && expected.empty())
+                continue;  // no Th column: the page draws no Th-salinity diagram
+            ASSERT_LE(r.status, 1) << r.err;
+            EXPECT_EQ(expected, quenwell::test::ReadFile(scratch.Path("d.svg"))) << (th ? "th-salinity" : "");
+        }
+    }
+}
+
 }  // namespace

@@ -14,11 +14,11 @@
 #include "core/number_text.h"
 #include "core/uncertainty.h"
 #include "diagram/points.h"
+#include "diagram/svg_canvas.h"
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
 #include "csv/writer.h"
-#include "web/engine/svg_diagram.h"
 #include "web/engine/table_job.h"
 
 namespace {
@@ -290,20 +290,27 @@ std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
 std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 
-/// The diagram of the computed rows, as an SVG document.
-const char* qw_table_svg()
+/// The salinity-XNaCl diagram of the computed rows, as an SVG document:
+/// the bytes quenwell-batch --plot x.svg writes for the same table and
+/// options. `name` is the table's file name, for the title.
+const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    job.svg = quenwell::web::DiagramSvg(*job.plot);
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
     return job.svg.c_str();
 }
 
-/// The Th-salinity diagram as an SVG document, or an empty text when the
+/// The Th-salinity diagram as an SVG document (as quenwell-batch --plot
+/// x.svg --plot-type th-salinity writes it), or an empty text when the
 /// table has no Th column.
-const char* qw_table_th_svg()
+const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    job.svg = job.hasTh ? quenwell::web::ThSalinitySvg(*job.plot) : std::string();
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = job.hasTh
+                  ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
+                  : std::string();
     return job.svg.c_str();
 }
 

@@ -121,7 +121,10 @@
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
     try {
-      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter }, chosen),
+      // A pasted table is named as quenwell-batch names standard input.
+      const name = table.pasted ? '' : table.name;
+      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter, name },
+        chosen),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;

@@ -87,8 +87,11 @@ function computeTable(message) {
   }
   const out = engine._qw_table_output();
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
-  const svg = engine.UTF8ToString(engine._qw_table_svg());
-  const thSvg = engine.UTF8ToString(engine._qw_table_th_svg());
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
+  const [svg, thSvg] = withText([message.name || ''], ([name], [nameSize]) => [
+    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+  ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
   const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())

@@ -440,13 +440,51 @@ test('hostile cells, group and column names show literally and run nothing', asy
   }, svg);
   assert.ok(legend.wellFormed, 'the SVG is not well-formed');
   // long names are cut with an ellipsis, but what shows is the literal text
-  const literal = (text) => legend.texts.some((t) => t.replace(/\u2026$/, '').length >= 20 &&
+  const literal = (text) => legend.texts.some((t) => t.replace(/\u2026$/, '').length >= 8 &&
                                                   text.startsWith(t.replace(/\u2026$/, '')));
   assert.ok(literal('<img src=x onerror=alert(1)>'), 'legend title not literal');
   assert.ok(literal('</script><script>alert(2)</script>'), 'group name not literal');
   assert.ok(legend.texts.includes('&amp; &lt;b&gt;'), 'group name not literal');
   assert.ok(!legend.elements.includes('img') && !legend.elements.includes('script'));
   await closePage(page);
+});
+
+test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writes', async () => {
+  // More than 5000 inclusions: the points are one image layer, a PNG the
+  // engine encodes, which must come out the same in WebAssembly too.
+  const dense = path.join(scratch, 'dense.csv');
+  const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+  for (let i = 0; i < 6000; ++i) {
+    const hh = -52 + 30 * ((i * 7919) % 1000) / 1000;
+    rows.push(`F${i % 9},${hh.toFixed(2)},${(hh / 2).toFixed(2)},${150 + (i % 251)}`);
+  }
+  fs.writeFileSync(dense, rows.join('\n') + '\n');
+  const tables = [
+    { file: path.join(__dirname, '..', '..', 'docs', 'assemblages.csv'), group: 'FIA', th: true },
+    { file: corpusFile('hostile.csv'), group: '<img src=x onerror=alert(1)>', th: false },
+    { file: dense, group: 'FIA', th: true },
+  ];
+  for (const { file, group, th } of tables) {
+    // A fresh page: a group column chosen for one table is kept for the next.
+    const page = await openPage();
+    assert.equal(await openTable(page, file), 'done');
+    await startTable(page);
+    await (await control(page, 'Group column')).select(group);
+    assert.equal(await tableOutcome(page), 'done');
+    const kinds = [['Download SVG', []]];
+    if (th) kinds.push(['Download Th–salinity SVG', ['--plot-type', 'th-salinity']]);
+    for (const [buttonText, extra] of kinds) {
+      const svgFile = path.join(scratch, 'batch-diagram.svg');
+      const r = spawnSync(batch, [file, '-o', path.join(scratch, 'batch-table.csv'), '--group', group,
+                                  '--plot', svgFile, ...extra], { encoding: 'buffer' });
+      assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
+      const got = (await downloaded(page, buttonText)).bytes;
+      const expected = fs.readFileSync(svgFile);
+      assert.ok(got.equals(expected), path.basename(file) + ', ' + buttonText + ': the page\'s SVG differs:\n' +
+                got.toString('utf8').slice(0, 2000) + '\nquenwell-batch:\n' + expected.toString('utf8').slice(0, 2000));
+    }
+    await closePage(page);
+  }
 });
 
 test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, names literal', async () => {
@@ -504,12 +542,14 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
     return { wellFormed: !doc.querySelector('parsererror'), root: doc.documentElement.nodeName,
              texts: [...doc.querySelectorAll('text')].map((t) => t.textContent),
              elements: [...doc.querySelectorAll('*')].map((e) => e.localName),
-             markers: doc.querySelectorAll('circle, polygon').length };
+             markers: doc.querySelectorAll('[stroke="#ffffff"][stroke-width="0.35"]').length };
   }, svg);
   assert.ok(check.wellFormed, 'the Th–salinity SVG is not well-formed');
   assert.equal(check.root, 'svg');
   assert.ok(check.texts.includes('Th(LV) (\u00b0C)'), 'Th axis title missing');
-  assert.ok(check.texts.includes(hostile), 'hostile group name not literal in the legend');
+  // long names are cut with an ellipsis, but what shows is the literal text
+  assert.ok(check.texts.some((t) => t.endsWith('\u2026') && hostile.startsWith(t.slice(0, -1))),
+            'hostile group name not literal in the legend');
   // 7 computed rows have a Th; 2 are not computed and 2 have no Th. The
   // legend adds a marker for each of the 3 groups with results.
   assert.equal(check.markers, 7 + 3);

@@ -1,0 +1,36 @@
+// The diagrams' layouts: what each diagram draws, and where, on a Canvas.
+//
+// One layout per diagram (salinity_xnacl_layout.cpp, ternary_layout.cpp,
+// th_salinity_layout.cpp), built from the parts in layout_parts.h; each
+// owns its extents, ticks, titles and legend. Every format is drawn from
+// the same calls: svg_canvas.h writes them as SVG (the batch tool and the
+// web page alike), qt_canvas.h paints them for PDF and PNG. A new diagram
+// is one more layout file and one more PlotType.
+#pragma once
+
+#include <string>
+
+#include "diagram/options.h"
+#include "diagram/points.h"
+
+namespace quenwell::diagram {
+
+class Canvas;
+
+/// The page is 3.5 inches wide, the width of a printed column, so that the
+/// point sizes of the text are the sizes seen in print.
+constexpr double kPageWidthPt = 252.0;
+
+/// The page's height in points for a diagram of `size` pixels: the page
+/// keeps its width and takes the size's aspect ratio.
+double PageHeightPt(PlotSize size);
+
+/// The document's title: "Quenwell diagram of NAME", NAME the input's file
+/// name (cleaned, "-" for standard input).
+std::string DocumentTitle(const PlotData& data);
+
+/// Draws the whole diagram of `type` on a page kPageWidthPt wide and
+/// pageHeightPt high.
+void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, double pageHeightPt);
+
+}  // namespace quenwell::diagram

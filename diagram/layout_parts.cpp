@@ -1,0 +1,319 @@
+#include "diagram/layout_parts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "diagram/layout.h"
+#include "diagram/marker.h"
+#include "diagram/style.h"
+#include "diagram/text.h"
+
+namespace quenwell::diagram {
+
+double LineHeight(double sizePt) { return (kAscentEm + kDescentEm) * sizePt; }
+
+namespace {
+
+// How far the baseline lies below the anchor point.
+double BaselineDrop(Across across, double sizePt)
+{
+    switch (across) {
+    case Across::Top: return kAscentEm * sizePt;
+    case Across::Bottom: return -kDescentEm * sizePt;
+    case Across::Middle: break;
+    }
+    return (kAscentEm - kDescentEm) / 2.0 * sizePt;
+}
+
+TextItem ItemOf(PagePoint at, const Label& label)
+{
+    TextItem item;
+    item.at = at;
+    item.runs = {{label.text, false}};
+    item.sizePt = label.sizePt;
+    item.anchor = label.anchor;
+    item.bold = label.bold;
+    item.rgb = label.rgb;
+    return item;
+}
+
+}  // namespace
+
+void DrawLabel(Canvas& canvas, PagePoint at, const Label& label)
+{
+    const double baseline = at.y + BaselineDrop(label.across, label.sizePt);
+    if (label.box) {
+        const double w = TextWidth(label.text, label.sizePt, label.bold);
+        const double left = label.anchor == Anchor::Start    ? at.x
+                            : label.anchor == Anchor::Middle ? at.x - w / 2.0
+                                                             : at.x - w;
+        const double top = baseline - kAscentEm * label.sizePt;
+        canvas.Polygon(Corners({left - 0.8, top - 0.2, w + 1.6, LineHeight(label.sizePt) + 0.4}),
+                       Brush{}, std::nullopt);
+    }
+    canvas.Text(ItemOf({at.x, baseline}, label));
+}
+
+void DrawTurnedLabel(Canvas& canvas, PagePoint at, double dirX, double dirY, const Label& label)
+{
+    // Across the turned line, "down" is (-dirY, dirX).
+    const double drop = BaselineDrop(label.across, label.sizePt);
+    TextItem item = ItemOf({at.x - dirY * drop, at.y + dirX * drop}, label);
+    item.dirX = dirX;
+    item.dirY = dirY;
+    canvas.Text(item);
+}
+
+void DrawXNaClTitle(Canvas& canvas, PagePoint at, double sizePt, const std::string& rest)
+{
+    TextItem item;
+    item.at = {at.x, at.y + kAscentEm * sizePt};
+    item.runs = {{"X", false}, {"NaCl", true}, {rest, false}};
+    item.sizePt = sizePt;
+    item.anchor = Anchor::Middle;
+    canvas.Text(item);
+}
+
+std::vector<PagePoint> Corners(const PageRect& r)
+{
+    return {{r.left, r.top},
+            {r.left + r.width, r.top},
+            {r.left + r.width, r.top + r.height},
+            {r.left, r.top + r.height}};
+}
+
+PageRect Grown(const PageRect& r, double d)
+{
+    return {r.left - d, r.top - d, r.width + 2 * d, r.height + 2 * d};
+}
+
+// On the Th-salinity diagram a computed inclusion without a Th is not drawn
+// either, so the title counts both as not plotted.
+void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type)
+{
+    std::string name = CleanText(data.inputName());
+    if (name.empty() || name == "-")
+        name = "standard input";
+    else
+        name = name.substr(name.rfind('/') + 1);
+    std::size_t n = data.points().size();
+    std::size_t missing = data.notPlotted();
+    if (type == PlotType::ThSalinity) {
+        n = 0;
+        for (const GroupExtent& e : data.extents())
+            n += e.count;
+        missing += data.points().size() - n;
+    }
+    std::string counts = ": " + std::to_string(n) + (n == 1 ? " inclusion" : " inclusions");
+    if (missing > 0)
+        counts += ", " + std::to_string(missing) +
+                  (type == PlotType::ThSalinity ? " not plotted" : " not computed");
+
+    const double room = kPageWidthPt - 12.0;
+    const double countsWidth = TextWidth(counts, kTitlePt);
+    name = ElideMiddle(name, std::max(room - countsWidth, room / 2.0), kTitlePt, true);
+    const double nameWidth = TextWidth(name, kTitlePt, true);
+    const double left = (kPageWidthPt - nameWidth - countsWidth) / 2.0;
+    DrawLabel(canvas, {left, 3.0}, {name, kTitlePt, Anchor::Start, Across::Top, 0x000000, true});
+    DrawLabel(canvas, {left + nameWidth, 3.0}, {counts, kTitlePt, Anchor::Start, Across::Top});
+}
+
+namespace {
+
+constexpr double kLegendPad = 2.5;
+constexpr double kLegendSwatch = 2 * kMarkerRadius + 3.0;
+
+}  // namespace
+
+Legend MakeLegend(const PlotData& data, double maxHeight)
+{
+    Legend legend;
+    legend.row = LineHeight(kTickPt) + 0.6;
+    const std::vector<std::string>& groups = data.groups();
+    // Rows for the groups under the title, one of them kept for "+ N more"
+    // when not all fit.
+    const auto fit = static_cast<std::size_t>(
+        std::max(2.0, std::floor((maxHeight - 2 * kLegendPad) / legend.row) - 1.0));
+    std::size_t shown = groups.size();
+    if (shown > std::min(fit, kLegendGroups)) {
+        shown = std::min(fit - 1, kLegendGroups);
+        legend.more = "+ " + std::to_string(groups.size() - shown) + " more";
+    }
+    legend.title = ElideRight(CleanText(data.groupColumn()), 70.0, kTickPt, true);
+    double width = TextWidth(legend.title, kTickPt, true);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const std::string g = CleanText(groups[i]);
+        legend.entries.push_back(ElideRight(g.empty() ? "(empty)" : g, 60.0, kTickPt));
+        width = std::max(width, kLegendSwatch + TextWidth(legend.entries.back(), kTickPt));
+    }
+    width = std::max(width, TextWidth(legend.more, kTickPt));
+    const std::size_t lines = 1 + shown + (legend.more.empty() ? 0 : 1);
+    legend.width = width + 2 * kLegendPad;
+    legend.height = legend.row * static_cast<double>(lines) + 2 * kLegendPad;
+    return legend;
+}
+
+void DrawLegend(Canvas& canvas, const Legend& legend, PagePoint topLeft)
+{
+    canvas.Polygon(Corners({topLeft.x, topLeft.y, legend.width, legend.height}), Brush{},
+                   Pen{kBorderColour, 0.4});
+    double y = topLeft.y + kLegendPad + legend.row / 2.0;
+    const double x = topLeft.x + kLegendPad;
+    DrawLabel(canvas, {x, y}, {legend.title, kTickPt, Anchor::Start, Across::Middle, 0x000000, true});
+    for (std::size_t i = 0; i < legend.entries.size(); ++i) {
+        y += legend.row;
+        canvas.Marker({x + kMarkerRadius + 0.5, y}, i);
+        DrawLabel(canvas, {x + kLegendSwatch, y}, {legend.entries[i], kTickPt});
+    }
+    if (!legend.more.empty()) {
+        y += legend.row;
+        DrawLabel(canvas, {x, y}, {legend.more, kTickPt, Anchor::Start, Across::Middle, kLabelColour});
+    }
+}
+
+namespace {
+
+// Feeds the shown points to a sink: every bar first, then every marker, so
+// that no bar crosses another point's marker.
+void FeedPoints(PointSink& sink, const PlotData& data, const ShapeOf& shapeOf)
+{
+    for (const PlotPoint& p : data.points()) {
+        const PointShape shape = shapeOf(p);
+        if (!shape.shown)
+            continue;
+        for (std::size_t b = 0; b < shape.barCount; ++b)
+            sink.Bar(shape.bars[b][0], shape.bars[b][1], p.group);
+    }
+    for (const PlotPoint& p : data.points()) {
+        const PointShape shape = shapeOf(p);
+        if (shape.shown)
+            sink.Marker(shape.marker, p.group);
+    }
+}
+
+// Each point a shape of its own on the canvas.
+class VectorPoints final : public PointSink {
+public:
+    explicit VectorPoints(Canvas& canvas) : canvas_(canvas) {}
+    void Bar(PagePoint a, PagePoint b, std::size_t group) override
+    {
+        canvas_.Line(a, b, Pen{GroupColour(group), 0.5});
+    }
+    void Marker(PagePoint at, std::size_t group) override { canvas_.Marker(at, group); }
+
+private:
+    Canvas& canvas_;
+};
+
+}  // namespace
+
+void DrawPoints(Canvas& canvas, const PlotData& data, const ShapeOf& shapeOf, const PageRect& area)
+{
+    std::size_t shown = 0;
+    for (const PlotPoint& p : data.points())
+        shown += shapeOf(p).shown ? 1 : 0;
+    if (shown > kVectorPointLimit) {
+        canvas.PointLayer(area, [&](PointSink& sink) { FeedPoints(sink, data, shapeOf); });
+        return;
+    }
+    VectorPoints vector(canvas);
+    FeedPoints(vector, data, shapeOf);
+}
+
+ShapeOf XNaClSalinityShapes(const Projection& projection)
+{
+    return [&projection](const PlotPoint& p) {
+        PointShape shape;
+        shape.shown = true;
+        shape.marker = projection.Map({p.xNaCl, p.salinity});
+        if (std::isfinite(p.xNaClSd) && p.xNaClSd > 0.0)
+            shape.bars[shape.barCount++] = {projection.Map({p.xNaCl - p.xNaClSd, p.salinity}),
+                                            projection.Map({p.xNaCl + p.xNaClSd, p.salinity})};
+        if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
+            shape.bars[shape.barCount++] = {projection.Map({p.xNaCl, p.salinity - p.salinitySd}),
+                                            projection.Map({p.xNaCl, p.salinity + p.salinitySd})};
+        return shape;
+    };
+}
+
+std::vector<PagePoint> PathThrough(const Projection& projection, const std::vector<DataPoint>& points)
+{
+    std::vector<PagePoint> path;
+    path.reserve(points.size());
+    for (const DataPoint& p : points)
+        path.push_back(projection.Map(p));
+    return path;
+}
+
+DataPoint PointAtX(const std::vector<DataPoint>& curve, double x)
+{
+    for (std::size_t i = 1; i < curve.size(); ++i) {
+        const DataPoint& a = curve[i - 1];
+        const DataPoint& b = curve[i];
+        if (x >= a.xNaCl && x <= b.xNaCl && b.xNaCl > a.xNaCl) {
+            const double f = (x - a.xNaCl) / (b.xNaCl - a.xNaCl);
+            return {x, a.salinity + f * (b.salinity - a.salinity)};
+        }
+    }
+    return curve.empty() ? DataPoint{x, 0.0} : curve.back();
+}
+
+void SpreadLabels(std::vector<double>& y, double gap, double lowest)
+{
+    for (std::size_t i = 1; i < y.size(); ++i)
+        y[i] = std::max(y[i], y[i - 1] + gap);
+    if (!y.empty() && y.back() > lowest) {
+        y.back() = lowest;
+        for (std::size_t i = y.size() - 1; i-- > 0;)
+            y[i] = std::min(y[i], y[i + 1] - gap);
+    }
+}
+
+void DrawOutsideRange(Canvas& canvas, const Projection& projection, const std::vector<PagePoint>& area)
+{
+    canvas.Polygon(area, Brush{kOutsideColour}, std::nullopt);
+    canvas.Polygon(PathThrough(projection, RangeBorder()), Brush{},
+                   Pen{kBorderColour, 0.6, true});
+}
+
+namespace {
+
+// The isotherms' labels on the salinity-XNaCl diagram: in one column,
+// inside every isotherm's XNaCl range (the -35 isotherm ends at XNaCl 0.21)
+// and clear of the left axis.
+constexpr double kIsothermLabelX = 0.13;
+
+}  // namespace
+
+void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace place)
+{
+    const std::vector<Isotherm> isotherms = TernaryIsotherms();
+    for (const Isotherm& iso : isotherms)
+        canvas.Polyline(PathThrough(projection, iso.points), Pen{kIsothermColour, 0.5});
+    for (const Isotherm& iso : isotherms) {
+        const double x = place == LabelPlace::Column
+                             ? kIsothermLabelX
+                             : iso.points.front().xNaCl +
+                                   0.35 * (iso.points.back().xNaCl - iso.points.front().xNaCl);
+        DrawLabel(canvas, projection.Map(PointAtX(iso.points, x)),
+                  {TemperatureText(iso.tmIce) + " " + kDegreesC, kCurveLabelPt, Anchor::Middle,
+                   Across::Middle, kLabelColour, false, true});
+    }
+}
+
+void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, bool labelAbove,
+                  const std::string& label)
+{
+    const std::vector<DataPoint> cotectic = CotecticCurve();
+    canvas.Polyline(PathThrough(projection, cotectic), Pen{kCurveColour, 1.0});
+    const PagePoint a = projection.Map(PointAtX(cotectic, labelX - 0.04));
+    const PagePoint b = projection.Map(PointAtX(cotectic, labelX + 0.04));
+    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+    DrawTurnedLabel(canvas, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}, (b.x - a.x) / length,
+                    (b.y - a.y) / length,
+                    {label, kCurveLabelPt, Anchor::Middle, labelAbove ? Across::Bottom : Across::Top,
+                     kCurveColour});
+}
+
+}  // namespace quenwell::diagram

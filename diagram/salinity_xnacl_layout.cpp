@@ -1,0 +1,109 @@
+// Salinity against XNaCl: the ternary branch's isotherms and cotectic, the
+// NaCl-H2O side with its ice-melting temperatures, the equations' range and
+// the inclusions.
+#include <optional>
+#include <vector>
+
+#include "core/number_text.h"
+#include "diagram/layout.h"
+#include "diagram/layout_parts.h"
+#include "diagram/style.h"
+#include "diagram/text.h"
+
+namespace quenwell::diagram {
+namespace {
+
+// The cotectic's label, where the curve is nearly straight.
+constexpr double kCotecticLabelX = 0.74;
+
+}  // namespace
+
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, double pageHeight)
+{
+    const double left = 36.0;
+    const double top = 21.0;
+    const double bottom = pageHeight - 27.0;
+    // Right of the frame: the NaCl-H2O temperatures and their title.
+    const double sideMargin = 33.0;
+    double right = kPageWidthPt - sideMargin;
+
+    // The legend goes into the top right of the frame, above the cotectic
+    // and its label, where no inclusion can fall; when it is too tall for
+    // that, the frame makes room for it beside the page's right edge.
+    const double legendTop = top + 3.0 + LineHeight(kCurveLabelPt);
+    std::optional<Legend> legend;
+    PagePoint legendAt{};
+    if (data.grouped()) {
+        legend = MakeLegend(data, bottom - top - 4.0);
+        const double legendLeft = right - 2.0 - legend->width;
+        const XNaClSalinityProjection full({left, top, right - left, bottom - top});
+        const double xAtLegend = (legendLeft - left) / (right - left);
+        const double cotecticY =
+            full.Map({xAtLegend, PointAtX(CotecticCurve(), xAtLegend).salinity + 2.0}).y;
+        if (legendTop + legend->height + 2.0 <= cotecticY) {
+            legendAt = {legendLeft, legendTop};
+        } else {
+            right -= legend->width + 4.0;
+            legendAt = {kPageWidthPt - 2.0 - legend->width, top};
+        }
+    }
+
+    const PageRect frame{left, top, right - left, bottom - top};
+    const XNaClSalinityProjection projection(frame);
+
+    DrawOutsideRange(canvas, projection, Corners(frame));
+    DrawIsotherms(canvas, projection, LabelPlace::Column);
+    DrawCotectic(canvas, projection, kCotecticLabelX, true, "ice + hydrohalite cotectic");
+
+    // The NaCl-H2O side is the frame's right edge, with its ice-melting
+    // temperatures marked outside it.
+    canvas.Polyline(PathThrough(projection, NaClH2OSide()), Pen{kCurveColour, 1.2});
+    const std::vector<SideMark> marks = NaClH2OSideMarks();
+    std::vector<double> labelY;  // from the top: the highest salinity first
+    for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+        labelY.push_back(projection.Map(it->point).y);
+    SpreadLabels(labelY, LineHeight(kCurveLabelPt) * 0.85, bottom);
+    for (std::size_t i = 0; i < marks.size(); ++i) {
+        const PagePoint at = projection.Map(marks[i].point);
+        canvas.Line(at, {at.x + 2.5, at.y}, Pen{kCurveColour, 0.6});
+        DrawLabel(canvas, {right + 3.5, labelY[marks.size() - 1 - i]},
+                  {TemperatureText(marks[i].tmIce), kCurveLabelPt, Anchor::Start, Across::Middle,
+                   kCurveColour});
+    }
+    DrawTurnedLabel(canvas, {right + sideMargin - 3.0, projection.Map({1.0, 11.5}).y}, 0.0, 1.0,
+                    {std::string("NaCl\u2013H\u2082O: Tm-ice (") + kDegreesC + ")", kCurveLabelPt,
+                     Anchor::Middle, Across::Top, kCurveColour});
+
+    DrawLabel(canvas, {right - 2.0, top + 2.0},
+              {"outside the equations' range", kCurveLabelPt, Anchor::End, Across::Top, kLabelColour});
+
+    // Axes: ticks outside the frame.
+    const Pen axis{0x000000, 0.6};
+    canvas.Polygon(Corners(frame), std::nullopt, axis);
+    for (int i = 0; i <= 10; ++i) {
+        const double x = projection.Map({i / 10.0, 0.0}).x;
+        const bool major = i % 2 == 0;
+        canvas.Line({x, bottom}, {x, bottom + (major ? 2.5 : 1.5)}, axis);
+        if (major)
+            DrawLabel(canvas, {x, bottom + 3.0},
+                      {FormatFixed(i / 10.0, 1), kTickPt, Anchor::Middle, Across::Top});
+    }
+    for (int s = 0; s <= 35; s += 5) {
+        const double y = projection.Map({0.0, static_cast<double>(s)}).y;
+        canvas.Line({left - 2.5, y}, {left, y}, axis);
+        DrawLabel(canvas, {left - 3.5, y}, {std::to_string(s), kTickPt, Anchor::End});
+    }
+    DrawXNaClTitle(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)}, kAxisTitlePt,
+                   " = NaCl/(NaCl+CaCl\u2082), mass ratio");
+    DrawTurnedLabel(canvas, {left - 7.0 - TextWidth("35", kTickPt), (top + bottom) / 2.0}, 0.0, -1.0,
+                    {"Salinity (wt.% NaCl+CaCl\u2082)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
+
+    const PageRect pointArea = Grown(frame, 4.0);
+    canvas.PushClip(pointArea);
+    DrawPoints(canvas, data, XNaClSalinityShapes(projection), pointArea);
+    canvas.PopClip();
+    if (legend)
+        DrawLegend(canvas, *legend, legendAt);
+}
+
+}  // namespace quenwell::diagram
