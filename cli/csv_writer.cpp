@@ -42,12 +42,14 @@ Status CsvWriter::Flush()
         const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
         if (n >= 0)
             done += static_cast<std::size_t>(n);
-        else if (errno != EINTR)
+        else if (errno != EINTR) {
+            errorNumber_ = errno;
             error_ = std::strerror(errno);
+        }
     }
     buffer_.clear();
     if (!error_.empty())
-        return Error{error_};
+        return Error{error_, 0, errorNumber_};
     return Ok();
 }
 

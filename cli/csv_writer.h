@@ -32,6 +32,7 @@ private:
     bool firstInRecord_ = true;
     std::string buffer_;
     std::string error_;
+    int errorNumber_ = 0;
 };
 
 }  // namespace quenwell::cli

@@ -29,9 +29,9 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright @ONLY CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
-Comment: The programs are linked dynamically against Qt 6 (LGPL-3.0-only)
- and libcsv (LGPL-2.1-or-later), which this package depends on and does not
- contain; see THIRD-PARTY-NOTICES.md.
+Comment: The programs are linked dynamically against Qt 6 (LGPL-3.0-only),
+ which this package depends on and does not contain; see
+ THIRD-PARTY-NOTICES.md.
 
 Files: *
 Copyright: ${_quenwell_holder}

@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-10}
 build=build-fuzz
-targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table)
+targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table fuzz_csv)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
@@ -19,7 +19,7 @@ for target in "${targets[@]}"; do
   seeds=()
   [ -d "fuzz/seeds/$target" ] && seeds=("$PWD/fuzz/seeds/$target")
   max_len=256
-  [ "$target" = fuzz_table ] && max_len=2048  # whole tables, not single numbers
+  case $target in fuzz_table | fuzz_csv) max_len=2048 ;; esac  # whole tables, not single numbers
   echo "== $target: ${seconds}s"
   (cd "$build" && "./fuzz/$target" -max_total_time="$seconds" -max_len="$max_len" -print_final_stats=1 \
       "corpus-$target" "${seeds[@]}" 2>&1 | grep -E 'stat::number_of_executed_units|Done|ERROR|invariant' || true)

@@ -894,3 +894,30 @@ TEST_F(Batch, RunningOnItsOwnOutputGivesTheSameTable)
 }
 
 }  // namespace
+
+// Standard output's reader going away (quenwell-batch ... | head) ends the
+// run quietly, as a SIGPIPE ends cat: no message, the status of that signal,
+// no file of the run left behind.
+TEST_F(Batch, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    std::string table = "Tm-HH,Tm-ice\n";
+    for (int i = 0; i < 100000; ++i)  // far more than a pipe holds
+        table += "-30,-10\n";
+    WriteFile(Path("in.csv"), table);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {"in.csv", "--summary", "summary.csv"},
+                                   "/dev/null", scratch_.path(), [&] {
+                                       dup2(pipeFds[1], 1);
+                                       close(pipeFds[0]);
+                                       close(pipeFds[1]);
+                                   });
+    close(pipeFds[1]);
+    char first[64];
+    EXPECT_GT(read(pipeFds[0], first, sizeof first), 0);  // the run has begun writing
+    close(pipeFds[0]);
+    const Result r = run.Wait();
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv"}));
+}
