@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -15,22 +16,39 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
     : fd_(fd), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
 {
-    buffer_.reserve(2 * kFlushBytes);
+    Grow(2 * kFlushBytes);
+}
+
+void CsvWriter::Grow(std::size_t size)
+{
+    const std::size_t capacity = std::max(2 * capacity_, size_ + size);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0)
+        std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void CsvWriter::Cell(std::string_view text)
 {
+    char* out = Reserve(1 + csv::MaxWrittenSize(text.size()));
     if (!firstInRecord_)
-        buffer_ += delimiter_;
+        *out++ = delimiter_;
     firstInRecord_ = false;
-    csv::AppendCell(buffer_, text, delimiter_);
+    size_ = static_cast<std::size_t>(csv::WriteCell(out, text, delimiter_) - buffer_.get());
+}
+
+void CsvWriter::Raw(std::string_view bytes)
+{
+    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+    size_ += bytes.size();
 }
 
 Status CsvWriter::EndRecord()
 {
-    buffer_ += lineEnd_;
+    Raw(lineEnd_);
     firstInRecord_ = true;
-    if (buffer_.size() >= kFlushBytes || !error_.empty())
+    if (size_ >= kFlushBytes || !error_.empty())
         return Flush();
     return Ok();
 }
@@ -38,8 +56,8 @@ Status CsvWriter::EndRecord()
 Status CsvWriter::Flush()
 {
     std::size_t done = 0;
-    while (error_.empty() && done < buffer_.size()) {
-        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_.empty() && done < size_) {
+        const ssize_t n = write(fd_, buffer_.get() + done, size_ - done);
         if (n >= 0)
             done += static_cast<std::size_t>(n);
         else if (errno != EINTR) {
@@ -47,7 +65,7 @@ Status CsvWriter::Flush()
             error_ = std::strerror(errno);
         }
     }
-    buffer_.clear();
+    size_ = 0;
     if (!error_.empty())
         return Error{error_, 0, errorNumber_};
     return Ok();

@@ -2,6 +2,8 @@
 // writer (csv/writer.h): quoted only where they must be.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,7 +19,7 @@ public:
 
     void Cell(std::string_view text) override;
     /// Bytes written as they are, outside any field (a byte-order mark).
-    void Raw(std::string_view bytes) { buffer_.append(bytes); }
+    void Raw(std::string_view bytes);
     /// Ends the record; writes out the buffer when it is full. After a write
     /// error, this and every later call return that error.
     Status EndRecord();
@@ -26,11 +28,21 @@ public:
     Status Flush();
 
 private:
+    /// Room for `size` more bytes in the buffer.
+    char* Reserve(std::size_t size)
+    {
+        if (capacity_ - size_ < size)
+            Grow(size);
+        return buffer_.get() + size_;
+    }
+    void Grow(std::size_t size);
+
     int fd_;
     char delimiter_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
     bool firstInRecord_ = true;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0, capacity_ = 0;
     std::string error_;
     int errorNumber_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "csv/parser.h"
 
+#include "csv/scan.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -12,31 +14,6 @@ constexpr std::size_t kHeaderScan = 1 << 16;  // the most gathered to find the h
 constexpr std::string_view kMark = "\xEF\xBB\xBF";
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
-
-// The first of the delimiter, a quote, CR or LF in [s, e), or e: eight bytes
-// at a time where the machine allows it.
-const char* FindSpecial(const char* s, const char* e, char delimiter)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const std::uint64_t d = kOnes * static_cast<unsigned char>(delimiter);
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    while (e - s >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s, 8);
-        // The lowest flagged byte is exact (the borrow runs upward only).
-        const std::uint64_t found = zeroBytes(w ^ d) | zeroBytes(w ^ (kOnes * '"')) |
-                                    zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w ^ (kOnes * '\r'));
-        if (found != 0)
-            return s + (__builtin_ctzll(found) >> 3);
-        s += 8;
-    }
-#endif
-    while (s < e && *s != delimiter && *s != '"' && !IsLineEnd(*s))
-        ++s;
-    return s;
-}
 
 // Line ends in [s, e): CRLF is one, and a CR last in the range is one.
 long CountLineEnds(const char* s, const char* e)
@@ -354,7 +331,7 @@ Parser::Parse Parser::ParseRecord(Record& record)
             Fail(ErrorKind::kMalformedQuote, line);
             return Parse::kError;
         }
-        const char* s = FindSpecial(p, e, d);
+        const char* s = detail::FindSpecial(p, e, d);
         if (s == e && !finished_) {
             if (tooLong(static_cast<std::size_t>(e - p) + cellCost)) {
                 Fail(ErrorKind::kRecordTooLong, recordLine);

@@ -2,6 +2,7 @@
 // holds the delimiter, a quote or a line break), with its quotes doubled.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@ namespace quenwell::csv {
 
 /// Whether `cell` must be quoted to be read back as one cell.
 bool NeedsQuotes(std::string_view cell, char delimiter);
+
+/// The most bytes WriteCell writes for a cell of `size` bytes.
+constexpr std::size_t MaxWrittenSize(std::size_t size) { return 2 * size + 2; }
+
+/// Writes `cell` at `out`, which has room for MaxWrittenSize bytes, quoted
+/// only when it must be; returns the end of what it wrote.
+char* WriteCell(char* out, std::string_view cell, char delimiter);
 
 /// Appends `cell` to `out`, quoted only when it must be. The delimiter
 /// before it, if any, is the caller's.
