@@ -239,6 +239,9 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
     box.setTextFormat(Qt::PlainText);
+    // Qt's message box is an alert; its description is what a screen
+    // reader reads out with it.
+    box.setAccessibleDescription(box.text());
     box.setIcon(QIconFor(type));
     const std::vector<BoxButton> buttons = ButtonsFor(type);
     // The dialogs' font and plain buttons, as in every other window of the

@@ -48,6 +48,9 @@ public:
     const DialogTemplate& Template() const { return m_template; }
     CWnd* Control(int id) const;
     int IdOf(const QWidget* widget) const;
+    /// A control's text was set: the control a static names, and an alert's
+    /// text, follow it.
+    void ControlTextChanged(const QWidget* control);
     /// The tab stops (visible, enabled, WS_TABSTOP) in template order.
     std::vector<QWidget*> TabStops() const;
     void FocusFirstTabStop();
@@ -88,7 +91,10 @@ private:
         DWORD style;
         QWidget* widget;
         std::unique_ptr<CWnd> wnd;
+        QWidget* labels = nullptr;  // a text static: the control it names
     };
+    void NameFromLabel(const ControlEntry& label);
+    void DescribeAlert();
     CDialog& m_dialog;
     const DialogTemplate& m_template;
     std::vector<ControlEntry> m_controls;
@@ -162,6 +168,10 @@ void RunModalLoop(testing::ModalWindow& view, const std::function<bool()>& isOpe
 
 /// Sends a key press and release to `target`.
 void SendKey(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers);
+
+/// Makes the windows built from templates dialogs to assistive technology,
+/// or alerts when their template says so (idempotent).
+void InstallAccessibleFactory();
 
 /// Registers the layer's own strings (idempotent).
 void RegisterLayerStrings();

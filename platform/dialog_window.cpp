@@ -5,6 +5,7 @@
 #include <new>
 
 #include <QAbstractNativeEventFilter>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QCloseEvent>
@@ -132,6 +133,7 @@ Qt::WindowFlags FlagsFor(DWORD style, DWORD exStyle)
 DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate)
     : QWidget(nullptr, FlagsFor(dialogTemplate.style, dialogTemplate.exStyle)), m_dialog(dialog), m_template(dialogTemplate)
 {
+    InstallAccessibleFactory();  // before anything asks what this window is
     setAttribute(Qt::WA_DeleteOnClose, false);
     setWindowTitle(QString::fromStdString(dialogTemplate.caption));
     const QFont font = DialogFontFor(dialogTemplate.font);
@@ -173,6 +175,47 @@ DialogWindow::DialogWindow(CDialog& dialog, const DialogTemplate& dialogTemplate
         }
         m_controls.push_back(ControlEntry{item.id, item.style, widget, std::move(wnd)});
     }
+
+    // A control without text of its own is named by the static just before
+    // it in the template; a static with an icon names nothing.
+    for (std::size_t i = 1; i < m_controls.size(); ++i) {
+        const DialogItemTemplate& item = dialogTemplate.items[i];
+        const DialogItemTemplate& before = dialogTemplate.items[i - 1];
+        const bool unlabelled = item.controlClass == ControlClass::Edit ||
+                                (item.controlClass == ControlClass::Button && item.text.empty());
+        if (unlabelled && before.controlClass == ControlClass::Static &&
+            (before.style & SS_TYPEMASK) != SS_ICON) {
+            m_controls[i - 1].labels = m_controls[i].widget;
+            NameFromLabel(m_controls[i - 1]);
+        }
+    }
+    if (dialogTemplate.alert)
+        DescribeAlert();
+}
+
+void DialogWindow::NameFromLabel(const ControlEntry& label)
+{
+    if (auto* text = qobject_cast<QLabel*>(label.widget); text && label.labels)
+        label.labels->setAccessibleName(text->text());
+}
+
+void DialogWindow::DescribeAlert()
+{
+    // What an alert says: its static texts, in template order.
+    QStringList texts;
+    for (const ControlEntry& entry : m_controls)
+        if (auto* label = qobject_cast<QLabel*>(entry.widget); label && !label->text().isEmpty())
+            texts.append(label->text());
+    setAccessibleDescription(texts.join(QLatin1Char('\n')));
+}
+
+void DialogWindow::ControlTextChanged(const QWidget* control)
+{
+    for (const ControlEntry& entry : m_controls)
+        if (entry.widget == control)
+            NameFromLabel(entry);
+    if (m_template.alert)
+        DescribeAlert();
 }
 
 DialogWindow::~DialogWindow()
@@ -355,6 +398,10 @@ void DialogWindow::ShowModal(QWidget* owner)
     // and Esc keep reaching it, under any window manager or none.
     setWindowModality(Qt::ApplicationModal);
     show();
+    if (m_template.alert) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
     ActivateWindow(this);
 }
 

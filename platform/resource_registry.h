@@ -67,7 +67,10 @@ struct DialogFont {
 };
 
 /// A dialog template: caption, styles, font, client size in dialog units and
-/// the controls, whose order is the tab order.
+/// the controls, whose order is the tab order. The order also names the
+/// controls for assistive technology: a control without text of its own (an
+/// edit, a button without a caption) takes the text of the static just
+/// before it, as shown (its "&" marks gone).
 struct DialogTemplate {
     UINT id = 0;
     std::string caption;  ///< UTF-8
@@ -78,6 +81,9 @@ struct DialogTemplate {
     int cx = 0;  ///< client width in dialog units
     int cy = 0;  ///< client height in dialog units
     DWORD helpId = 0;
+    /// Announced to assistive technology as an alert, its static texts read
+    /// out as it opens (a warning); otherwise the window is a dialog.
+    bool alert = false;
     DialogFont font;
     std::vector<DialogItemTemplate> items;
 };

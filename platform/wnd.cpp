@@ -114,6 +114,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETTEXT: {
         const char* text = reinterpret_cast<const char*>(lParam);
         SetTextOf(m_hWnd, QString::fromUtf8(text ? text : ""));
+        if (window && !isDialog)
+            window->ControlTextChanged(m_hWnd);
         return TRUE;
     }
     case WM_GETTEXTLENGTH:

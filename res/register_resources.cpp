@@ -146,6 +146,7 @@ DialogTemplate WarningTemplate(const WarningLayout& w)
     t.id = WarningTemplateOf(w.rule);
     t.caption = "Warning";
     t.style = kDialogFrame;  // 0x80C800C0
+    t.alert = true;  // its text is read out as it opens
     t.cx = 186;
     t.cy = w.height;
     t.font = platform::DialogFont{8, "MS Sans Serif", 0, false};

@@ -25,6 +25,7 @@ test_packages=(
   libcsv-dev  # an independent CSV reader for the differential fuzz target only
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
+  at-spi2-core python3-pyatspi
   python3 python3-pandas python3-numpy
   chromium
 )

@@ -16,6 +16,8 @@ namespace wintest {
 constexpr UINT kFormDialog = 9001;   // OK, Cancel, Apply, two fields, a static
 constexpr UINT kPlainDialog = 9002;  // one OK button
 constexpr UINT kNoMenuDialog = 9003; // like kPlainDialog without a system menu
+constexpr UINT kLabelledDialog = 9004; // controls named by the statics before them
+constexpr UINT kAlertDialog = 9005;  // an alert: OK and two statics
 constexpr UINT kMissingDialog = 9099;
 
 // Controls of kFormDialog, in template (tab) order.
@@ -23,6 +25,21 @@ constexpr int kApply = 3;
 constexpr int kFirstField = 1101;
 constexpr int kSecondField = 1102;
 constexpr int kLabel = 1103;
+
+// Controls of kLabelledDialog, in template order: each static names the
+// control after it, when that control has no text of its own.
+constexpr int kNameLabel = 2001;        // "&Name"
+constexpr int kNameField = 2002;
+constexpr int kFishLabel = 2003;        // "Fish && &Chips"
+constexpr int kReadOnlyField = 2004;    // ES_READONLY
+constexpr int kGoButton = 2005;         // "&Go"
+constexpr int kFieldAfterButton = 2006;
+constexpr int kNoPrefixLabel = 2007;    // "R&D", SS_NOPREFIX
+constexpr int kBlankButton = 2008;      // no caption
+constexpr int kIconStatic = 2009;       // SS_ICON
+constexpr int kFieldAfterIcon = 2010;
+// Controls of kAlertDialog.
+constexpr int kAlertSecondLine = 2011;
 
 /// Registers the test templates (idempotent) and a test application title.
 void RegisterTestResources();
