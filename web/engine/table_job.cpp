@@ -49,8 +49,16 @@ private:
 };
 
 struct Job {
-    std::string_view input;
-    std::size_t fed = 0;  // bytes of input handed to the reader
+    std::string_view input;  // the whole input, unless it comes in slices
+    bool slices = false;     // the input comes through qw_table_prepare and _commit
+    std::size_t inputSize = 0;
+    std::size_t fed = 0;  // bytes of `input` handed to the reader
+    // The options, for the header
+    int delimiter = 0, digits = 2;
+    std::optional<double> sigma;
+    std::string groupName;
+    quenwell::table::SummaryRequest request;
+    bool headerRead = false;
     std::optional<quenwell::csv::Parser> reader;
     Record header, row;
     quenwell::table::TableLayout layout;
@@ -101,23 +109,28 @@ void PutRow(std::string& out, std::uint32_t line, std::uint32_t flags, const Rec
     }
 }
 
-// The next record of the job's input, fed to the reader a slice at a time;
-// false at the end, or on an error, which Fail records.
+// The next record of the job's input: the whole input is fed to the reader
+// a slice at a time; input in slices is fed by the caller. On an error,
+// Fail records it.
 constexpr std::size_t kSliceBytes = 1 << 20;
 
-bool NextRecord(Job& job, Record& record)
+enum class Read { kRecord, kEnd, kFailed, kNeedInput };
+
+Read NextRecord(Job& job, Record& record)
 {
     quenwell::csv::Parser& reader = *job.reader;
     while (true) {
         switch (reader.Next(record)) {
         case quenwell::csv::Parser::Step::kRecord:
-            return true;
+            return Read::kRecord;
         case quenwell::csv::Parser::Step::kEnd:
-            return false;
+            return Read::kEnd;
         case quenwell::csv::Parser::Step::kError:
             Fail(quenwell::csv::Describe(reader.error()), reader.error().line);
-            return false;
+            return Read::kFailed;
         case quenwell::csv::Parser::Step::kNeedInput:
+            if (job.slices)
+                return Read::kNeedInput;
             if (job.fed == job.input.size()) {
                 reader.Finish();
             } else {
@@ -130,11 +143,90 @@ bool NextRecord(Job& job, Record& record)
     }
 }
 
+// Reads the header and sets the table up: 0, 1 on an error (Fail says
+// which) or 3 when more input is needed first.
+int ReadHeader(Job& job)
+{
+    const quenwell::csv::Parser& reader = *job.reader;
+    switch (NextRecord(job, job.header)) {
+    case Read::kRecord:
+        break;
+    case Read::kEnd:
+        return Fail("the input is empty: no header line", 1);
+    case Read::kFailed:
+        return 1;
+    case Read::kNeedInput:
+        return 3;
+    }
+    job.headerRead = true;
+    const quenwell::table::ColumnSearch search =
+        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
+    if (!search.columns) {
+        std::string message = search.error;
+        if (job.delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    }
+    const std::string& groupName = job.groupName;
+    if (!groupName.empty()) {
+        const quenwell::table::GroupSearch found =
+            quenwell::table::FindGroupColumn(job.header, groupName);
+        if (!found.column)
+            return Fail(found.error, job.header.line());
+        job.groupColumn = found.column;
+    }
+    if (!groupName.empty())
+        job.request.groupColumn = groupName;
+    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
+        job.header, job.request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
+    if (!summary.summarizer)
+        return Fail(summary.error, job.header.line());
+    job.summarizer = std::move(summary.summarizer);
+    quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
+        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+        job.sigma, job.digits);
+    job.layout = setup.layout;
+    job.format = std::move(setup.format);
+    job.plot.emplace("", job.groupColumn ? groupName : std::string());
+    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
+        job.hasTh = true;
+        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
+    }
+
+    // Room for the whole output at once: growing a string of tens of
+    // megabytes copies it each time. Each line gains its result cells; a
+    // table in slices is taken to have a line per 24 bytes.
+    std::size_t lines = 1;
+    if (job.slices) {
+        lines += job.inputSize / 24;
+    } else {
+        const char* const input = job.input.data();
+        const std::size_t inputSize = job.input.size();
+        for (const char* p = input; (p = static_cast<const char*>(
+                                         std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
+             ++p)
+            ++lines;
+    }
+    job.output.reserve(job.inputSize + lines * (job.sigma ? 72 + 2 * job.digits : 40 + 4 * job.digits) + 4096);
+    job.rowStarts.reserve(lines);
+    job.rowLines.reserve(lines);
+    if (reader.hadByteOrderMark())
+        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
 
-/// Starts a table: `input` (kept by the caller until qw_table_close),
+/// Starts a table: `input` (kept by the caller until qw_table_close), or
+/// null for input that comes in slices (qw_table_prepare, qw_table_commit,
+/// qw_table_finish, as qw_table_step asks for them) of `inputSize` bytes in
+/// all;
 /// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
 /// (empty for none), `group` a column name (empty for none), `consistency`
 /// the widths a consistent group keeps to, QUANTITY=WIDTH separated by
@@ -147,7 +239,10 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     delete g_job;
     g_job = new Job;
     Job& job = *g_job;
-    job.input = std::string_view(input, inputSize);
+    job.slices = input == nullptr;
+    job.inputSize = inputSize;
+    if (input != nullptr)
+        job.input = std::string_view(input, inputSize);
 
     const std::string_view sigmaText(sigma, sigmaSize);
     std::optional<double> sigmaValue;
@@ -183,76 +278,47 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         at = end + 1;
     }
 
+    job.delimiter = delimiter;
+    job.digits = digits;
+    job.sigma = sigmaValue;
+    job.groupName = std::string(group, groupSize);
+    job.request = std::move(request);
     job.reader.emplace(static_cast<char>(delimiter));
-    const quenwell::csv::Parser& reader = *job.reader;
-    if (!NextRecord(job, job.header)) {
-        if (reader.error().kind == quenwell::csv::ErrorKind::kNone)
-            return Fail("the input is empty: no header line", 1);
-        return 1;
-    }
-    const quenwell::table::ColumnSearch search =
-        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
-    if (!search.columns) {
-        std::string message = search.error;
-        if (delimiter == 0)
-            message += std::string(" (the header was read as ") +
-                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
-        return Fail(message, job.header.line());
-    }
-    const std::string_view groupName(group, groupSize);
-    if (!groupName.empty()) {
-        const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName);
-        if (!found.column)
-            return Fail(found.error, job.header.line());
-        job.groupColumn = found.column;
-    }
-    if (!groupName.empty())
-        request.groupColumn = std::string(groupName);
-    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
-    if (!summary.summarizer)
-        return Fail(summary.error, job.header.line());
-    job.summarizer = std::move(summary.summarizer);
-    quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
-        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
-        sigmaValue, digits);
-    job.layout = setup.layout;
-    job.format = std::move(setup.format);
-    job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
-    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
-        job.hasTh = true;
-        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
-    }
-
-    // Room for the whole output at once: growing a string of tens of
-    // megabytes copies it each time. Each line gains its result cells.
-    std::size_t lines = 1;
-    for (const char* p = input; (p = static_cast<const char*>(
-                                     std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
-         ++p)
-        ++lines;
-    job.output.reserve(inputSize + lines * (sigmaValue ? 72 + 2 * digits : 40 + 4 * digits) + 4096);
-    job.rowStarts.reserve(lines);
-    job.rowLines.reserve(lines);
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
-    return 0;
+    if (job.slices)
+        return 0;  // the header comes with the first step
+    return ReadHeader(job) == 0 ? 0 : 1;
 }
 
+/// Room for `size` more bytes of input in slices, to be filled and then
+/// committed; valid until the next call.
+char* qw_table_prepare(std::size_t size) { return g_job->reader->Prepare(size); }
+void qw_table_commit(std::size_t size) { g_job->reader->Commit(size); }
+/// The input in slices has ended.
+void qw_table_finish() { g_job->reader->Finish(); }
+
 /// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
-/// end, 2 on a reading error (qw_table_message says which).
+/// end, 2 on an error (qw_table_message says which), 3 when the input in
+/// slices must go on first.
 int qw_table_step(int rows)
 {
     Job& job = *g_job;
+    if (!job.headerRead) {
+        if (const int header = ReadHeader(job); header != 0)
+            return header == 3 ? 3 : 2;
+    }
     const quenwell::csv::Parser& reader = *job.reader;
     CsvOut out(job.output, reader.delimiter());
     for (int n = 0; n < rows; ++n) {
-        if (!NextRecord(job, job.row))
-            return reader.error().kind == quenwell::csv::ErrorKind::kNone ? 1 : 2;
+        switch (NextRecord(job, job.row)) {
+        case Read::kRecord:
+            break;
+        case Read::kEnd:
+            return 1;
+        case Read::kFailed:
+            return 2;
+        case Read::kNeedInput:
+            return 3;
+        }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
         job.summarizer->AddRow(job.row, result);
