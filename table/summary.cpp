@@ -83,14 +83,14 @@ bool IsThName(std::string_view cell)
 }
 
 SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryRequest& request,
-                                      bool decimalComma)
+                                      bool decimalComma, const ChoiceNames& names)
 {
     SummarizerSearch r;
     Summarizer s;
     s.decimalComma_ = decimalComma;
     s.groupHeader_ = kNoGroupHeader;
     if (request.groupColumn) {
-        const GroupSearch group = FindGroupColumn(header, *request.groupColumn);
+        const GroupSearch group = FindGroupColumn(header, *request.groupColumn, names);
         if (!group.column) {
             r.error = group.error;
             return r;
@@ -120,7 +120,7 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     };
     if (!request.statColumns.empty()) {
         for (const std::string& name : request.statColumns) {
-            const std::string shown = "--stat " + Quoted(name);
+            const std::string shown = std::string(names.stat) + " " + Quoted(name);
             const ColumnMatch m = FindColumn(header, name);
             if (m.outcome == ColumnMatch::Missing)
                 r.error = shown + ": the header has no such column";
@@ -141,7 +141,7 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
-            r.error = "--consistency " + Quoted(w.quantity) +
+            r.error = std::string(names.consistency) + " " + Quoted(w.quantity) +
                       ": the summary has no such quantity (it has ";
             for (std::size_t i = 0; i < s.names_.size(); ++i)
                 r.error += (i ? ", " : "") + s.names_[i];

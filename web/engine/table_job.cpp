@@ -116,6 +116,11 @@ constexpr std::size_t kSliceBytes = 1 << 20;
 
 enum class Read { kRecord, kEnd, kFailed, kNeedInput };
 
+// The page's choices as its labels name them; the temperature columns are
+// found by their names only.
+constexpr quenwell::table::ChoiceNames kPageNames{nullptr, nullptr, "Group column", "Statistics",
+                                                  "Consistency"};
+
 Read NextRecord(Job& job, Record& record)
 {
     quenwell::csv::Parser& reader = *job.reader;
@@ -160,7 +165,7 @@ int ReadHeader(Job& job)
     }
     job.headerRead = true;
     const quenwell::table::ColumnSearch search =
-        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt);
+        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt, kPageNames);
     if (!search.columns) {
         std::string message = search.error;
         if (job.delimiter == 0)
@@ -171,7 +176,7 @@ int ReadHeader(Job& job)
     const std::string& groupName = job.groupName;
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName);
+            quenwell::table::FindGroupColumn(job.header, groupName, kPageNames);
         if (!found.column)
             return Fail(found.error, job.header.line());
         job.groupColumn = found.column;
@@ -179,7 +184,8 @@ int ReadHeader(Job& job)
     if (!groupName.empty())
         job.request.groupColumn = groupName;
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, job.request, quenwell::table::DecimalCommaByDefault(reader.delimiter()));
+        job.header, job.request, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+        kPageNames);
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
