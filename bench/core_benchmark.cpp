@@ -1,5 +1,5 @@
-// ns per call of the two equations and of the whole Calculate step, from
-// field texts to output texts.
+// ns per call of the two equations, of the whole Calculate step, from
+// field texts to output texts, and of the reverse step (Reverse).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include "core/composition.h"
 #include "core/detail/number_text_detail.h"
 #include "core/number_text.h"
+#include "core/reverse.h"
 
 namespace {
 
@@ -40,6 +41,35 @@ void BM_Calculate(benchmark::State& state)
         state.SkipWithError("Calculate no longer gives the expected texts");
 }
 BENCHMARK(BM_Calculate)->DenseRange(0, 4);
+
+// The reverse step on each piece: the composition moves a little every call,
+// so that no result is found again in the equations' memory of recent
+// arguments, as in a table of measured compositions.
+void BM_Reverse(benchmark::State& state)
+{
+    struct Composition {
+        const char* label;
+        double xNaCl, salinity;
+        bool found;
+    };
+    static constexpr Composition kCompositions[] = {
+        {"ternary", 0.5, 20.0, true},
+        {"NaCl-H2O", 1.0, 10.0, true},
+        {"cotectic", 0.1, 29.0, true},
+        {"no answer", 0.01, 5.0, false},
+    };
+    const Composition& c = kCompositions[state.range(0)];
+    state.SetLabel(c.label);
+    double step = 0.0;
+    for (auto _ : state) {
+        const double x = c.xNaCl == 1.0 ? 1.0 : c.xNaCl - step;  // 1 is NaCl-H2O only
+        benchmark::DoNotOptimize(quenwell::Reverse(x, c.salinity + step));
+        step = step < 1e-3 ? step + 1e-9 : 0.0;
+    }
+    if (quenwell::Reverse(c.xNaCl, c.salinity).found() != c.found)
+        state.SkipWithError("Reverse no longer answers as expected");
+}
+BENCHMARK(BM_Reverse)->DenseRange(0, 3);
 
 void BM_ComputeXNaCl(benchmark::State& state)
 {

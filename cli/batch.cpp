@@ -146,23 +146,34 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report(read ? Error{"the input is empty: no header line", 1} : read.error());
         return kFailed;
     }
-    const table::ColumnSearch search =
-        table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
-    if (!search.columns) {
+    const bool decimalComma =
+        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
+    std::optional<table::TableSetup> found;
+    std::string missing;
+    if (options.reverse) {
+        const table::CompositionSearch search = table::FindCompositionColumns(header);
+        if (search.columns)
+            found = table::SetUpReverseTable(header, *search.columns, decimalComma, options.digits);
+        missing = search.error;
+    } else {
+        const table::ColumnSearch search =
+            table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
+        if (search.columns)
+            found = table::SetUpTable(header, *search.columns, decimalComma, options.sigma,
+                                      options.digits);
+        missing = search.error;
+    }
+    if (!found) {
         // A detected delimiter may be the wrong guess (a header with as many
         // commas as semicolons); say which one was used.
-        std::string message = search.error;
         if (!options.delimiter)
-            message += std::string(" (the header was read as ") +
+            missing += std::string(" (the header was read as ") +
                        table::DelimiterName(reader.delimiter()) +
                        "-separated; --delimiter sets another)";
-        report({message, header.line()});
+        report({missing, header.line()});
         return kFailed;
     }
-    const table::TableSetup setup = table::SetUpTable(
-        header, *search.columns,
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter())),
-        options.sigma, options.digits);
+    const table::TableSetup& setup = *found;
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),

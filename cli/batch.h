@@ -6,6 +6,9 @@
 //           -> table::RowCells -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
 //
+// With --reverse the header is searched for the composition columns instead
+// (table::FindCompositionColumns) and the rows give their temperatures.
+//
 // Everything about the table itself (columns, cells, results, their texts)
 // is the table library's; this file opens the streams and moves the rows.
 // Rows that cannot be computed are reported on standard error as

@@ -153,6 +153,10 @@ const OptionSpec kOptions[] = {
          return Ok();
      }},
     {"consistency", 0, true, SetConsistency},
+    {"reverse", 0, false, [](Options& o, std::string_view) {
+         o.reverse = true;
+         return Ok();
+     }},
     {"help", 'h', false, [](Options& o, std::string_view) {
          o.help = true;
          return Ok();
@@ -264,6 +268,17 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (options.reverse) {
+        const char* stray = options.hhColumn    ? "--hh"
+                            : options.iceColumn ? "--ice"
+                            : options.sigma     ? "--sigma"
+                            : options.plot      ? "--plot"
+                            : options.summary   ? "--summary"
+                                                : nullptr;
+        if (stray)
+            return Error{std::string(stray) + " does not apply to --reverse, which reads "
+                         "compositions and writes temperatures"};
+    }
     if (!options.plot) {
         const char* stray = options.plotType ? "--plot-type"
                             : options.plotSize ? "--plot-size"
@@ -365,6 +380,8 @@ Options:
                         add a column Consistent: yes when the group's w90 of
                         each named QUANTITY (repeatable) is at most WIDTH, no
                         when not, too few under 3 computed rows or values
+      --reverse         the other way round: read compositions and append the
+                        temperatures that give them (see below)
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
@@ -372,6 +389,20 @@ Temperature cells are read strictly: one number, blanks around it allowed.
 A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
+
+With --reverse, each row's composition is read from the columns
+XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns
+are appended, the temperatures with --digits decimals:
+  Tm-HH, Tm-ice  degrees C from which the calculation gives the composition
+  Branch         ternary, NaCl-H2O or cotectic
+  Warning        why a row has none: XNaCl below about 0.052 (Tm-HH under
+                 -52) or above 1; a salinity below the ternary's 0.000793 at
+                 Tm-ice 0, above what Tm-ice from Tm-HH to 0 gives, or in a
+                 gap between the ternary (or NaCl-H2O) and the cotectic.
+Where the ternary and the cotectic point (Tm-ice = Tm-HH) give one
+composition, the ternary answer is written; XNaCl = 1 gives Tm-HH = -21.2.
+Running quenwell-batch on the output gives the composition back (to the
+digits the composition was given in, when --digits is two more than those).
 
 Exit status: 0 when every row was computed, 1 when any row was rejected,
 2 for a usage or input/output error (no output file is left behind).

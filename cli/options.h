@@ -29,6 +29,7 @@ struct Options {
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
     std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
     std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
+    bool reverse = false;                   ///< --reverse: compositions in, temperatures out
     bool help = false;
     bool version = false;
 };

@@ -116,6 +116,32 @@ ColumnSearch FindTemperatureColumns(const Record& header,
     return r;
 }
 
+CompositionSearch FindCompositionColumns(const Record& header)
+{
+    constexpr const char* kPairs[2][2] = {{kXNaClColumn, kSalinityColumn},
+                                          {kNaClColumn, kCaCl2Column}};
+    CompositionSearch r;
+    for (int pair = 0; pair < 2; ++pair) {
+        const ColumnMatch a = FindColumn(header, kPairs[pair][0]);
+        const ColumnMatch b = FindColumn(header, kPairs[pair][1]);
+        if (a.outcome == ColumnMatch::Missing || b.outcome == ColumnMatch::Missing)
+            continue;
+        for (const ColumnMatch* m : {&a, &b}) {
+            if (m->outcome == ColumnMatch::Several) {
+                r.error = "columns " + std::to_string(m->index + 1) + " and " +
+                          std::to_string(m->other + 1) + " are both named " +
+                          Quoted(kPairs[pair][m == &a ? 0 : 1]);
+                return r;
+            }
+        }
+        r.columns = CompositionColumns{pair == 1, a.index, b.index};
+        return r;
+    }
+    r.error = std::string("no ") + kXNaClColumn + " and " + kSalinityColumn +
+              " columns in the header, nor " + kNaClColumn + " and " + kCaCl2Column;
+    return r;
+}
+
 GroupSearch FindGroupColumn(const Record& header, std::string_view name, const ChoiceNames& names)
 {
     GroupSearch r;

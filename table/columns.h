@@ -64,6 +64,32 @@ ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& iceName,
                                     const ChoiceNames& names = {});
 
+/// The names of the composition columns, written once: the results of a
+/// table of temperatures are written under them (output.h), and a reverse
+/// table is read from them.
+inline constexpr const char* kXNaClColumn = "XNaCl";
+inline constexpr const char* kSalinityColumn = "Salinity_wt%";
+inline constexpr const char* kNaClColumn = "NaCl_wt%";
+inline constexpr const char* kCaCl2Column = "CaCl2_wt%";
+
+/// The composition columns a reverse table is read from: XNaCl and
+/// Salinity_wt%, or else NaCl_wt% and CaCl2_wt% (the salts, wt.%).
+struct CompositionColumns {
+    bool salts = false;      ///< the second pair
+    std::size_t first = 0;   ///< XNaCl, or NaCl_wt%
+    std::size_t second = 0;  ///< Salinity_wt%, or CaCl2_wt%
+};
+
+struct CompositionSearch {
+    std::optional<CompositionColumns> columns;
+    std::string error;  ///< why the columns were not found
+};
+
+/// Finds the composition columns by their names (see FindColumn): XNaCl and
+/// Salinity_wt% when the header has both, else NaCl_wt% and CaCl2_wt%. A
+/// name of the pair in use that matches more than one column is an error.
+CompositionSearch FindCompositionColumns(const Record& header);
+
 /// Finds the group column (see FindColumn); the error names the choice.
 struct GroupSearch {
     std::optional<std::size_t> column;

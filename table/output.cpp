@@ -41,13 +41,19 @@ namespace {
 
 constexpr int kResultCount = static_cast<int>(std::size(kResultColumns));
 
+constexpr int kReverseCount = static_cast<int>(std::size(kReverseColumns));
+
 int ResultColumnCount(const ResultFormat& format)
 {
+    if (format.reverse)
+        return kReverseCount;
     return kResultCount + (format.sigma ? static_cast<int>(std::size(kSdColumns)) : 0);
 }
 
-const char* ResultColumnName(int k)
+const char* ResultColumnName(const ResultFormat& format, int k)
 {
+    if (format.reverse)
+        return kReverseColumns[k];
     return k < kResultCount ? kResultColumns[k] : kSdColumns[k - kResultCount];
 }
 
@@ -61,9 +67,29 @@ unsigned PresentResults(const ResultFormat& format)
     return present;
 }
 
-// Writes result column k of a row.
-void ResultCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
+// Writes column k of a reverse table's results: the temperatures found.
+void ReverseCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
 {
+    if (!r.computed()) {
+        out.Cell(k == kReverseCount - 1 ? std::string_view(r.reason) : "");
+        return;
+    }
+    switch (k) {
+    case 0: number(r.tmHH); break;
+    case 1: number(r.tmIce); break;
+    case 2: out.Cell(BranchName(r.branch)); break;
+    default: out.Cell(""); break;
+    }
+}
+
+// Writes result column k of a row.
+void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCells& number,
+                CellSink& out)
+{
+    if (format.reverse) {
+        ReverseCell(k, r, number, out);
+        return;
+    }
     const bool sd = k >= kResultCount;
     if (!r.computed() || (sd && !r.sd)) {
         out.Cell(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
@@ -98,12 +124,26 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
     return t;
 }
 
+TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
+                             bool decimalComma, int digits)
+{
+    TableSetup t;
+    t.layout.width = header.size();
+    t.layout.composition = columns;
+    t.layout.decimalComma = decimalComma;
+    t.format.digits = digits;
+    t.format.decimalComma = decimalComma;
+    t.format.reverse = true;
+    PlaceResults(header, t.format);
+    return t;
+}
+
 void PlaceResults(const Record& header, ResultFormat& format)
 {
     format.inPlace.assign(header.size(), -1);
     for (int k = 0; k < ResultColumnCount(format); ++k) {
         for (std::size_t i = 0; i < header.size(); ++i) {
-            if (header[i] == ResultColumnName(k)) {
+            if (header[i] == ResultColumnName(format, k)) {
                 format.inPlace[i] = k;
                 break;
             }
@@ -118,7 +158,7 @@ void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out
     const unsigned present = PresentResults(format);
     for (int k = 0; k < ResultColumnCount(format); ++k)
         if ((present & (1u << k)) == 0)
-            out.Cell(ResultColumnName(k));
+            out.Cell(ResultColumnName(format, k));
 }
 
 void RowCells(const Record& row, std::size_t width, const RowResult& r,
@@ -129,14 +169,14 @@ void RowCells(const Record& row, std::size_t width, const RowResult& r,
     for (std::size_t i = 0; i < width; ++i) {
         const int k = i < inPlace.size() ? inPlace[i] : -1;
         if (k >= 0)
-            ResultCell(k, r, number, out);
+            ResultCell(format, k, r, number, out);
         else
             out.Cell(i < row.size() ? row[i] : std::string_view());
     }
     const unsigned present = PresentResults(format);
     for (int k = 0; k < ResultColumnCount(format); ++k)
         if ((present & (1u << k)) == 0)
-            ResultCell(k, r, number, out);
+            ResultCell(format, k, r, number, out);
     for (std::size_t i = width; i < row.size(); ++i)
         out.Cell(row[i]);
 }

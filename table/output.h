@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/columns.h"
 #include "table/record.h"
 #include "table/row.h"
 
@@ -17,9 +18,11 @@ namespace quenwell::table {
 
 /// The names of the appended columns, in order; the sd columns only with a
 /// sigma.
-inline constexpr const char* kResultColumns[] = {"XNaCl",    "Salinity_wt%", "NaCl_wt%",
-                                                 "CaCl2_wt%", "Branch",      "Warning"};
+inline constexpr const char* kResultColumns[] = {kXNaClColumn, kSalinityColumn, kNaClColumn,
+                                                 kCaCl2Column, "Branch",        "Warning"};
 inline constexpr const char* kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
+/// The names of the columns a reverse table appends, in order.
+inline constexpr const char* kReverseColumns[] = {"Tm-HH", "Tm-ice", "Branch", "Warning"};
 
 /// Appends a number as a result cell shows it: FormatFixed(value, digits),
 /// with a decimal comma in place of the point when `decimalComma`.
@@ -38,9 +41,11 @@ struct ResultFormat {
     bool decimalComma = false;  ///< "-21,2" rather than "-21.2"
     bool sigma = false;         ///< append XNaCl_sd and Salinity_sd
     /// For each header column, the result column it already is (an index
-    /// into kResultColumns, then kSdColumns), or -1; set by PlaceResults.
+    /// into kResultColumns, then kSdColumns, or into kReverseColumns), or
+    /// -1; set by PlaceResults.
     /// Empty: every result column is appended.
     std::vector<int> inPlace;
+    bool reverse = false;  ///< a reverse table: the columns are kReverseColumns
 };
 
 /// Finds the result columns the header already has, by their exact names (a
@@ -61,6 +66,12 @@ struct TableSetup {
 /// table.
 TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, bool decimalComma,
                       std::optional<double> sigma, int digits);
+
+/// Sets a reverse table up (compositions in, temperatures out) as SetUpTable
+/// sets up a table of temperatures; a header that already has the reverse
+/// columns (Tm-HH, Tm-ice, Branch, Warning) gets its results in them.
+TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
+                             bool decimalComma, int digits);
 
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.

@@ -5,6 +5,7 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "core/reverse.h"
 
 namespace quenwell::table {
 namespace {
@@ -186,6 +187,33 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     return r;
 }
 
+RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,
+                             bool decimalComma)
+{
+    RowResult r;
+    const std::optional<double> first =
+        ReadCell(firstCell, decimalComma, salts ? kNaClColumn : kXNaClColumn, r.reason);
+    const std::optional<double> second =
+        ReadCell(secondCell, decimalComma, salts ? kCaCl2Column : kSalinityColumn, r.reason);
+    if (!first || !second) {
+        r.status = RowStatus::Unreadable;
+        return r;
+    }
+    const Reversal found = salts ? ReverseSalts(*first, *second) : Reverse(*first, *second);
+    r.salinity = salts ? *first + *second : *second;
+    r.xNaCl = !salts ? *first : r.salinity > 0.0 ? *first / r.salinity : 0.0;
+    if (!found.found()) {
+        r.status = RowStatus::Rejected;
+        r.reason = ReasonText(found.reason);
+        return r;
+    }
+    r.status = RowStatus::Computed;
+    r.tmHH = found.tmHH;
+    r.tmIce = found.tmIce;
+    r.branch = found.branch;
+    return r;
+}
+
 RowResult EvaluateRow(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
@@ -195,6 +223,8 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
                    std::to_string(layout.width);
         return r;
     }
+    if (const std::optional<CompositionColumns>& c = layout.composition)
+        return EvaluateReverseRow(row[c->first], row[c->second], c->salts, layout.decimalComma);
     return EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
                        layout.sigma);
 }

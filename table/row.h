@@ -57,10 +57,21 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
                       std::optional<double> sigma);
 
+/// Finds the temperatures of a row of a reverse table from its two
+/// composition cells, read as ReadTemperature reads a cell: XNaCl and the
+/// salinity, or NaCl and CaCl2 (wt.%) when `salts`. Computed rows have
+/// tmHH, tmIce and the branch; Rejected rows (no temperatures) the reason.
+/// xNaCl and salinity are the composition read.
+RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,
+                             bool decimalComma);
+
 /// How the rows of one table are read, settled once its header is known.
 struct TableLayout {
     std::size_t width = 0;        ///< cells in the header
     TemperatureColumns columns;
+    /// Set for a reverse table: the rows are compositions, and the results
+    /// their temperatures; `columns` and `sigma` are not used then.
+    std::optional<CompositionColumns> composition;
     bool decimalComma = false;
     std::optional<double> sigma;  ///< degrees C
 };

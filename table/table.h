@@ -15,6 +15,10 @@
 //                             final text, for any CSV writer that quotes them
 //                          -> or straight to a consumer of numbers (a
 //                             diagram's points, statistics per group)
+//   a reverse table        -> FindCompositionColumns, SetUpReverseTable: the
+//                             rows are compositions, EvaluateRow finds their
+//                             temperatures (core/reverse.h), RowCells writes
+//                             Tm-HH, Tm-ice, Branch and Warning
 //   rows and RowResults    -> Summarizer (summary.h): per-group statistics
 //                             (statistics.h) -> SummaryCells / SummaryText
 #pragma once

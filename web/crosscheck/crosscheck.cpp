@@ -8,7 +8,8 @@
 // rules, the lenient and strict values as bits, the unrounded results and a
 // random value formatted with a random number of decimals, %g texts, and
 // the output cells the table library makes of the same two texts as a row
-// (random digits, decimal comma and sigma).
+// (random digits, decimal comma and sigma), and the reverse step's answer
+// for the composition (or, after a failed rule, for a random one) as bits.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 
 #include "core/calculate.h"
 #include "core/number_text.h"
+#include "core/reverse.h"
 #include "table/table.h"
 
 namespace {
@@ -182,6 +184,16 @@ int main(int argc, char** argv)
         cells.line = &line;
         quenwell::table::RowCells(row, layout.width, quenwell::table::EvaluateRow(row, layout),
                                   format, cells);
+
+        const double x = c.accepted() ? c.xNaCl : r.Below(1001) / 1000.0;
+        const double s = c.accepted() ? c.salinity : r.Below(3301) / 100.0;
+        const quenwell::Reversal back = quenwell::Reverse(x, s);
+        line += '|';
+        line += std::to_string(static_cast<int>(back.reason));
+        line += '|';
+        AppendBits(line, back.tmHH);
+        line += '|';
+        AppendBits(line, back.tmIce);
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }

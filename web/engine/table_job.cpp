@@ -59,6 +59,7 @@ struct Job {
     std::string groupName;
     quenwell::table::SummaryRequest request;
     bool headerRead = false;
+    bool reverse = false;  // compositions in, temperatures out
     std::optional<quenwell::csv::Parser> reader;
     Record header, row;
     quenwell::table::TableLayout layout;
@@ -164,6 +165,29 @@ int ReadHeader(Job& job)
         return 3;
     }
     job.headerRead = true;
+    if (job.reverse) {
+        const quenwell::table::CompositionSearch search =
+            quenwell::table::FindCompositionColumns(job.header);
+        if (!search.columns) {
+            std::string message = search.error;
+            if (job.delimiter == 0)
+                message += std::string(" (the header was read as ") +
+                           quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+            return Fail(message, job.header.line());
+        }
+        quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
+            job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+            job.digits);
+        job.layout = setup.layout;
+        job.format = std::move(setup.format);
+        job.output.reserve(job.inputSize + job.inputSize / 2 + 4096);
+        if (reader.hadByteOrderMark())
+            job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+        CsvOut out(job.output, reader.delimiter());
+        quenwell::table::HeaderCells(job.header, job.format, out);
+        out.EndRecord(reader.crlf());
+        return 0;
+    }
     const quenwell::table::ColumnSearch search =
         quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt, kPageNames);
     if (!search.columns) {
@@ -302,6 +326,30 @@ void qw_table_commit(std::size_t size) { g_job->reader->Commit(size); }
 /// The input in slices has ended.
 void qw_table_finish() { g_job->reader->Finish(); }
 
+/// Starts a reverse table, as quenwell-batch --reverse reads it: its
+/// compositions (XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt%) in, the
+/// temperatures out; no diagram and no summary. The input as for
+/// qw_table_open; returns as qw_table_open.
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
+{
+    delete g_job;
+    g_job = new Job;
+    Job& job = *g_job;
+    job.reverse = true;
+    job.slices = input == nullptr;
+    job.inputSize = inputSize;
+    if (input != nullptr)
+        job.input = std::string_view(input, inputSize);
+    if (digits < 0 || digits > 17)
+        return Fail("Digits must be a whole number from 0 to 17", 0);
+    job.delimiter = delimiter;
+    job.digits = digits;
+    job.reader.emplace(static_cast<char>(delimiter));
+    if (job.slices)
+        return 0;  // the header comes with the first step
+    return ReadHeader(job) == 0 ? 0 : 1;
+}
+
 /// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
 /// end, 2 on an error (qw_table_message says which), 3 when the input in
 /// slices must go on first.
@@ -327,12 +375,18 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        job.summarizer->AddRow(job.row, result);
+        if (job.summarizer)
+            job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (result.computed()) {
+        if (!job.plot) {
+            if (!result.computed()) {
+                ++job.rejected;
+                line |= kRejectedBit;
+            }
+        } else if (result.computed()) {
             const double xSd = result.sd ? result.sd->xNaCl : std::numeric_limits<double>::quiet_NaN();
             const double sSd = result.sd ? result.sd->salinity : std::numeric_limits<double>::quiet_NaN();
             std::string_view group;
@@ -368,6 +422,8 @@ std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
+    if (!job.plot)
+        return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
     return job.svg.c_str();
@@ -379,6 +435,8 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
 const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
+    if (!job.plot)
+        return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = job.hasTh
                   ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
@@ -391,7 +449,7 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 /// the layout of qw_table_page, the header first). Made once.
 static void Summarize(Job& job)
 {
-    if (job.summarized)
+    if (job.summarized || !job.summarizer)
         return;
     job.summarized = true;
     quenwell::table::SummaryFormat format;

@@ -10,6 +10,7 @@ extern "C" {
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
+int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
 char* qw_table_prepare(std::size_t size);
 void qw_table_commit(std::size_t size);
 void qw_table_finish();

@@ -26,6 +26,7 @@
     const m = event.data;
     if (m.kind === 'ready') {
       $('calculate').disabled = false;
+      $('find-temperatures').disabled = false;
       document.body.dataset.ready = 'true';
       return;
     }
@@ -69,6 +70,21 @@
     if (answer.warnings.length > 0) showWarnings(answer.warnings);
   });
 
+  // ---- From a composition -----------------------------------------------
+
+  $('reverse-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if ($('find-temperatures').disabled) return;
+    const answer = await ask({ kind: 'reverse', xNaCl: $('target-xnacl').value,
+                               salinity: $('target-salinity').value });
+    $('found-tm-hh').value = answer.tmHH;
+    $('found-tm-ice').value = answer.tmIce;
+    $('found-branch').value = answer.branch;
+    $('reverse-reason').textContent = answer.reason;
+    $('reverse-reason').hidden = answer.reason === '';
+    document.body.dataset.reverse = answer.reason === '' ? 'found' : 'none';
+  });
+
   // ---- Table ------------------------------------------------------------
 
   let table = null;       // {blob, name, delimiter} of the table last given
@@ -89,7 +105,7 @@
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-             consistency: $('consistency').value };
+             consistency: $('consistency').value, reverse: $('reverse-table').checked };
   }
 
   function clearResults() {
@@ -150,16 +166,18 @@
       computed.toLocaleString('en') + ' computed, ' + answer.rejected.toLocaleString('en') +
       ' not computed (marked, with the reason under Warning)';
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
-    svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
-    $('diagram').src = svgUrl;
-    summaryUrl = URL.createObjectURL(new Blob([answer.summaryCsv], { type: 'text/csv' }));
-    showSummary(answer.summary);
-    if (answer.thSvg) {
-      thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
-      $('th-diagram').src = thSvgUrl;
-      $('th-diagram-area').hidden = false;
+    if (!chosen.reverse) {
+      svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
+      $('diagram').src = svgUrl;
+      summaryUrl = URL.createObjectURL(new Blob([answer.summaryCsv], { type: 'text/csv' }));
+      showSummary(answer.summary);
+      if (answer.thSvg) {
+        thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
+        $('th-diagram').src = thSvgUrl;
+        $('th-diagram-area').hidden = false;
+      }
+      $('diagram-section').hidden = false;
     }
-    $('diagram-section').hidden = false;
     $('results').hidden = false;
     await showPage(0);
     if (thisRun === run) document.body.dataset.table = 'done';
@@ -296,7 +314,7 @@
     compute();
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table']) $(id).addEventListener('change', () => compute());
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

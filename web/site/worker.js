@@ -1,6 +1,6 @@
 // The page's worker: runs the engine (QuenwellEngine, the core compiled to
 // WebAssembly, prepended to this file by the build) off the main thread.
-// Messages in: {id, kind: 'calc' | 'table' | 'page', ...}; out: the answer
+// Messages in: {id, kind: 'calc' | 'reverse' | 'table' | 'page', ...}; out: the answer
 // with the same id, and {kind: 'progress'} while a table is computed.
 'use strict';
 
@@ -24,6 +24,13 @@ function withText(texts, use) {
   } finally {
     pointers.forEach((p) => engine._free(p));
   }
+}
+
+function reverse(message) {
+  const answer = withText([message.xNaCl, message.salinity], ([x, s], [xSize, sSize]) =>
+    engine.UTF8ToString(engine._qw_reverse(x, xSize, s, sSize)));
+  const lines = answer.split('\n');
+  return { tmHH: lines[0], tmIce: lines[1], branch: lines[2], reason: lines[3] || '' };
 }
 
 function calculate(message) {
@@ -62,10 +69,12 @@ const SLICE_BYTES = 1 << 22;
 async function computeTable(message) {
   engine._qw_table_close();
   const blob = message.blob;
-  const opened = withText([message.sigma, message.group, message.consistency || ''],
-    ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-      engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
-                            sigma, sigmaSize, group, groupSize, widths, widthsSize));
+  const opened = message.reverse
+    ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
+    : withText([message.sigma, message.group, message.consistency || ''],
+      ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
+        engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
+                              sigma, sigmaSize, group, groupSize, widths, widthsSize));
   const failure = () => ({
     ok: false,
     line: engine._qw_table_error_line(),
@@ -100,15 +109,17 @@ async function computeTable(message) {
   }
   const out = engine._qw_table_output();
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
-  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
-  const [svg, thSvg] = withText([message.name || ''], ([name], [nameSize]) => [
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
+  // reverse table has no diagram and no summary.
+  const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
     engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
     engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
   ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
-  const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
-    .map((row) => row.cells);
+  const summary = message.reverse ? null
+    : readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
+      .map((row) => row.cells);
   return {
     ok: true,
     rows: engine._qw_table_rows(),
@@ -138,6 +149,7 @@ async function handle(message) {
   let answer;
   try {
     if (message.kind === 'calc') answer = calculate(message);
+    else if (message.kind === 'reverse') answer = reverse(message);
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
