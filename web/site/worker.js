@@ -93,8 +93,10 @@ async function computeTable(message) {
       } else {
         const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
         if (slice.length === 0) throw new Error('the file could not be read to its end');
-        // HEAPU8 after prepare: the engine's memory may have grown.
-        engine.HEAPU8.set(slice, engine._qw_table_prepare(slice.length));
+        // HEAPU8 only after prepare: the engine's memory may have grown,
+        // and a view taken before would be of the old memory.
+        const room = engine._qw_table_prepare(slice.length);
+        engine.HEAPU8.set(slice, room);
         engine._qw_table_commit(slice.length);
         at += slice.length;
       }

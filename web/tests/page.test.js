@@ -351,6 +351,19 @@ test('table: the corpus through "Open a table" gives quenwell-batch\'s bytes and
   await closePage(page);
 });
 
+test('table: a file read in many slices, the engine\'s memory growing, gives quenwell-batch\'s bytes', async () => {
+  // Larger than several of the worker's slices, with records across their ends.
+  const input = path.join(scratch, 'slices.csv');
+  const lines = ['Sample,Tm-HH,Tm-ice,Note'];
+  for (let i = 0; i < 400000; ++i) {
+    lines.push('S' + i + ',-' + (22 + i % 30) + '.' + (i % 10) + ',-' + (1 + i % 20) + ',"n' + i + '\n, ""q"""');
+  }
+  fs.writeFileSync(input, lines.join('\n') + '\n');
+  const page = await openPage();
+  await checkTable(page, input, 'slices.csv', await openTable(page, input), runBatch(input));
+  await closePage(page);
+});
+
 test('table: "Paste a table" reads tab-separated cells as quenwell-batch --delimiter tab', async () => {
   const page = await openPage();
   const pasted = [
