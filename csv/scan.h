@@ -2,6 +2,7 @@
 // writer (not part of the library's interface).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -30,6 +31,30 @@ inline const char* FindSpecial(const char* s, const char* e, char delimiter)
     while (s < e && *s != delimiter && *s != '"' && *s != '\n' && *s != '\r')
         ++s;
     return s;
+}
+
+/// Copies `size` bytes from `from` to `to` (not overlapping): short cells
+/// without a call.
+inline void CopyBytes(char* to, const char* from, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + size - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + size - 8, &b, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + size - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + size - 4, &b, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size);
+    }
 }
 
 }  // namespace quenwell::csv::detail

@@ -18,8 +18,7 @@ char* WriteCell(char* out, std::string_view cell, char delimiter)
     const char* const e = s + cell.size();
     const char* special = detail::FindSpecial(s, e, delimiter);
     if (special == e) {
-        if (!cell.empty())
-            std::memcpy(out, s, cell.size());
+        detail::CopyBytes(out, s, cell.size());
         return out + cell.size();
     }
     *out++ = '"';
