@@ -6,8 +6,10 @@
 #   cd build && cpack -G DEB                     # quenwell_<version>_<arch>.deb
 #
 # Into the documentation folder (share/doc/quenwell) go the copyright file in
-# Debian's machine-readable format, with the licence text taken from LICENSE;
-# changelog.gz, built from CHANGELOG.md; and THIRD-PARTY-NOTICES.md.
+# Debian's machine-readable format, with the licence text taken from LICENSE
+# and the third-party code compiled in (as THIRD-PARTY-NOTICES.md lists it);
+# changelog.gz, built from CHANGELOG.md; and THIRD-PARTY-NOTICES.md, whose
+# completeness tests/package/third_party_notices_check.cmake checks.
 
 set(CPACK_PACKAGE_NAME quenwell)
 set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
@@ -29,13 +31,25 @@ file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/package/copyright @ONLY CONTENT
 "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/
 Upstream-Name: ${PROJECT_NAME}
 Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
-Comment: The programs are linked dynamically against Qt 6 (LGPL-3.0-only),
- which this package depends on and does not contain; see
- THIRD-PARTY-NOTICES.md.
+Comment: The programs contain code of {fmt} (Copyright (c) 2012 - present,
+ Victor Zverovich; Expat) and fast_float (Copyright (c) 2021 The fast_float
+ authors; Expat or Apache-2.0, taken as Expat), compiled in from their
+ headers, and are linked dynamically against Qt 6 (LGPL-3.0-only), which
+ this package depends on and does not contain; see THIRD-PARTY-NOTICES.md.
 
 Files: *
 Copyright: ${_quenwell_holder}
 License: Expat
+
+Files: core/pow.cpp
+Copyright: 2018, Arm Limited
+License: Expat
+Comment: The pow of Arm's optimized routines.
+
+Files: core/hypot.cpp
+Copyright: 2005-2020 Rich Felker, et al.
+License: Expat
+Comment: After musl's hypot.
 
 License: Expat
  ${_quenwell_license}

@@ -100,7 +100,7 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast
 
 /// The help engine: for HELP_CONTEXT, opens lpszHelp with the desktop's
 /// handler for its type when the file exists; returns FALSE when it does not
-/// exist or cannot be opened. Replaceable in tests (platform/testing.h).
+/// exist or cannot be opened. Replaceable in tests (platform/test_hooks.h).
 BOOL WinHelp(HWND hWndMain, LPCTSTR lpszHelp, UINT uCommand, UINT_PTR dwData);
 
 /// The process entry: creates the Qt application when none exists yet,

@@ -15,7 +15,7 @@
 
 #include "platform/dialog.h"
 #include "platform/resource_registry.h"
-#include "platform/testing.h"
+#include "platform/test_hooks.h"
 
 class QPainter;
 class QMenu;

@@ -2,11 +2,6 @@
 
 #include <deque>
 
-#include <QEventLoop>
-#include <QMetaObject>
-
-#include "platform/detail.h"
-
 namespace platform::testing {
 
 struct ModalScript::State {
@@ -15,9 +10,6 @@ struct ModalScript::State {
 };
 
 namespace {
-
-ModalScript::State* g_script = nullptr;
-HelpEngine g_helpEngine;
 
 std::string Describe(const ModalWindow& window, const char* what)
 {
@@ -36,17 +28,37 @@ std::string Describe(const ModalWindow& window, const char* what)
     return text;
 }
 
+ModalScript::State* g_active = nullptr;
+
 }  // namespace
 
 ModalScript::ModalScript() : m_state(std::make_unique<State>())
 {
-    g_script = m_state.get();
+    State* script = m_state.get();
+    g_active = script;
+    SetModalHook([script](ModalWindow& view, const std::function<bool()>& isOpen,
+                          const std::function<void()>& dismiss) {
+        if (script->handlers.empty()) {
+            script->unexpected.push_back(Describe(view, "unanswered"));
+            dismiss();
+            return;
+        }
+        ModalHandler handler = std::move(script->handlers.front());
+        script->handlers.pop_front();
+        handler(view);
+        if (isOpen()) {
+            script->unexpected.push_back(Describe(view, "left open"));
+            dismiss();
+        }
+    });
 }
 
 ModalScript::~ModalScript()
 {
-    if (g_script == m_state.get())
-        g_script = nullptr;
+    if (g_active == m_state.get()) {
+        g_active = nullptr;
+        SetModalHook({});
+    }
 }
 
 ModalScript& ModalScript::Then(ModalHandler handler)
@@ -65,53 +77,4 @@ const std::vector<std::string>& ModalScript::Unexpected() const
     return m_state->unexpected;
 }
 
-HelpEngine SetHelpEngine(HelpEngine engine)
-{
-    HelpEngine previous = std::move(g_helpEngine);
-    g_helpEngine = std::move(engine);
-    return previous;
-}
-
-BOOL CallReplacedHelpEngine(const HelpCall& call, bool& replaced)
-{
-    replaced = static_cast<bool>(g_helpEngine);
-    return replaced ? g_helpEngine(call) : FALSE;
-}
-
 }  // namespace platform::testing
-
-namespace platform {
-
-void RunModalLoop(testing::ModalWindow& view, const std::function<bool()>& isOpen,
-                  const std::function<void()>& dismiss, QEventLoop& loop)
-{
-    if (!isOpen())
-        return;
-    if (testing::ModalScript::State* script = testing::g_script) {
-        // Handed over from inside the loop, once the window is up and
-        // everything queued before it has been delivered.
-        QMetaObject::invokeMethod(
-            &loop,
-            [&view, &isOpen, &dismiss, script] {
-                if (testing::g_script != script)
-                    return;
-                if (script->handlers.empty()) {
-                    script->unexpected.push_back(testing::Describe(view, "unanswered"));
-                    dismiss();
-                    return;
-                }
-                testing::ModalHandler handler = std::move(script->handlers.front());
-                script->handlers.pop_front();
-                handler(view);
-                if (isOpen()) {
-                    script->unexpected.push_back(testing::Describe(view, "left open"));
-                    dismiss();
-                }
-            },
-            Qt::QueuedConnection);
-    }
-    while (isOpen())
-        loop.exec();
-}
-
-}  // namespace platform

@@ -1,6 +1,8 @@
-// The test seam: lets a test observe every modal window as it opens (a
-// dialog, a message box or a system menu) and answer it, so nested modal
-// sequences run without a display and without timers.
+// The test driver: lets a test or a tool observe every modal window as it
+// opens (a dialog, a message box or a system menu) and answer it, so nested
+// modal sequences run without a display and without timers. A library of its
+// own (quenwell::platform_testing) on the layer's hooks
+// (platform/test_hooks.h); the programs do not link it.
 //
 // A ModalScript holds a queue of handlers. Each modal window, once shown
 // and inside its own event loop, is handed to the next handler. The handler
@@ -30,67 +32,13 @@
 #include <string>
 #include <vector>
 
-#include <Qt>
-
-#include "platform/types.h"
-#include "platform/wnd.h"
-
-class QWidget;
-class CDialog;
+#include "platform/test_hooks.h"
 
 namespace platform::testing {
 
-enum class ModalKind { Dialog, MessageBox, SystemMenu };
-
-/// What a test sees of one modal window, and how it answers it.
-class ModalWindow {
-public:
-    virtual ~ModalWindow() = default;
-
-    virtual ModalKind Kind() const = 0;
-    /// Dialogs: the template ID; 0 otherwise.
-    virtual UINT TemplateId() const = 0;
-    /// Dialogs: the CDialog; nullptr otherwise.
-    virtual CDialog* Dialog() const = 0;
-    /// Message boxes: the message; empty otherwise.
-    virtual std::string Text() const = 0;
-    /// The window title (dialog caption or message-box caption).
-    virtual std::string Caption() const = 0;
-    /// Message boxes: the MB_ICON* shown (0 for none).
-    virtual UINT Icon() const = 0;
-    /// Message boxes: the MB_* type (MB_OK, MB_YESNO...).
-    virtual UINT BoxType() const = 0;
-    /// The owner's widget (nullptr for a window without owner).
-    virtual QWidget* Owner() const = 0;
-    /// System menus: the items shown, in order.
-    virtual std::vector<platform::MenuItem> MenuItems() const = 0;
-    /// The window's own widget (the QMenu for a system menu).
-    virtual QWidget* Widget() const = 0;
-    /// The text of a control (dialogs) by ID.
-    virtual std::string ControlText(int id) const = 0;
-    /// The ID of the control holding the focus; 0 when none of this window's.
-    virtual int FocusId() const = 0;
-
-    /// Sets a control's text as if typed.
-    virtual void SetText(int id, const std::string& text) = 0;
-    /// Clicks a push button (dialogs and message boxes: IDOK, IDYES...).
-    virtual void PressButton(int id) = 0;
-    /// A key press and release at the focus (or at the window when nothing
-    /// of it has the focus).
-    virtual void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) = 0;
-    void Enter() { PressKey(Qt::Key_Return); }
-    void Escape() { PressKey(Qt::Key_Escape); }
-    /// The close box (a close request from the window manager).
-    virtual void Close() = 0;
-    /// System menus: chooses the item with that command ID.
-    virtual void ChooseMenuItem(UINT id) = 0;
-    /// Gives a control the focus.
-    virtual void Focus(int id) = 0;
-};
-
 using ModalHandler = std::function<void(ModalWindow&)>;
 
-/// Installs the seam for its lifetime.
+/// Installs itself as the layer's modal hook for its lifetime.
 class ModalScript {
 public:
     ModalScript();
@@ -106,22 +54,10 @@ public:
     /// and template ID, text or caption.
     const std::vector<std::string>& Unexpected() const;
 
-    struct State;  ///< opaque; the layer's modal loops read it
+    struct State;
 
 private:
     std::unique_ptr<State> m_state;
 };
-
-/// The help engine's call, as the layer made it.
-struct HelpCall {
-    HWND mainWindow;
-    std::string helpFile;
-    UINT command;
-    UINT_PTR data;
-};
-using HelpEngine = std::function<BOOL(const HelpCall&)>;
-/// Replaces the help engine behind WinHelp; an empty engine restores the
-/// real one. Returns the previous replacement (empty when none).
-HelpEngine SetHelpEngine(HelpEngine engine);
 
 }  // namespace platform::testing

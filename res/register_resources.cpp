@@ -77,11 +77,10 @@ DialogTemplate CalculatorTemplate()
         Item(ControlClass::Button, IDOK, "Calculate", 162, 97, 50, 14,
              kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),
         Item(ControlClass::Static, IDC_STATIC, kDescription, 7, 13, 379, 10, text),
-        // 26 units high, not 18: two lines were enough for the narrow bitmap
-        // face these templates were first drawn with, but in every sans-serif
-        // face of a Linux desktop the text wraps to three lines, and 18 units
-        // cut off the last one ("wt.%."). The taller static still ends above
-        // the "Input" and "Output" labels (y 62).
+        // 26 units high: in every sans-serif face of a Linux desktop the
+        // text wraps to three lines, and a two-line static (18 units) would
+        // cut off the last one ("wt.%."). It still ends above the "Input"
+        // and "Output" labels (y 62).
         Item(ControlClass::Static, IDC_STATIC, kGuidance, 7, 28, 379, 26, text),
         Item(ControlClass::Static, IDC_STATIC, kReference, 7, 153, 379, 30, text),
         Item(ControlClass::Static, IDC_STATIC, "Input", 74, 62, 29, 10, kChild | SS_CENTER | WS_GROUP),
@@ -140,23 +139,21 @@ constexpr WarningLayout kWarnings[] = {
 
 DialogTemplate WarningTemplate(const WarningLayout& w)
 {
-    // Template language English (Canada), 0x1009; the layer keeps no
-    // language per template.
     DialogTemplate t;
     t.id = WarningTemplateOf(w.rule);
     t.caption = "Warning";
-    t.style = kDialogFrame;  // 0x80C800C0
+    t.style = kDialogFrame;
     t.alert = true;  // its text is read out as it opens
     t.cx = 186;
     t.cy = w.height;
     t.font = platform::DialogFont{8, "MS Sans Serif", 0, false};
     t.items = {
         Item(ControlClass::Button, IDOK, "OK", 129, 7, 50, 14,
-             kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),  // 0x50010001
+             kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),
         Item(ControlClass::Button, IDCANCEL, "Cancel", 129, 24, 50, 14,
-             kChild | WS_TABSTOP | BS_PUSHBUTTON),  // 0x50010000
+             kChild | WS_TABSTOP | BS_PUSHBUTTON),
         Item(ControlClass::Static, w.staticId, InfoOf(w.rule).warningText, w.x, w.y, w.cx, w.cy,
-             kChild | WS_GROUP | SS_LEFT),  // 0x50020000
+             kChild | WS_GROUP | SS_LEFT),
     };
     return t;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the web page into build-web/site/: index.html, its style and
-# scripts, and the engine (the core and the table library compiled to
-# WebAssembly by emscripten, embedded in a script). Open
+# scripts, the engine (the core and the table library compiled to
+# WebAssembly by emscripten, embedded in a script), and Quenwell's LICENSE
+# and THIRD-PARTY-NOTICES.md, whose notices must travel with the engine. Open
 # build-web/site/index.html from disk or put the folder on any static web
 # server; it fetches nothing from anywhere.
 set -euo pipefail
@@ -24,6 +25,7 @@ cmake --build "$build" -j"${QUENWELL_JOBS:-$(nproc)}" --target quenwell_engine q
 rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
+cp LICENSE THIRD-PARTY-NOTICES.md "$site.new/"
 node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"

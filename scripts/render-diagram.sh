@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README's diagrams from the README's example tables,
+# Renders the diagrams of docs/quenwell-batch.md from its example tables,
 # docs/inclusions.csv and docs/assemblages.csv, with the real quenwell-batch
 # on Qt's offscreen platform, so no display is needed:
 #   docs/diagram.png              salinity against XNaCl

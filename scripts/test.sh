@@ -1,27 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test:
-#   1. the normal build (build/) with all tests, the window's on Qt's
+# Installs what is missing, builds everything and runs every test, quickest
+# first, so a broken unit test stops the run within the first build:
+#   1. the normal build (build/) and all its tests, the window's on Qt's
 #      offscreen platform, so no display is needed;
 #   2. a second tree (build-asan/) with AddressSanitizer and
 #      UndefinedBehaviorSanitizer, all tests again;
 #   3. a tree without Qt (build-noqt/): the core, the table library, the
 #      diagram geometry and the batch tool build and pass without Qt;
-#   4. a short run of the benchmarks and of the fuzz targets;
+#   4. a short run of the benchmarks and a repeatable run of the fuzz
+#      targets (scripts/fuzz.sh);
 #   5. the Debian package, built from the normal tree and checked by lintian;
 #   6. the web page (build-web/), its tests in headless Chromium and the
 #      cross-check of its WebAssembly core against the native one.
-# Ends with ctest's summary of the normal build. Safe to run again.
+# Stops at the first failure. Safe to run again.
+#
+#   scripts/test.sh            all of it (what CI runs)
+#   scripts/test.sh --quick    step 1 only: the contributor's loop
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=false
+case ${1:-} in
+  --quick) quick=true ;;
+  "") ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
 scripts/install-deps.sh --test
 
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 # The trees are the presets of CMakePresets.json.
-echo "== Build"
+echo "== Build and tests"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
+ctest --preset default -j"$jobs"
+if $quick; then
+  exit 0
+fi
 
 echo "== Sanitizer build"
 cmake --preset sanitizers >/dev/null
@@ -36,8 +51,8 @@ ctest --preset no-qt -j"$jobs"
 echo "== Benchmarks (short run)"
 build/bench/core_benchmark --benchmark_min_time=0.05
 
-echo "== Fuzzing (smoke run)"
-scripts/fuzz.sh 10
+echo "== Fuzzing (repeatable smoke run)"
+scripts/fuzz.sh
 
 echo "== Debian package"
 rm -f build/quenwell_*.deb
@@ -49,5 +64,4 @@ lintian --fail-on error,warning build/quenwell_*.deb
 echo "== Web page"
 scripts/test-web.sh build
 
-echo "== Tests"
-ctest --preset default -j"$jobs"
+echo "== Every test passed"

@@ -1,8 +1,10 @@
 // The table library: a table of inclusions in, the same table with XNaCl and
-// the salinity appended out, as cells of text. It sits on the core alone and
-// knows nothing of files, CSV syntax, threads or Qt, so that every front end
-// (quenwell-batch with its CSV reader, a web page with its own, a statistics
-// step) gives the same results from the same cells.
+// the salinity appended out, as cells of text. It sits on the core alone,
+// reads no files, starts no threads and knows nothing of Qt; every front end
+// reads its table with the one CSV library (csv/: the records, the delimiter,
+// the cell writer), and this library makes the output cells and the
+// summary's lines, so that every front end gives the same results from the
+// same cells.
 //
 //   reader (front end)     -> Record per row (record.h), dialect.h for the
 //                             delimiter and the default decimal mark

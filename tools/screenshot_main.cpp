@@ -16,7 +16,7 @@
 #include "res/resource_ids.h"
 #include "ui/calculator_app.h"
 #include "ui/calculator_dlg.h"
-#include "tests/support/window_test_support.h"
+#include "platform/testing_helpers.h"
 
 namespace {
 

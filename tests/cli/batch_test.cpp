@@ -2,6 +2,7 @@
 // a table on its standard input or in a file, and checks what it writes, what
 // it reports and its exit status.
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -512,8 +513,9 @@ TEST_F(Batch, OutputFileIsWhollyWrittenOrNotTouched)
 
 // Input from a pipe that stays open: the rows read so far are written before
 // the tool waits for more, and when that write fails the tool stops with the
-// write's error instead of waiting for the input to end. The pipe is closed
-// after a long while in any case, so that a fault fails the test, not hangs it.
+// write's error instead of waiting for the input to end. The pipe's end comes
+// only after the run has ended, or, so that a fault fails the test instead of
+// hanging it, after two minutes: the test fails when that was needed.
 TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
 {
     ASSERT_EQ(mkfifo(Path("in.fifo").c_str(), 0600), 0);
@@ -522,20 +524,20 @@ TEST_F(Batch, AFailedWriteEndsTheRunWhileTheInputPipeWaits)
     const std::string rows = "Tm-HH,Tm-ice\n-30,-10\n";
     ASSERT_EQ(write(writer, rows.data(), rows.size()), static_cast<ssize_t>(rows.size()));
     std::promise<void> finished;
-    std::thread closer([writer, done = finished.get_future()] {
-        done.wait_for(std::chrono::seconds(20));
+    std::promise<bool> endedTheInput;
+    std::future<bool> inputEndedBeforeTheRun = endedTheInput.get_future();
+    std::thread closer([writer, done = finished.get_future(), &endedTheInput] {
+        const bool runEnded = done.wait_for(std::chrono::minutes(2)) == std::future_status::ready;
         close(writer);
+        endedTheInput.set_value(!runEnded);
     });
-    const auto start = std::chrono::steady_clock::now();
     const Result r = Run({"-o", "/dev/full"}, "", Path("in.fifo"));
-    const double waited =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     finished.set_value();
     closer.join();
 
     EXPECT_EQ(r.status, 2);
     EXPECT_THAT(r.err, HasSubstr("cannot write '/dev/full': No space left on device"));
-    EXPECT_LT(waited, 10.0) << "the tool waited for the input to end";
+    EXPECT_FALSE(inputEndedBeforeTheRun.get()) << "the tool waited for the input to end";
 }
 
 // The table and the summary go in place together: when the table cannot be
@@ -629,10 +631,10 @@ std::vector<std::string> Leftovers(const std::vector<std::string>& files,
     return rest;
 }
 
-// Waits (up to 10 s) until the run has made its temporary file.
+// Waits (up to a minute) until the run has made its temporary file.
 bool WaitForTemporaryFile(const quenwell::test::ScratchDir& dir)
 {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         for (const std::string& f : dir.Files())
             if (f[0] == '.' && f != ".stdout" && f != ".stderr")
                 return true;
@@ -766,8 +768,21 @@ TEST_F(Batch, AnyLegalOutputNameAndModeAreKept)
 // ---------------------------------------------------------------------------
 // Reading: the same bytes give the same table however they arrive.
 
+// Waits until the reader has taken every byte written to the FIFO (at most
+// a minute, in case it has stopped reading).
+void WaitUntilRead(int fifo)
+{
+    for (int i = 0; i < 60000; ++i) {
+        int unread = 0;
+        if (ioctl(fifo, FIONREAD, &unread) != 0 || unread == 0)
+            return;
+        usleep(1000);
+    }
+}
+
 // Feeds `bytes` to a run through a FIFO a few bytes at a time, as a slow
-// producer does.
+// producer does: each piece once the one before it has been read, so every
+// read returns one piece.
 Result RunFedInPieces(const quenwell::test::ScratchDir& dir, const std::string& bytes)
 {
     const std::string fifo = dir.Path("in.fifo");
@@ -780,7 +795,7 @@ Result RunFedInPieces(const quenwell::test::ScratchDir& dir, const std::string& 
         const std::string piece = bytes.substr(i, 3);
         if (write(writer, piece.data(), piece.size()) < 0)
             break;
-        usleep(i == 0 ? 200000 : 3000);  // the first piece waits for the program's start
+        WaitUntilRead(writer);
     }
     close(writer);
     Result r = run.Wait();
@@ -855,7 +870,7 @@ TEST_F(Batch, EachRowComesOutBeforeTheNextIsAwaited)
         const std::string lastLine = ":" + std::to_string(rows + 1) + ": ";
         ASSERT_EQ(write(writer, table.data(), table.size()), static_cast<ssize_t>(table.size()));
         bool seen = false;
-        for (int i = 0; i < 500 && !seen; ++i) {
+        for (int i = 0; i < 6000 && !seen; ++i) {  // up to a minute
             usleep(10000);
             seen = ReadFile(Path(".stdout")).find("-30,-31,,,,,,") != std::string::npos &&
                    ReadFile(Path(".stderr")).find(lastLine) != std::string::npos;

@@ -24,7 +24,7 @@ using quenwell::test::Exists;
 using quenwell::test::ReadFile;
 using Outcome = quenwell::test::CommandResult;
 
-// The table of the README's example: three rows computed, two not.
+// The example table of docs/quenwell-batch.md: three rows computed, two not.
 constexpr const char* kTable =
     "Sample,Tm-HH,Tm-ice,Note\n"
     "QW-01,-30,-10,\n"

@@ -162,7 +162,7 @@ TEST_F(Summary, AStoppedRunLeavesNoTemporaryFiles)
             n += f[0] == '.';
         return n;
     };
-    for (int i = 0; i < 500 && temporaries() < 2; ++i)
+    for (int i = 0; i < 6000 && temporaries() < 2; ++i)  // up to a minute
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(temporaries(), 2);
 

@@ -13,11 +13,12 @@ namespace quenwell {
 namespace {
 
 // Reference values to ten significant digits, with the branch and the two
-// texts the calculator shows for them. They are the edge cases of the
-// equations' written description, which this core was built from, not output
-// of this code: evaluated again from the published equations and their
-// coefficients in 40-digit arithmetic (Python's mpmath; the XNaCl exponent
-// taken as -1/0.22932736 exactly), every row agrees to ten significant digits.
+// texts the calculator shows for them: the equations' edge cases (each range
+// bound, each border between branches and the points either side of it, the
+// rounding of the texts). They are not output of this code: they were
+// evaluated from the published equations and their coefficients in 40-digit
+// arithmetic (Python's mpmath; the XNaCl exponent taken as -1/0.22932736
+// exactly).
 struct Reference {
     double tmHH, tmIce;
     Branch branch;

@@ -123,8 +123,9 @@ TEST(Legend, NamesAtMost24GroupsAndCountsTheRest)
                 ++named;
             EXPECT_LE(named, 24u);
             EXPECT_TRUE(canvas.Drew("+ " + std::to_string(30 - named) + " more"));
-            if (size.height == 1500 && type != PlotType::Ternary)
+            if (size.height == 1500 && type != PlotType::Ternary) {
                 EXPECT_EQ(named, 24u);
+            }
             EXPECT_GE(named, 5u);
             EXPECT_EQ(canvas.depth, 0);
         }

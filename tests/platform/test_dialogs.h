@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/afx.h"
-#include "tests/support/window_test_support.h"
+#include "platform/testing_helpers.h"
 
 #include <QWidget>
 

@@ -7,7 +7,7 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "tests/support/window_test_support.h"
+#include "platform/testing_helpers.h"
 
 int main(int argc, char* argv[])
 {

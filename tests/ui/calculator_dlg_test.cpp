@@ -1,5 +1,6 @@
 // The calculator dialog driven as a user drives it: keys and clicks through
 // the test seam, every modal window answered as it opens.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRect>
 #include <gtest/gtest.h>
 
 #include "platform/paint.h"
@@ -396,18 +398,22 @@ TEST(CalculatorDialog, DrawsItsIconCentredWhileMinimised)
         window->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
         window->showNormal();
 
+        // The icon is the only cyan (its ground) on the black the dialog's
+        // painting starts from: its extent is the icon's size, with margins
+        // on either side that differ by one pixel at most.
+        const QRgb cyan = qRgb(0x00, 0xFF, 0xFF) & 0xFFFFFF;
+        QRect drawn;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) == cyan)
+                    drawn |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(drawn.isEmpty()) << "no icon drawn";
         const int icon = GetSystemMetrics(SM_CXICON);
-        const int x = (window->width() - icon + 1) / 2;
-        const int y = (window->height() - icon + 1) / 2;
-        const QRgb cyan = qRgb(0x00, 0xFF, 0xFF);
-        // The icon's corners are its cyan ground; just outside them is the
-        // dialog's background.
-        for (const QPoint& p : {QPoint(x, y), QPoint(x + icon - 1, y),
-                                QPoint(x, y + icon - 1), QPoint(x + icon - 1, y + icon - 1)})
-            EXPECT_EQ(image.pixel(p) & 0xFFFFFF, cyan & 0xFFFFFF) << p.x() << "," << p.y();
-        for (const QPoint& p : {QPoint(x - 1, y), QPoint(x + icon, y), QPoint(x, y - 1),
-                                QPoint(x, y + icon)})
-            EXPECT_NE(image.pixel(p) & 0xFFFFFF, cyan & 0xFFFFFF) << p.x() << "," << p.y();
+        EXPECT_EQ(drawn.size(), QSize(icon, icon));
+        const int right = window->width() - 1 - drawn.right();
+        const int bottom = window->height() - 1 - drawn.bottom();
+        EXPECT_LE(std::abs(drawn.left() - right), 1) << drawn.left() << " against " << right;
+        EXPECT_LE(std::abs(drawn.top() - bottom), 1) << drawn.top() << " against " << bottom;
         w.Escape();
     });
     CCalculatorDlg dlg;

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "res/resource_ids.h"
-#include "tests/support/window_test_support.h"
+#include "platform/testing_helpers.h"
 #include "ui/calculator_dlg.h"
 
 namespace wintest {

@@ -28,6 +28,39 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Every wait polls for a condition, up to 20 s, and returns 1 when it does
+# not come: a key is sent only once the window meant to take it is ready.
+until_true() {
+  for _ in $(seq 200); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Whether this window has the keyboard focus (with or without a window
+# manager, the X focus is on the top-level window Qt gave it).
+focused() {
+  [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]
+}
+# Whether the program shows a pop-up menu (the system menu): a visible
+# window of its own that the window manager does not manage.
+menu_open() {
+  local id
+  for id in $(xdotool search --onlyvisible --classname '^Quenwell$' 2>/dev/null); do
+    xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+  done
+  return 1
+}
+menu_closed() {
+  ! menu_open
+}
+# The window's upper-left corner, "x y".
+position() {
+  xwininfo -id "$1" | awk '/Absolute upper-left/ {printf "%s ", $4}'
+}
+at() {
+  [[ $(position "$1") == "$2" ]]
+}
 # Polls up to 20 s for a visible window with exactly this title; prints its IDs.
 wait_for() {
   local ids
@@ -55,12 +88,16 @@ ended() {
 has_icon() {
   xprop -id "$1" _NET_WM_ICON 2>/dev/null | grep -q 'Icon ('
 }
+framed() {
+  [[ $wm == none ]] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
+}
 start() {
   "$quenwell" 2>/dev/null &
   pid=$!
   main=$(wait_for Quenwell | head -1) || { fail "the calculator did not open"; return 1; }
-  sleep 0.5  # mapped, framed and placed again with its frame
+  until_true framed "$main" || { fail "$wm did not frame the calculator"; return 1; }
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
+  until_true focused "$main" || { fail "the calculator did not take the focus"; return 1; }
 }
 stop() {
   kill "$pid" 2>/dev/null
@@ -80,19 +117,20 @@ case $wm in
     ;;
   *) echo "unknown window manager: $wm" >&2; exit 2 ;;
 esac
+wm_running() {
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
 if [[ $wm != none ]]; then
-  for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.1
-  done
-  xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || { fail "$wm did not start"; exit 1; }
+  until_true wm_running || { fail "$wm did not start"; exit 1; }
 fi
 
 start || exit 1
 
 # Centred with its frame (the frame extents the window manager publishes).
-extents=$(xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
-if [[ -n $extents ]]; then
+# Once framed, the program places the window again with its frame: the
+# check waits for that.
+centred() {
+  extents=$(xprop -id "$main" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
   IFS=, read -r l r t b <<<"$extents"
   eval "$(xwininfo -id "$main" | awk '/Absolute upper-left X/ {print "x=" $4}
     /Absolute upper-left Y/ {print "y=" $4} /Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
@@ -101,10 +139,11 @@ if [[ -n $extents ]]; then
   # Twice the distance between the frame's centre and the work area's.
   dx=$((2 * (x - l) + w + l + r - 2 * ax - aw))
   dy=$((2 * (y - t) + h + t + b - 2 * ay - ah))
-  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2)) ||
+  ((dx >= -2 && dx <= 2 && dy >= -2 && dy <= 2))
+}
+if [[ $wm != none ]]; then
+  until_true centred ||
     fail "frame ($l,$r,$t,$b around ${w}x$h at $x,$y) not centred in the work area $area"
-elif [[ $wm != none ]]; then
-  fail "$wm published no frame extents"
 fi
 has_icon "$main" || fail "the calculator has no icon"
 
@@ -112,9 +151,10 @@ has_icon "$main" || fail "the calculator has no icon"
 xdotool key --delay 40 Tab ctrl+a 5 Return
 first=$(wait_for Warning) || fail "no warning after Calculate"
 has_icon "$first" || fail "the warning has no icon"
-# A click on the disabled calculator: Enter still answers the warning.
+# A click on the disabled calculator: the focus goes back to the warning,
+# and Enter answers it.
 xdotool mousemove --window "$main" 20 150 click 1
-sleep 0.4
+until_true focused "$first" || fail "a click on the calculator left the focus off the warning"
 xdotool key Return
 second=""
 for _ in $(seq 200); do
@@ -124,14 +164,14 @@ for _ in $(seq 200); do
 done
 [[ -n $second && $second != "$first" ]] || fail "Enter after a click on the calculator did not reach the warning"
 xdotool mousemove --window "$main" 20 150 click 1
-sleep 0.4
+until_true focused "$second" || fail "a click on the calculator left the focus off the warning"
 xdotool key Escape
 gone Warning || fail "Esc after a click on the calculator did not reach the warning"
 
 # The About box from the keyboard: Shift+F10, then its mnemonic.
-sleep 0.3
+until_true focused "$main" || fail "the calculator did not take the focus back"
 xdotool key shift+F10
-sleep 0.4
+until_true menu_open || fail "Shift+F10 opened no menu"
 xdotool key a
 if about=$(wait_for 'About Quenwell'); then
   has_icon "$about" || fail "the About box has no icon"
@@ -143,19 +183,23 @@ fi
 
 # Move by keyboard from the menu the Menu key opens: the arrows move the
 # window, Enter ends the move and runs no Calculate.
-sleep 0.3
-before=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {printf "%s ", $4}')
-xdotool key Menu
-sleep 0.4
-xdotool key m
-sleep 0.2
-xdotool key --delay 40 Right Right Down Return
-sleep 0.4
-after=$(xwininfo -id "$main" | awk '/Absolute upper-left/ {printf "%s ", $4}')
+until_true focused "$main" || fail "the calculator did not take the focus back"
+before=$(position "$main")
 read -r bx by <<<"$before"
-read -r ax2 ay2 <<<"$after"
-((ax2 - bx == 16 && ay2 - by == 8)) || fail "Move by keyboard went from $before to $after, not by 16, 8"
+xdotool key Menu
+until_true menu_open || fail "the Menu key opened no menu"
+xdotool key m
+until_true menu_closed || fail "Move left the menu open"
+xdotool key --delay 40 Right Right Down Return
+until_true at "$main" "$((bx + 16)) $((by + 8)) " ||
+  fail "Move by keyboard went from $before to $(position "$main"), not by 16, 8"
+# The program takes keys in order: once the menu that Shift+F10 opens after
+# the Return is up, that Return has been handled.
+xdotool key shift+F10
+until_true menu_open || fail "Shift+F10 after the move opened no menu"
 xdotool search --onlyvisible --name '^Warning$' >/dev/null 2>&1 && fail "the Enter that ended the move ran Calculate"
+xdotool key Escape
+until_true menu_closed || fail "Esc left the menu open"
 
 # Destroyed from outside with a warning up: the program ends.
 xdotool key Return

@@ -1,40 +1,39 @@
 // The resources against what the rest of the program expects of them.
 #include <set>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/rules.h"
 #include "platform/app.h"
 #include "platform/resource_registry.h"
-#include "res/resource_ids.h"
 #include "res/register_resources.h"
+#include "res/resource_ids.h"
+#include "res/version.h"
 #include "res/warning_templates.h"
 
 namespace {
 
-// The warning a rule raises must be the template that shows that rule's
-// text: a swapped row would warn about the wrong bound.
+// The warning a rule raises must be a template of its own that shows that
+// rule's text: a swapped row would warn about the wrong bound. How the
+// warnings open, in which order and how they are answered is
+// calculator_dlg_test's.
 TEST(Resources, EachRulesWarningTemplateShowsThatRulesText)
 {
-    // The rules in evaluation order raise templates 129, 130, 133, 132, 131.
-    const UINT order[] = {129, 130, 133, 132, 131};
+    std::set<UINT> templates;
     for (const quenwell::RuleInfo& rule : quenwell::kRules) {
         SCOPED_TRACE(rule.warningText);
         const UINT templateId = quenwell::res::WarningTemplateOf(rule.rule);
-        EXPECT_EQ(templateId, order[static_cast<std::size_t>(rule.rule)]);
+        EXPECT_TRUE(templates.insert(templateId).second) << "template " << templateId << " twice";
         const platform::DialogTemplate* t = platform::FindDialogTemplate(templateId);
         ASSERT_NE(t, nullptr);
         EXPECT_EQ(t->caption, "Warning");
-        EXPECT_EQ(t->style, 0x80C800C0u);
-        EXPECT_EQ(t->cx, 186);
-        ASSERT_EQ(t->items.size(), 3u);
-        EXPECT_EQ(t->items[0].id, IDOK);
-        EXPECT_EQ(t->items[0].style, 0x50010001u);
-        EXPECT_EQ(t->items[1].id, IDCANCEL);
-        EXPECT_EQ(t->items[1].style, 0x50010000u);
-        EXPECT_EQ(t->items[2].text, rule.warningText);
-        EXPECT_EQ(t->items[2].style, 0x50020000u);
-        EXPECT_EQ(t->items[2].id, templateId == IDD_WARN_TMICE_BELOW ? IDC_WARN_TEXT : IDC_STATIC);
+        std::vector<std::string> statics;
+        for (const platform::DialogItemTemplate& item : t->items)
+            if (item.controlClass == platform::ControlClass::Static)
+                statics.push_back(item.text);
+        EXPECT_EQ(statics, std::vector<std::string>{rule.warningText});
     }
 }
 
@@ -45,7 +44,9 @@ TEST(Resources, AboutBoxShowsTheVersionAndTheIcon)
     ASSERT_EQ(about->items.size(), 4u);
     EXPECT_EQ(about->items[0].style & SS_TYPEMASK, SS_ICON);
     EXPECT_NE(platform::FindIcon(about->items[0].iconId), nullptr);
-    EXPECT_EQ(about->items[1].text, "Quenwell Version 1.0");
+    // The one version, project(VERSION), as major.minor.
+    EXPECT_EQ(about->items[1].text, "Quenwell Version " + std::to_string(QUENWELL_VERSION_MAJOR) +
+                                        "." + std::to_string(QUENWELL_VERSION_MINOR));
     const std::string* entry = platform::FindString(IDS_ABOUTBOX);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(*entry, "&About Quenwell...");

@@ -82,10 +82,11 @@ async function openPage(base = 'file://' + site + '/') {
   });
   const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
   const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await cdp.send('Browser.setDownloadBehavior',
+                 { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
   await page.goto(base + 'index.html');
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
-  page.quenwell = { problems, downloads };
+  page.quenwell = { problems, downloads, cdp };
   return page;
 }
 
@@ -133,19 +134,36 @@ async function startTable(page) {
   await page.evaluate(() => { delete document.body.dataset.table; });
 }
 
+// Clicks the button and returns the file it downloads, once Chromium reports
+// the download completed (the file is then whole and under its name).
 async function downloaded(page, buttonText) {
-  const dir = page.quenwell.downloads;
+  const { downloads: dir, cdp } = page.quenwell;
   for (const f of fs.readdirSync(dir)) fs.unlinkSync(path.join(dir, f));
-  await (await button(page, buttonText)).click();
-  for (let i = 0; i < 400; ++i) {
-    const files = fs.readdirSync(dir).filter((f) => !f.endsWith('.crdownload'));
-    if (files.length === 1) {
-      await new Promise((r) => setTimeout(r, 50));
-      return { name: files[0], bytes: fs.readFileSync(path.join(dir, files[0])) };
-    }
-    await new Promise((r) => setTimeout(r, 50));
+  let begin;
+  let progress;
+  const name = new Promise((resolve, reject) => {
+    let suggested;
+    begin = (e) => { suggested = e.suggestedFilename; };
+    progress = (e) => {
+      if (e.state === 'completed') resolve(suggested);
+      else if (e.state === 'canceled') reject(new Error('the download by ' + buttonText + ' was canceled'));
+    };
+    cdp.on('Browser.downloadWillBegin', begin);
+    cdp.on('Browser.downloadProgress', progress);
+  });
+  let guard;
+  const nothing = new Promise((resolve, reject) => {
+    guard = setTimeout(() => reject(new Error('nothing was downloaded by ' + buttonText)), 20000);
+  });
+  try {
+    await (await button(page, buttonText)).click();
+    const file = await Promise.race([name, nothing]);
+    return { name: file, bytes: fs.readFileSync(path.join(dir, file)) };
+  } finally {
+    clearTimeout(guard);
+    cdp.off('Browser.downloadWillBegin', begin);
+    cdp.off('Browser.downloadProgress', progress);
   }
-  throw new Error('nothing was downloaded by ' + buttonText);
 }
 
 async function openTable(page, file) {

@@ -1,6 +1,8 @@
-// Helpers shared by the window tests of the platform layer and of the
-// calculator: the test seam's names, typing through real key events, a
-// running dialog's fields, and running a dialog as the main window.
+// Helpers for driving dialogs through the test driver (platform/testing.h),
+// shared by the window tests of the platform layer and of the calculator and
+// by tools/screenshot_main.cpp: the driver's names, typing through real key
+// events, a running dialog's fields, and running a dialog as the main window.
+// Part of quenwell::platform_testing, which the programs do not link.
 #pragma once
 
 #include <string>
