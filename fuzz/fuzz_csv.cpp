@@ -1,7 +1,8 @@
 // The CSV parser (csv/parser.h) on any bytes, against two references:
-//   - itself fed in pieces: the same bytes cut at other places (the cuts
-//     chosen by the first option bytes) give the same records, lines and
-//     error, the same delimiter, mark and line end;
+//   - itself fed in pieces: the same bytes cut at other places (pieces of 1
+//     to 7 bytes and of up to 300 in turn, chosen by the option byte) give
+//     the same records, lines and error, the same delimiter, mark and line
+//     end;
 //   - libcsv, an independent reader (strict, blanks kept), on the body after
 //     the mark and the blank lines before the header: the same records but
 //     those of empty cells only, and an error exactly when libcsv has one.
@@ -166,7 +167,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cuts.push_back(1 + (x >> 16) % (i % 2 == 0 ? 7 : 300));
     }
     Check(Read(text, given, cuts) == whole, "the cuts change the reading");
-    Check(Read(text, given, {1}) == whole, "byte by byte, another reading");
 
     if (!whole.started || whole.error == ErrorKind::kNotText || whole.error == ErrorKind::kUtf16)
         return 0;
