@@ -256,17 +256,48 @@ Parser::Step Parser::Next(Record& record)
         }
         if (pos_ == end_)
             return finished_ ? Step::kEnd : Step::kNeedInput;
+        if (cutShort_ && !finished_ && !MayBeWhole())
+            return Step::kNeedInput;
+        cutShort_ = false;
         switch (ParseRecord(record)) {
         case Parse::kDone:
             if (record.blank())
                 continue;
             return Step::kRecord;
         case Parse::kNeedInput:
+            // Until its end may have come, the record is not parsed again:
+            // fed in small pieces, it would be parsed once per piece.
+            cutShort_ = true;
+            scanned_ = 0;
+            scanQuoted_ = false;
             return Step::kNeedInput;
         case Parse::kError:
             return Step::kError;
         }
     }
+}
+
+// Whether the record at pos_, cut short by the end of the bytes fed when it
+// was last parsed, may now be whole: a line end outside quotes has come (or
+// so many bytes that its limit is passed). Looks on from where it looked
+// last, so that a long record fed in small pieces is looked at once.
+bool Parser::MayBeWhole()
+{
+    const char* const b = buffer_.data() + pos_;
+    const std::size_t n = end_ - pos_;
+    bool quoted = scanQuoted_;
+    std::size_t i = scanned_;
+    for (; i < n; ++i) {
+        if (b[i] == '"')
+            quoted = !quoted;
+        else if (!quoted && IsLineEnd(b[i]))
+            return true;
+    }
+    scanned_ = i;
+    scanQuoted_ = quoted;
+    // Each cell costs at least half its bytes: past this, the record is
+    // over the limit, which parsing it says.
+    return n > 2 * maxRecordBytes_ + 2;
 }
 
 // Parses the record at pos_. Only a whole record is taken (pos_ and line_

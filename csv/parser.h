@@ -109,6 +109,7 @@ private:
     Parse ParseRecord(Record& record);
     Step Fail(ErrorKind kind, long line);
     bool CheckText(std::string_view header);
+    bool MayBeWhole();
 
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;  // unread bytes: buffer_[pos_, end_)
@@ -116,6 +117,11 @@ private:
     bool pendingCR_ = false;  // a line ended in CR at the end of the bytes fed: an LF next is its
     Phase phase_ = Phase::kMark;
     bool utf16Mark_ = false;
+    // The record at pos_ was cut short when last parsed; it has been looked
+    // at for its end up to pos_ + scanned_, where it is inside quotes or not.
+    bool cutShort_ = false;
+    std::size_t scanned_ = 0;
+    bool scanQuoted_ = false;
     long line_ = 1;     // line of buffer_[pos_]
     char delimiter_;
     std::size_t maxRecordBytes_;
