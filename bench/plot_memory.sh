@@ -19,7 +19,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The table of bench/batch_vs_pandas.sh (same seed, same rows) with a Th
-# column for the Th-salinity diagram, drawn without the random numbers.
+# column for the Th-salinity and isochore diagrams, drawn without the random
+# numbers.
 python3 "$here/make_table.py" "$work/in.csv" "$rows" --th
 echo "table: $rows rows"
 printf '%-32s %8s %10s %10s\n' run seconds peak_MB file_kB
@@ -36,6 +37,13 @@ for f in svg pdf png; do
     run "--plot .$f" --plot "$work/d.$f"
     run "--plot .$f --sigma --group" --plot "$work/d.$f" --sigma 0.1 --group Note
     run "th-salinity .$f --sigma --group" --plot "$work/d.$f" --plot-type th-salinity --sigma 0.1 \
+        --group Note
+done
+# The isochore diagram: a line per row from (Th, Ph), the heating stage's
+# columns in the table; against the same table without a diagram.
+run "table only --heating" --heating --trap-t 400
+for f in svg pdf png; do
+    run "isochores .$f --group" --plot "$work/d.$f" --plot-type isochores --heating --trap-t 400 \
         --group Note
 done
 # With a summary beside it, the summary keeps its values for the medians.

@@ -146,24 +146,21 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report(read ? Error{"the input is empty: no header line", 1} : read.error());
         return kFailed;
     }
-    const bool decimalComma =
+    table::TableRequest request;
+    request.reverse = options.reverse;
+    request.hhName = options.hhColumn;
+    request.iceName = options.iceColumn;
+    request.system = options.system;
+    request.haliteName = options.haliteColumn;
+    if (options.heating)
+        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
+    request.decimalComma =
         options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
-    std::optional<table::TableSetup> found;
-    std::string missing;
-    if (options.reverse) {
-        const table::CompositionSearch search = table::FindCompositionColumns(header);
-        if (search.columns)
-            found = table::SetUpReverseTable(header, *search.columns, decimalComma, options.digits);
-        missing = search.error;
-    } else {
-        const table::ColumnSearch search =
-            table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
-        if (search.columns)
-            found = table::SetUpTable(header, *search.columns, decimalComma, options.sigma,
-                                      options.digits);
-        missing = search.error;
-    }
-    if (!found) {
+    request.sigma = options.sigma;
+    request.digits = options.digits;
+    const table::TableSearch search = table::SetUpTable(header, request);
+    if (!search.setup) {
+        std::string missing = search.error;
         // A detected delimiter may be the wrong guess (a header with as many
         // commas as semicolons); say which one was used.
         if (!options.delimiter)
@@ -173,7 +170,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report({missing, header.line()});
         return kFailed;
     }
-    const table::TableSetup& setup = *found;
+    const table::TableSetup& setup = *search.setup;
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),

@@ -23,6 +23,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       data_(options.input, options.group.value_or(std::string())),
       summary_(summary)
 {
+    data_.SetTrapping(options.trapT, options.trapP);
 }
 
 Status BatchPlot::CheckTarget()
@@ -52,6 +53,10 @@ Status BatchPlot::OnHeader(const TableStart& table)
                          "Thtot or Th-tot) or one named with --stat COLUMN"};
         data_.SetThName(*th);
     }
+    if (plotOptions_.type == diagram::PlotType::Isochores) {
+        if (!table.layout.heating)
+            return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
+    }
     if (!groupName_)
         return Ok();
     const table::GroupSearch search = table::FindGroupColumn(table.header, *groupName_);
@@ -67,10 +72,16 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
         data_.CountNotPlotted();
         return;
     }
-    const double xSd = result.sd ? result.sd->xNaCl : NAN;
-    const double sSd = result.sd ? result.sd->salinity : NAN;
     const std::string_view group =
         groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
+    if (plotOptions_.type == diagram::PlotType::Isochores) {
+        // Withheld heating values leave the row counted as not plotted.
+        const table::HeatingResult& h = result.heating;
+        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        return;
+    }
+    const double xSd = result.sd ? result.sd->xNaCl : NAN;
+    const double sSd = result.sd ? result.sd->salinity : NAN;
     const double th = plotOptions_.type == diagram::PlotType::ThSalinity
                           ? summary_->FirstColumnValue(row).value_or(NAN)
                           : NAN;

@@ -30,7 +30,8 @@ public:
     Status CheckTarget();
 
     /// Finds the --group column; fails when the header has no such column,
-    /// or for a th-salinity diagram no Th or --stat column.
+    /// for a th-salinity diagram no Th or --stat column, or for the isochore
+    /// diagram no heating stage.
     Status OnHeader(const TableStart& table) override;
     void OnRow(const Record& row, const table::RowResult& result) override;
     /// Writes the diagram and puts the file in place.

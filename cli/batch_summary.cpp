@@ -13,7 +13,8 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 
 BatchSummary::BatchSummary(const Options& options)
     : path_(options.summary),
-      request_{options.group, options.stats, options.consistency},
+      request_{options.group, options.stats, options.consistency, options.heating,
+               options.heating && options.trapT, options.heating && options.trapP},
       digits_(options.digits)
 {
 }

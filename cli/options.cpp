@@ -73,6 +73,28 @@ Status SetConsistency(Options& o, std::string_view v)
     return Ok();
 }
 
+// A trapping temperature or pressure: any finite number; the heating rules
+// say for each row whether it lies on the row's isochore.
+Status SetTrap(std::optional<double>& trap, const char* option, const char* what,
+               std::string_view v)
+{
+    const std::optional<double> x = ParseNumber(v);
+    if (!x || !std::isfinite(*x))
+        return Error{std::string(option) + " must be " + what + ", not '" + std::string(v) + "'"};
+    trap = *x;
+    return Ok();
+}
+
+Status SetSystem(Options& o, std::string_view v)
+{
+    const std::optional<table::FluidSystem> system = table::ParseFluidSystem(v);
+    if (!system)
+        return Error{"--system must be h2o-nacl-cacl2 (the default) or h2o-nacl, not '" +
+                     std::string(v) + "'"};
+    o.system = *system;
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -85,8 +107,8 @@ Status SetPlotType(Options& o, std::string_view v)
 {
     const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
     if (!type)
-        return Error{"--plot-type must be salinity-xnacl, ternary or th-salinity, not '" +
-                     std::string(v) + "'"};
+        return Error{"--plot-type must be salinity-xnacl, ternary, th-salinity or isochores, "
+                     "not '" + std::string(v) + "'"};
     o.plotType = *type;
     return Ok();
 }
@@ -153,6 +175,29 @@ const OptionSpec kOptions[] = {
          return Ok();
      }},
     {"consistency", 0, true, SetConsistency},
+    {"heating", 0, false, [](Options& o, std::string_view) {
+         o.heating = true;
+         return Ok();
+     }},
+    {"th", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--th needs a column name"});
+         o.thColumn = std::string(v);
+         return Ok();
+     }},
+    {"trap-t", 0, true, [](Options& o, std::string_view v) {
+         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+     }},
+    {"trap-p", 0, true, [](Options& o, std::string_view v) {
+         return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
+     }},
+    {"system", 0, true, SetSystem},
+    {"halite", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--halite needs a column name"});
+         o.haliteColumn = std::string(v);
+         return Ok();
+     }},
     {"reverse", 0, false, [](Options& o, std::string_view) {
          o.reverse = true;
          return Ok();
@@ -269,15 +314,33 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     if (!operands.empty())
         options.input = operands[0];
     if (options.reverse) {
-        const char* stray = options.hhColumn    ? "--hh"
-                            : options.iceColumn ? "--ice"
-                            : options.sigma     ? "--sigma"
-                            : options.plot      ? "--plot"
-                            : options.summary   ? "--summary"
-                                                : nullptr;
+        const bool nacl = options.system == table::FluidSystem::H2ONaCl;
+        const char* stray = options.hhColumn       ? "--hh"
+                            : options.iceColumn    ? "--ice"
+                            : options.sigma        ? "--sigma"
+                            : options.plot         ? "--plot"
+                            : options.summary      ? "--summary"
+                            : options.heating      ? "--heating"
+                            : nacl                 ? "--system h2o-nacl"
+                            : options.haliteColumn ? "--halite"
+                                                   : nullptr;
         if (stray)
             return Error{std::string(stray) + " does not apply to --reverse, which reads "
                          "compositions and writes temperatures"};
+    }
+    if (!options.heating) {
+        const char* stray = options.thColumn ? "--th"
+                            : options.trapT  ? "--trap-t"
+                            : options.trapP  ? "--trap-p"
+                                             : nullptr;
+        if (stray)
+            return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
+    }
+    if (options.system == table::FluidSystem::H2ONaCl) {
+        if (options.hhColumn)
+            return Error{"--hh does not apply to --system h2o-nacl, which needs no Tm-HH column"};
+    } else if (options.haliteColumn) {
+        return Error{"--halite only applies to --system h2o-nacl"};
     }
     if (!options.plot) {
         const char* stray = options.plotType ? "--plot-type"
@@ -290,6 +353,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                (options.input != "-" && SamePath(options.input, *options.plot))) {
         return Error{"--plot must name a file of its own, not the input or the -o file"};
     }
+    if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)
+        return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
     const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
     if (!options.summary) {
         if (options.group && !options.plot)
@@ -356,7 +421,11 @@ Options:
                         corner of the H2O-NaCl-CaCl2 triangle, in wt.%; or
                         th-salinity: salinity against Th (a Th column or the
                         first --stat column), each group's range as a box and
-                        its mean as a cross
+                        its mean as a cross; or isochores (with --heating):
+                        pressure against temperature, each row's isochore
+                        from (Th, Ph), the L-V curve of each group's mean
+                        salinity up to its critical point, and the --trap-t
+                        and --trap-p values as lines
       --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
                         at 300 dpi); .svg and .pdf take only its aspect ratio.
                         Each side 300 to 8000, the height 1/2 to 3/2 of the
@@ -371,7 +440,8 @@ Options:
                         90% of the values) of Tm-HH, Tm-ice, XNaCl,
                         Salinity_wt%, NaCl_wt%, CaCl2_wt% and of a Th column
                         (Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) or the
-                        --stat columns, over the computed rows, in the table's
+                        --stat columns, with --heating also of its numeric
+                        columns, over the computed rows, in the table's
                         delimiter, decimal mark and --digits; "-" is standard
                         output when the table goes to -o
       --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th
@@ -380,8 +450,30 @@ Options:
                         add a column Consistent: yes when the group's w90 of
                         each named QUANTITY (repeatable) is at most WIDTH, no
                         when not, too few under 3 computed rows or values
+      --system SYSTEM   h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or
+                        h2o-nacl: no Tm-HH column; the salinity (wt.% NaCl)
+                        comes from a Tm-halite cell that holds a number
+                        (Branch: halite), else from Tm-ice (Branch: NaCl-H2O);
+                        XNaCl is 1. A Tm-halite column is found by its name:
+                        Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite
+      --halite COLUMN   the header name of the Tm-halite column (h2o-nacl)
+      --heating         add the heating stage for each row from its Th cell
+                        (homogenization liquid + vapour to liquid, degrees C):
+                        Density_g/cm3 (bulk density, two decimals more than
+                        --digits), Ph_bar (pressure at Th), dPdT_bar/C (slope
+                        of the isochore) and Heating_note (why these are
+                        empty, or the caution that goes with them). In
+                        h2o-nacl-cacl2 the salinity stands in as NaCl-
+                        equivalent, and the note says so when CaCl2 is present
+      --th COLUMN       the header name of the Th column; found as the summary
+                        finds it when not given
+      --trap-t T        trapping temperature (degrees C): add P_trap_bar, the
+                        pressure at T on each row's isochore
+      --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
+                        at P on each row's isochore
       --reverse         the other way round: read compositions and append the
-                        temperatures that give them (see below)
+                        temperatures that give them (see below); not with
+                        the heating stage nor --system h2o-nacl
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
@@ -389,6 +481,19 @@ Temperature cells are read strictly: one number, blanks around it allowed.
 A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
+
+The heating stage (H2O-NaCl; see docs/heating-stage.md) uses the equations of
+Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) for the salinity from ice,
+Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005) from
+halite, Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson (2002,
+MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in Fluid Inclusions
+in Minerals: Methods and Applications, 117-130) for the isochore, which is
+taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
+Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
+reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
+Tm-halite >= Th, or (isochore only) Th > 700; a trapping value when it lies
+below Th or Ph or above 6000 bar. A Th cell that is empty or not a number is
+a note too; it does not change the exit status.
 
 With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns

@@ -29,6 +29,12 @@ struct Options {
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
     std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
     std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
+    bool heating = false;                   ///< --heating
+    std::optional<std::string> thColumn;    ///< --th
+    std::optional<double> trapT;            ///< --trap-t, degrees C
+    std::optional<double> trapP;            ///< --trap-p, bar
+    table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system
+    std::optional<std::string> haliteColumn;  ///< --halite
     bool reverse = false;                   ///< --reverse: compositions in, temperatures out
     bool help = false;
     bool version = false;

@@ -170,7 +170,7 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
         if (batch->count % kDecideEvery == 0)
             evaluate = queue.ConsumerHasWork();
         if (evaluate)
-            row.result = table::EvaluateRow(row.record, layout);
+            table::EvaluateRow(row.record, layout, row.result);
         batch->evaluated[batch->count] = evaluate;
         row.bytesRead = reader.bytesRead();
         if (++batch->count == RowPipeline::kBatchRows)
@@ -229,7 +229,7 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
             return more.error();
         if (!*more)
             return static_cast<const Row*>(nullptr);
-        s.single.result = table::EvaluateRow(s.single.record, s.layout);
+        table::EvaluateRow(s.single.record, s.layout, s.single.result);
         s.single.bytesRead = s.reader.bytesRead();
         return &s.single;
     }
@@ -247,7 +247,7 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
     if (s.next < s.current->count) {
         Row& row = s.current->rows[s.next];
         if (!s.current->evaluated[s.next])
-            row.result = table::EvaluateRow(row.record, s.layout);
+            table::EvaluateRow(row.record, s.layout, row.result);
         ++s.next;
         return &row;
     }

@@ -28,6 +28,9 @@ void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, double pag
     case PlotType::ThSalinity:
         DrawThSalinity(canvas, data, pageHeightPt);
         break;
+    case PlotType::Isochores:
+        DrawIsochores(canvas, data, pageHeightPt);
+        break;
     case PlotType::SalinityXNaCl:
         DrawSalinityXNaCl(canvas, data, pageHeightPt);
         break;

@@ -1,7 +1,7 @@
 // The diagrams' layouts: what each diagram draws, and where, on a Canvas.
 //
 // One layout per diagram (salinity_xnacl_layout.cpp, ternary_layout.cpp,
-// th_salinity_layout.cpp), built from the parts in layout_parts.h; each
+// th_salinity_layout.cpp, isochore_layout.cpp), built from the parts in layout_parts.h; each
 // owns its extents, ticks, titles and legend. Every format is drawn from
 // the same calls: svg_canvas.h writes them as SVG (the batch tool and the
 // web page alike), qt_canvas.h paints them for PDF and PNG. A new diagram

@@ -89,7 +89,8 @@ PageRect Grown(const PageRect& r, double d)
 }
 
 // On the Th-salinity diagram a computed inclusion without a Th is not drawn
-// either, so the title counts both as not plotted.
+// either, so the title counts both as not plotted; on the isochore diagram
+// the inclusions drawn are those with an isochore.
 void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type)
 {
     std::string name = CleanText(data.inputName());
@@ -104,11 +105,14 @@ void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type)
         for (const GroupExtent& e : data.extents())
             n += e.count;
         missing += data.points().size() - n;
+    } else if (type == PlotType::Isochores) {
+        n = data.isochores().size();
     }
+    const bool plotted = type == PlotType::ThSalinity || type == PlotType::Isochores;
     std::string counts = ": " + std::to_string(n) + (n == 1 ? " inclusion" : " inclusions");
     if (missing > 0)
         counts += ", " + std::to_string(missing) +
-                  (type == PlotType::ThSalinity ? " not plotted" : " not computed");
+                  (plotted ? " not plotted" : " not computed");
 
     const double room = kPageWidthPt - 12.0;
     const double countsWidth = TextWidth(counts, kTitlePt);

@@ -123,5 +123,6 @@ void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, b
 void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, double pageHeight);
 void DrawTernary(Canvas& canvas, const PlotData& data, double pageHeight);
 void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight);
+void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight);
 
 }  // namespace quenwell::diagram

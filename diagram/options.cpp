@@ -29,6 +29,8 @@ std::optional<PlotType> ParsePlotType(std::string_view text)
         return PlotType::Ternary;
     if (EqualNoCase(text, "th-salinity"))
         return PlotType::ThSalinity;
+    if (EqualNoCase(text, "isochores"))
+        return PlotType::Isochores;
     return std::nullopt;
 }
 

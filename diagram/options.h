@@ -13,6 +13,7 @@ enum class PlotType {
     SalinityXNaCl,  ///< salinity against XNaCl
     Ternary,        ///< the water-rich corner of H2O-NaCl-CaCl2
     ThSalinity,     ///< salinity against Th, with each group's extent
+    Isochores,      ///< pressure against temperature: L-V curves and isochores
 };
 
 enum class PlotFormat { Svg, Pdf, Png };
@@ -34,7 +35,8 @@ struct PlotOptions {
     PlotSize size = kDefaultPlotSize;
 };
 
-/// Reads "salinity-xnacl", "ternary" or "th-salinity", in any letter case.
+/// Reads "salinity-xnacl", "ternary", "th-salinity" or "isochores", in any
+/// letter case.
 std::optional<PlotType> ParsePlotType(std::string_view text);
 
 /// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and

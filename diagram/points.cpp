@@ -11,6 +11,16 @@ PlotData::PlotData(std::string inputName, std::string groupColumn)
 {
 }
 
+std::size_t PlotData::GroupIndex(std::string_view group)
+{
+    if (!grouped())
+        return 0;
+    const auto [it, added] = groupIndex_.try_emplace(std::string(group), groups_.size());
+    if (added)
+        groups_.emplace_back(group);
+    return it->second;
+}
+
 void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinitySd,
                    std::string_view group, double th)
 {
@@ -18,13 +28,7 @@ void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinit
         ++notPlotted_;
         return;
     }
-    std::size_t index = 0;
-    if (grouped()) {
-        const auto [it, added] = groupIndex_.try_emplace(std::string(group), groups_.size());
-        if (added)
-            groups_.emplace_back(group);
-        index = it->second;
-    }
+    const std::size_t index = GroupIndex(group);
     points_.push_back({xNaCl, salinity, xNaClSd, salinitySd, index, th});
     if (!std::isfinite(th))
         return;
@@ -43,6 +47,28 @@ void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinit
     const double n = static_cast<double>(e.count);
     e.thMean += (th - e.thMean) / n;
     e.salinityMean += (salinity - e.salinityMean) / n;
+}
+
+void PlotData::AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
+                           std::optional<double> slope, std::string_view group)
+{
+    const auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
+    if (!std::isfinite(salinity) || !finite(th) || !finite(ph) || !finite(slope)) {
+        ++notPlotted_;
+        return;
+    }
+    const std::size_t index = GroupIndex(group);
+    isochores_.push_back({*th, *ph, *slope, index});
+    if (groupIsochores_.size() <= index)
+        groupIsochores_.resize(index + 1);
+    GroupIsochores& g = groupIsochores_[index];
+    if (g.count++ == 0) {
+        g = {1, salinity, *th, *th};
+        return;
+    }
+    g.thMin = std::min(g.thMin, *th);
+    g.thMax = std::max(g.thMax, *th);
+    g.salinityMean += (salinity - g.salinityMean) / static_cast<double>(g.count);
 }
 
 }  // namespace quenwell::diagram

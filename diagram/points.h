@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,6 +34,23 @@ struct GroupExtent {
     double thMean = 0.0, salinityMean = 0.0;
 };
 
+/// One inclusion's isochore on the isochore diagram: the straight line from
+/// (th, ph) with the slope (core/h2o_nacl.h).
+struct IsochoreLine {
+    double th;          ///< degrees C
+    double ph;          ///< bar
+    double slope;       ///< bar per degree C
+    std::size_t group;  ///< as PlotPoint::group
+};
+
+/// What the isochore diagram draws for one group besides its isochores: the
+/// L-V curve at their mean salinity, and how far their Th values reach.
+struct GroupIsochores {
+    std::size_t count = 0;
+    double salinityMean = 0.0;  ///< wt.% NaCl (or NaCl-equivalent)
+    double thMin = 0.0, thMax = 0.0;
+};
+
 /// The points of one run and what the title says about them.
 class PlotData {
 public:
@@ -46,6 +64,27 @@ public:
     /// finite is not drawn and counts as not plotted.
     void Add(double xNaCl, double salinity, double xNaClSd, double salinitySd,
              std::string_view group = {}, double th = NAN);
+
+    /// Adds an inclusion's isochore (the isochore diagram, which draws
+    /// these instead of points), with its group as Add takes it: a row of
+    /// the heating stage, whose values may be withheld. An isochore with a
+    /// number missing or not finite is counted as not plotted.
+    void AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
+                     std::optional<double> slope, std::string_view group = {});
+    const std::vector<IsochoreLine>& isochores() const { return isochores_; }
+    /// Per group (one entry without groups; count 0 for a group without
+    /// isochores).
+    const std::vector<GroupIsochores>& groupIsochores() const { return groupIsochores_; }
+
+    /// The trapping temperature (degrees C) and pressure (bar) the run was
+    /// given, drawn as lines on the isochore diagram.
+    void SetTrapping(std::optional<double> t, std::optional<double> p)
+    {
+        trapT_ = t;
+        trapP_ = p;
+    }
+    const std::optional<double>& trapT() const { return trapT_; }
+    const std::optional<double>& trapP() const { return trapP_; }
 
     /// Counts a row that has no point (not computed).
     void CountNotPlotted() { ++notPlotted_; }
@@ -67,6 +106,8 @@ public:
     const std::vector<GroupExtent>& extents() const { return extents_; }
 
 private:
+    std::size_t GroupIndex(std::string_view group);
+
     std::string inputName_;
     std::string groupColumn_;
     std::vector<std::string> groups_;
@@ -75,6 +116,9 @@ private:
     std::size_t notPlotted_ = 0;
     std::string thName_;
     std::vector<GroupExtent> extents_;
+    std::vector<IsochoreLine> isochores_;
+    std::vector<GroupIsochores> groupIsochores_;
+    std::optional<double> trapT_, trapP_;
 };
 
 }  // namespace quenwell::diagram

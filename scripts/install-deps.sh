@@ -26,7 +26,7 @@ test_packages=(
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
   at-spi2-core python3-pyatspi
-  python3 python3-pandas python3-numpy
+  python3 python3-pandas python3-numpy python3-iapws
   chromium
 )
 # npm fetches the browser tests' driver; a Node from elsewhere (NodeSource)

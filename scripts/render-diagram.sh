@@ -6,6 +6,7 @@
 #   docs/diagram-ternary.png      the water-rich corner of H2O-NaCl-CaCl2
 #   docs/diagram-th-salinity.png  salinity against Th, by assemblage
 #   docs/assemblages-summary.csv  the summary of the assemblages
+#   docs/diagram-isochores.png    the isochores of docs/heating-example.csv
 #   scripts/render-diagram.sh
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,5 +31,9 @@ render inclusions.csv --group Sample --plot diagram.png
 render inclusions.csv --group Sample --plot diagram-ternary.png --plot-type ternary
 render assemblages.csv --group FIA --plot diagram-th-salinity.png --plot-type th-salinity \
   --summary assemblages-summary.csv --consistency Th=15 --digits 1
-echo "wrote docs/diagram.png, docs/diagram-ternary.png, docs/diagram-th-salinity.png" \
-  "and docs/assemblages-summary.csv"
+# Every row of the heating example is computed: the tool exits with 0.
+(cd docs && "$batch" heating-example.csv --heating --trap-t 400 --trap-p 1000 --group FIA \
+  --plot diagram-isochores.png --plot-type isochores >/dev/null 2>&1) ||
+  { echo "quenwell-batch heating-example.csv --plot-type isochores failed" >&2; exit 1; }
+echo "wrote docs/diagram.png, docs/diagram-ternary.png, docs/diagram-th-salinity.png," \
+  "docs/diagram-isochores.png and docs/assemblages-summary.csv"

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "table/summary.h"
+
 namespace quenwell::table {
 
 namespace {
@@ -116,6 +118,18 @@ ColumnSearch FindTemperatureColumns(const Record& header,
     return r;
 }
 
+ColumnSearch FindNaClColumns(const Record& header, const std::optional<std::string>& iceName)
+{
+    ColumnSearch r;
+    TemperatureColumns c;
+    r.error = FindOne(header, iceName, IsTmIceName, "Tm-ice",
+                      "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice", "--ice", c.ice);
+    c.hh = c.ice;
+    if (r.error.empty())
+        r.columns = c;
+    return r;
+}
+
 CompositionSearch FindCompositionColumns(const Record& header)
 {
     constexpr const char* kPairs[2][2] = {{kXNaClColumn, kSalinityColumn},
@@ -153,6 +167,32 @@ GroupSearch FindGroupColumn(const Record& header, std::string_view name, const C
                   " and " + std::to_string(m.other + 1) + " both have that name";
     else
         r.error = std::string(names.group) + " " + Quoted(name) + ": the header has no such column";
+    return r;
+}
+
+bool IsTmHaliteName(std::string_view cell) { return IsSpelling(cell, "halite"); }
+
+ThSearch FindThColumn(const Record& header, const std::optional<std::string>& given)
+{
+    ThSearch r;
+    std::size_t index = 0;
+    r.error = FindOne(header, given, IsThName, "Th",
+                      "Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot", "--th", index);
+    if (r.error.empty())
+        r.column = index;
+    return r;
+}
+
+HaliteSearch FindHaliteColumn(const Record& header, const std::optional<std::string>& given)
+{
+    HaliteSearch r;
+    if (!given && Matching(header, IsTmHaliteName).outcome == ColumnMatch::Missing)
+        return r;  // no halite column: every salinity from Tm-ice
+    std::size_t index = 0;
+    r.error = FindOne(header, given, IsTmHaliteName, "Tm-halite",
+                      "Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite", "--halite", index);
+    if (r.error.empty())
+        r.column = index;
     return r;
 }
 

@@ -64,6 +64,10 @@ ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& iceName,
                                     const ChoiceNames& names = {});
 
+/// Finds the Tm-ice column of an H2O-NaCl table, which has no Tm-HH column:
+/// the result's hh is the Tm-ice column too.
+ColumnSearch FindNaClColumns(const Record& header, const std::optional<std::string>& iceName);
+
 /// The names of the composition columns, written once: the results of a
 /// table of temperatures are written under them (output.h), and a reverse
 /// table is read from them.
@@ -97,5 +101,28 @@ struct GroupSearch {
 };
 GroupSearch FindGroupColumn(const Record& header, std::string_view name,
                             const ChoiceNames& names = {});
+
+/// Finds the Th column: by the name given (--th, see FindColumn) or as the
+/// summary finds it (IsThName); one column exactly, or an error that says
+/// what to do.
+struct ThSearch {
+    std::optional<std::size_t> column;
+    std::string error;
+};
+ThSearch FindThColumn(const Record& header, const std::optional<std::string>& given);
+
+/// True when a header cell is one of the usual spellings of Tm-halite
+/// (Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite) in any letter
+/// case, blanks around allowed.
+bool IsTmHaliteName(std::string_view cell);
+
+/// Finds the Tm-halite column of an H2O-NaCl table: by the name given
+/// (--halite), which must exist, or by the usual spellings, which may be
+/// absent (then every salinity comes from Tm-ice).
+struct HaliteSearch {
+    std::optional<std::size_t> column;
+    std::string error;
+};
+HaliteSearch FindHaliteColumn(const Record& header, const std::optional<std::string>& given);
 
 }  // namespace quenwell::table

@@ -1,8 +1,11 @@
 #include "table/output.h"
 
+#include <algorithm>
 #include <iterator>
 
+#include "core/h2o_nacl.h"
 #include "core/number_text.h"
+#include "table/heating.h"
 
 namespace quenwell::table {
 namespace {
@@ -12,10 +15,19 @@ class NumberCells {
 public:
     NumberCells(const ResultFormat& format, CellSink& out) : format_(format), out_(out) {}
 
-    void operator()(double value)
+    void operator()(double value) { operator()(value, format_.digits); }
+    void operator()(double value, int digits)
     {
         text_.clear();
-        AppendNumber(text_, value, format_.digits, format_.decimalComma);
+        AppendNumber(text_, value, digits, format_.decimalComma);
+        out_.Cell(text_);
+    }
+    void Text(std::string_view text) { out_.Cell(text); }
+    // A heating cell, in the same buffer.
+    void Heating(std::size_t h, const HeatingResult& heating)
+    {
+        text_.clear();
+        AppendHeatingCell(text_, h, heating, format_.digits, format_.decimalComma);
         out_.Cell(text_);
     }
 
@@ -39,22 +51,40 @@ void AppendNumber(std::string& text, double value, int digits, bool decimalComma
 
 namespace {
 
+// Every result column a table may have, numbered in order: kResultColumns,
+// kSdColumns, kHeatingColumns. A format uses some of them.
 constexpr int kResultCount = static_cast<int>(std::size(kResultColumns));
-
+constexpr int kSdEnd = kResultCount + static_cast<int>(std::size(kSdColumns));
+constexpr int kAllResultCount = kSdEnd + static_cast<int>(std::size(kHeatingColumns));
+static_assert(kAllResultCount <= 32, "PresentResults keeps one bit per column");
+// A reverse table has its own columns, kReverseColumns, numbered alone.
 constexpr int kReverseCount = static_cast<int>(std::size(kReverseColumns));
 
-int ResultColumnCount(const ResultFormat& format)
+// The columns numbered for the format's kind of table.
+int ColumnCount(const ResultFormat& format)
 {
-    if (format.reverse)
-        return kReverseCount;
-    return kResultCount + (format.sigma ? static_cast<int>(std::size(kSdColumns)) : 0);
+    return format.reverse ? kReverseCount : kAllResultCount;
 }
 
 const char* ResultColumnName(const ResultFormat& format, int k)
 {
     if (format.reverse)
         return kReverseColumns[k];
-    return k < kResultCount ? kResultColumns[k] : kSdColumns[k - kResultCount];
+    return k < kResultCount ? kResultColumns[k]
+           : k < kSdEnd     ? kSdColumns[k - kResultCount]
+                            : kHeatingColumns[k - kSdEnd];
+}
+
+bool UsesColumn(const ResultFormat& format, int k)
+{
+    if (format.reverse || k < kResultCount)
+        return true;
+    if (k < kSdEnd)
+        return format.sigma;
+    if (!format.heating)
+        return false;
+    const auto h = static_cast<std::size_t>(k - kSdEnd);
+    return (h != kTrapPColumn || format.trapT) && (h != kTrapTColumn || format.trapP);
 }
 
 // Which result columns the header already holds, one bit each.
@@ -65,6 +95,16 @@ unsigned PresentResults(const ResultFormat& format)
         if (k >= 0)
             present |= 1u << k;
     return present;
+}
+
+// Writes heating column h of a row: the cell formatted where the row was
+// evaluated, or else formatted now, the same way.
+void HeatingCell(std::size_t h, const RowResult& r, NumberCells& number)
+{
+    if (r.heating.formatted)
+        number.Text(r.heating.cell(h));
+    else
+        number.Heating(h, r.heating);
 }
 
 // Writes column k of a reverse table's results: the temperatures found.
@@ -90,6 +130,10 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCel
         ReverseCell(k, r, number, out);
         return;
     }
+    if (k >= kSdEnd) {
+        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, number);
+        return;
+    }
     const bool sd = k >= kResultCount;
     if (!r.computed() || (sd && !r.sd)) {
         out.Cell(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
@@ -100,7 +144,7 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCel
     case 1: number(r.salinity); break;
     case 2: number(r.naclWt()); break;
     case 3: number(r.cacl2Wt()); break;
-    case 4: out.Cell(BranchName(r.branch)); break;
+    case 4: out.Cell(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
     case 5: out.Cell(""); break;
     case 6: number(r.sd->xNaCl); break;
     default: number(r.sd->salinity); break;
@@ -124,6 +168,20 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
     return t;
 }
 
+TableSetup SetUpTable(const Record& header, TableLayout layout, int digits)
+{
+    TableSetup t = SetUpTable(header, layout.columns, layout.decimalComma, layout.sigma, digits);
+    if (layout.heating)
+        layout.heating->digits = digits;
+    t.format.heating = layout.heating.has_value();
+    t.format.trapT = layout.heating && layout.heating->trapT;
+    t.format.trapP = layout.heating && layout.heating->trapP;
+    t.layout = std::move(layout);
+    t.layout.width = header.size();
+    PlaceResults(header, t.format);
+    return t;
+}
+
 TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
                              bool decimalComma, int digits)
 {
@@ -138,10 +196,56 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     return t;
 }
 
+TableSearch SetUpTable(const Record& header, const TableRequest& request, const ChoiceNames& names)
+{
+    TableSearch r;
+    if (request.reverse) {
+        const CompositionSearch search = FindCompositionColumns(header);
+        if (search.columns)
+            r.setup = SetUpReverseTable(header, *search.columns, request.decimalComma,
+                                        request.digits);
+        r.error = search.error;
+        return r;
+    }
+    const bool nacl = request.system == FluidSystem::H2ONaCl;
+    const ColumnSearch columns =
+        nacl ? FindNaClColumns(header, request.iceName)
+             : FindTemperatureColumns(header, request.hhName, request.iceName, names);
+    if (!columns.columns) {
+        r.error = columns.error;
+        return r;
+    }
+    TableLayout layout;
+    layout.columns = *columns.columns;
+    layout.decimalComma = request.decimalComma;
+    layout.sigma = request.sigma;
+    layout.system = request.system;
+    if (nacl) {
+        const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
+        if (!halite.error.empty()) {
+            r.error = halite.error;
+            return r;
+        }
+        layout.haliteColumn = halite.column;
+    }
+    if (request.heating) {
+        const ThSearch th = FindThColumn(header, request.heating->thColumn);
+        if (!th.column) {
+            r.error = th.error;
+            return r;
+        }
+        layout.heating = HeatingLayout{*th.column, request.heating->trapT, request.heating->trapP};
+    }
+    r.setup = SetUpTable(header, std::move(layout), request.digits);
+    return r;
+}
+
 void PlaceResults(const Record& header, ResultFormat& format)
 {
     format.inPlace.assign(header.size(), -1);
-    for (int k = 0; k < ResultColumnCount(format); ++k) {
+    for (int k = 0; k < ColumnCount(format); ++k) {
+        if (!UsesColumn(format, k))
+            continue;
         for (std::size_t i = 0; i < header.size(); ++i) {
             if (header[i] == ResultColumnName(format, k)) {
                 format.inPlace[i] = k;
@@ -156,8 +260,8 @@ void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out
     for (std::size_t i = 0; i < header.size(); ++i)
         out.Cell(header[i]);
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < ResultColumnCount(format); ++k)
-        if ((present & (1u << k)) == 0)
+    for (int k = 0; k < ColumnCount(format); ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
             out.Cell(ResultColumnName(format, k));
 }
 
@@ -174,8 +278,8 @@ void RowCells(const Record& row, std::size_t width, const RowResult& r,
             out.Cell(i < row.size() ? row[i] : std::string_view());
     }
     const unsigned present = PresentResults(format);
-    for (int k = 0; k < ResultColumnCount(format); ++k)
-        if ((present & (1u << k)) == 0)
+    for (int k = 0; k < ColumnCount(format); ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
             ResultCell(format, k, r, number, out);
     for (std::size_t i = width; i < row.size(); ++i)
         out.Cell(row[i]);

@@ -41,17 +41,21 @@ struct ResultFormat {
     bool decimalComma = false;  ///< "-21,2" rather than "-21.2"
     bool sigma = false;         ///< append XNaCl_sd and Salinity_sd
     /// For each header column, the result column it already is (an index
-    /// into kResultColumns, then kSdColumns, or into kReverseColumns), or
-    /// -1; set by PlaceResults.
+    /// into kResultColumns, then kSdColumns, then kHeatingColumns; or into
+    /// kReverseColumns), or -1; set by PlaceResults.
     /// Empty: every result column is appended.
     std::vector<int> inPlace;
-    bool reverse = false;  ///< a reverse table: the columns are kReverseColumns
+    bool heating = false;       ///< append the heating columns (kHeatingColumns)
+    bool trapT = false;         ///< with them P_trap_bar (a trapping temperature given)
+    bool trapP = false;         ///< with them T_trap_C (a trapping pressure given)
+    bool reverse = false;       ///< a reverse table: the columns are kReverseColumns
 };
 
 /// Finds the result columns the header already has, by their exact names (a
 /// table this tool wrote, read again): their results are written where they
 /// stand instead of being appended a second time, so that a second run
-/// gives the same table. Call after `sigma` is set.
+/// gives the same table. Call after `sigma`, the heating flags and `reverse`
+/// are set.
 void PlaceResults(const Record& header, ResultFormat& format);
 
 /// What a table's rows are evaluated and written with.
@@ -73,12 +77,44 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
 TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
                              bool decimalComma, int digits);
 
+/// The same for a table of another fluid system or with the heating stage:
+/// the layout's system, halite column and heating are taken as given.
+TableSetup SetUpTable(const Record& header, TableLayout layout, int digits);
+
+/// Everything a table is set up with besides its header: the options of
+/// the front end.
+struct TableRequest {
+    /// A reverse table (SetUpReverseTable): the composition columns are
+    /// found by their names; none of the other fields but decimalComma and
+    /// digits apply.
+    bool reverse = false;
+    std::optional<std::string> hhName, iceName;  ///< --hh, --ice
+    FluidSystem system = FluidSystem::H2ONaClCaCl2;
+    std::optional<std::string> haliteName;       ///< --halite (H2O-NaCl)
+    std::optional<HeatingRequest> heating;       ///< --heating, --th, --trap-t, --trap-p
+    bool decimalComma = false;
+    std::optional<double> sigma;
+    int digits = 2;
+};
+
+struct TableSearch {
+    std::optional<TableSetup> setup;
+    std::string error;  ///< why the header does not suit the request
+};
+
+/// Finds the columns the request needs in the header and sets the table up:
+/// the one way every front end starts a table. Errors name the choices as
+/// `names` does.
+TableSearch SetUpTable(const Record& header, const TableRequest& request,
+                       const ChoiceNames& names = {});
+
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out);
 
 /// A row's own cells (results in the columns PlaceResults found), padded
-/// with empty cells to the header's `width`, then its other results; cells beyond the header's width follow the results, so that
+/// with empty cells to the header's `width`, then its other results; cells
+/// beyond the header's width follow the results, so that
 /// every named column holds what its name says and no cell is lost. A row
 /// without results has empty result cells and its reason under Warning.
 void RowCells(const Record& row, std::size_t width, const RowResult& result,

@@ -1,9 +1,13 @@
 #include "table/row.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "core/calculate.h"
+#include "core/h2o_nacl.h"
+#include "core/heating.h"
 #include "core/number_text.h"
 #include "core/reverse.h"
 
@@ -187,6 +191,74 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     return r;
 }
 
+RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_view> haliteCell,
+                          bool decimalComma, std::optional<double> sigma)
+{
+    RowResult r;
+    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+    r.tmHH = kNone;
+    std::optional<double> halite;
+    if (haliteCell)
+        halite = ReadTemperature(*haliteCell, decimalComma);
+    std::optional<double> ice;
+    if (halite)
+        ice = ReadTemperature(iceCell, decimalComma);
+    else
+        ice = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason);
+    if (!halite && !ice) {
+        r.status = RowStatus::Unreadable;
+        return r;
+    }
+    r.tmIce = ice ? *ice : kNone;
+    const NaClSalinity n = EvaluateNaClSalinity(r.tmIce, halite);
+    r.fromHalite = n.fromHalite;
+    if (n.failedRule) {
+        r.status = RowStatus::Rejected;
+        r.reason = InfoOf(*n.failedRule).warningText;
+        return r;
+    }
+    r.status = RowStatus::Computed;
+    r.branch = Branch::NaClH2O;
+    r.xNaCl = 1.0;
+    r.salinity = n.salinity;
+    if (sigma) {
+        Uncertainty u;
+        u.salinity = n.fromHalite ? std::fabs(SalinitySlopeTmHalite(*halite)) * *sigma
+                                  : Propagate(Branch::NaClH2O, kEutecticTmHH, r.tmIce, 1.0,
+                                              *sigma).salinity;
+        r.sd = u;
+    }
+    r.tmHalite = halite;
+    return r;
+}
+
+void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
+                          bool decimalComma, RowResult& r)
+{
+    HeatingResult& h = r.heating;
+    if (!r.computed()) {
+        h.unread = "no salinity (see Warning)";
+        return;
+    }
+    std::optional<double> th = ReadCell(thCell, decimalComma, "Th", h.unread);
+    if (!th)
+        return;
+    if (!std::isfinite(*th)) {
+        h.unread = "Th " + Shown(thCell) + " is out of range";
+        return;
+    }
+    HeatingInput in;
+    in.salinity = r.salinity;
+    in.th = *th;
+    in.tmHalite = r.tmHalite;
+    // The total salinity of a fluid with CaCl2 stands in for NaCl.
+    in.naclEquivalent = r.cacl2Wt() > 0.0;
+    in.trapT = heating.trapT;
+    in.trapP = heating.trapP;
+    h.values = EvaluateHeating(in);
+    h.th = in.th;
+}
+
 RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,
                              bool decimalComma)
 {
@@ -214,19 +286,53 @@ RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view second
     return r;
 }
 
-RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+namespace {
+
+// The row's results without the heating cells' text.
+RowResult EvaluateUnformatted(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
         RowResult r;
         r.status = RowStatus::Unreadable;
         r.reason = "the row has " + std::to_string(row.size()) + " fields, the header has " +
                    std::to_string(layout.width);
+        if (layout.heating)
+            r.heating.unread = "no salinity (see Warning)";
         return r;
     }
     if (const std::optional<CompositionColumns>& c = layout.composition)
         return EvaluateReverseRow(row[c->first], row[c->second], c->salts, layout.decimalComma);
-    return EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
-                       layout.sigma);
+    RowResult r =
+        layout.system == FluidSystem::H2ONaCl
+            ? EvaluateNaClRow(row[layout.columns.ice],
+                              layout.haliteColumn ? std::optional<std::string_view>(
+                                                        row[*layout.haliteColumn])
+                                                  : std::nullopt,
+                              layout.decimalComma, layout.sigma)
+            : EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
+                          layout.sigma);
+    if (layout.heating)
+        EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
+    return r;
+}
+
+}  // namespace
+
+RowResult EvaluateRow(const Record& row, const TableLayout& layout)
+{
+    RowResult r;
+    EvaluateRow(row, layout, r);
+    return r;
+}
+
+void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into)
+{
+    std::string cells = std::move(into.heating.cells);
+    into = EvaluateUnformatted(row, layout);
+    if (layout.heating) {
+        into.heating.cells = std::move(cells);
+        FormatHeatingCells(into.heating, layout.heating->digits, layout.decimalComma);
+    }
 }
 
 }  // namespace quenwell::table

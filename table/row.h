@@ -16,6 +16,7 @@
 #include "core/rules.h"
 #include "core/uncertainty.h"
 #include "table/columns.h"
+#include "table/heating.h"
 #include "table/record.h"
 
 namespace quenwell::table {
@@ -34,6 +35,13 @@ struct RowResult {
     double xNaCl = 0.0, salinity = 0.0;
     std::optional<Uncertainty> sd;    ///< when Computed and a sigma was given
     std::string reason;  ///< why there are no results: the Warning text
+    /// H2O-NaCl: the salinity came from Tm-halite (the branch is NaCl-H2O
+    /// otherwise). Tm-HH is NaN in H2O-NaCl, and so is Tm-ice when the
+    /// salinity came from Tm-halite and the Tm-ice cell held no number.
+    bool fromHalite = false;
+    std::optional<double> tmHalite;  ///< degrees C, when it decided the salinity
+    /// With the heating stage (TableLayout::heating) only.
+    HeatingResult heating;
 
     bool computed() const { return status == RowStatus::Computed; }
     /// The salinity split into its salts, wt.%.
@@ -74,10 +82,28 @@ struct TableLayout {
     std::optional<CompositionColumns> composition;
     bool decimalComma = false;
     std::optional<double> sigma;  ///< degrees C
+    FluidSystem system = FluidSystem::H2ONaClCaCl2;  ///< H2ONaCl: columns.hh is not read
+    std::optional<std::size_t> haliteColumn;         ///< H2ONaCl only
+    std::optional<HeatingLayout> heating;            ///< when the heating stage is asked for
 };
+
+/// Computes a row of an H2O-NaCl table from its Tm-ice cell and, when the
+/// table has one, its Tm-halite cell: the salinity comes from Tm-halite when
+/// that cell holds a number, else from Tm-ice.
+RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_view> haliteCell,
+                          bool decimalComma, std::optional<double> sigma);
+
+/// The heating stage of a computed row, from its Th cell: fills
+/// result.heating (a row without results gets only its note).
+void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
+                          bool decimalComma, RowResult& result);
 
 /// Computes a whole row: a row with another number of cells than the header
 /// is Unreadable, whatever its temperature cells hold.
 RowResult EvaluateRow(const Record& row, const TableLayout& layout);
+
+/// The same into a result that is reused row after row: its buffers keep
+/// their memory, so that a long table costs no allocation per row.
+void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into);
 
 }  // namespace quenwell::table

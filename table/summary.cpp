@@ -138,6 +138,20 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     }
     s.skipped_.assign(s.columns_.size(), 0);
     s.columnValues_.resize(s.columns_.size());
+    if (request.heating) {
+        for (std::size_t h = 0; h < kHeatingNoteColumn; ++h) {
+            if ((h == kTrapPColumn && !request.trapT) || (h == kTrapTColumn && !request.trapP))
+                continue;
+            if (FindQuantity(s.names_, kHeatingColumns[h])) {
+                r.error = std::string("the summary already has a quantity named ") +
+                          Quoted(kHeatingColumns[h]) + ", which the heating stage adds";
+                return r;
+            }
+            s.names_.emplace_back(kHeatingColumns[h]);
+            s.heating_.push_back(h);
+        }
+        s.heatingValues_.resize(s.heating_.size());
+    }
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
@@ -160,6 +174,15 @@ std::optional<std::size_t> Summarizer::firstColumnQuantity() const
     if (columns_.empty())
         return std::nullopt;
     return kFixedQuantities;
+}
+
+int Summarizer::extraDigits(std::size_t quantity) const
+{
+    const std::size_t first = kFixedQuantities + columns_.size();
+    if (quantity >= first && quantity - first < heating_.size() &&
+        heating_[quantity - first] == kDensityColumn)
+        return kDensityExtraDigits;
+    return 0;
 }
 
 std::uint32_t Summarizer::GroupOf(std::string_view name)
@@ -199,6 +222,18 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
             columnValues_[c].values.push_back(*v);
         } else {
             ++skipped_[c];
+        }
+    }
+    const HeatingValues& h = result.heating.values;
+    for (std::size_t k = 0; k < heating_.size(); ++k) {
+        const std::optional<double>& v = heating_[k] == kDensityColumn ? h.density
+                                         : heating_[k] == kPhColumn    ? h.ph
+                                         : heating_[k] == kSlopeColumn ? h.slope
+                                         : heating_[k] == kTrapPColumn ? h.trapP
+                                                                       : h.trapT;
+        if (v && std::isfinite(*v)) {
+            heatingValues_[k].group.push_back(g);
+            heatingValues_[k].values.push_back(*v);
         }
     }
 }
@@ -249,6 +284,12 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
         columnValues_[c].Order(groups, columnOrder[c], columnStarts[c]);
         columnValues_[c].group.clear();
     }
+    std::vector<std::vector<std::size_t>> heatingOrder(heating_.size()),
+        heatingStarts(heating_.size());
+    for (std::size_t k = 0; k < heating_.size(); ++k) {
+        heatingValues_[k].Order(groups, heatingOrder[k], heatingStarts[k]);
+        heatingValues_[k].group.clear();
+    }
 
     std::vector<double> scratch;
     GroupSummary s;
@@ -259,10 +300,13 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
         s.quantities.clear();
         const std::size_t* first = rowOrder.data() + rowStarts[g];
         const std::size_t* last = rowOrder.data() + rowStarts[g + 1];
+        // Tm-HH of an H2O-NaCl row, and its Tm-ice when Tm-halite gave the
+        // salinity, are no number (NaN) and not described.
         const auto describe = [&](const Blocks<double>& values) {
             scratch.clear();
             for (const std::size_t* i = first; i != last; ++i)
-                scratch.push_back(values[*i]);
+                if (std::isfinite(values[*i]))
+                    scratch.push_back(values[*i]);
             s.quantities.push_back(Describe(scratch));
         };
         describe(rows_.values);
@@ -285,6 +329,12 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
                 scratch.push_back(columnValues_[c].values[columnOrder[c][k]]);
             s.quantities.push_back(Describe(scratch));
         }
+        for (std::size_t h = 0; h < heating_.size(); ++h) {
+            scratch.clear();
+            for (std::size_t k = heatingStarts[h][g]; k < heatingStarts[h][g + 1]; ++k)
+                scratch.push_back(heatingValues_[h].values[heatingOrder[h][k]]);
+            s.quantities.push_back(Describe(scratch));
+        }
         s.consistent = consistency_.empty() ? std::string()
                                             : Judge(s, consistency_, consistencyIndex_);
         each(s);
@@ -295,6 +345,7 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
     for (Blocks<double>& v : rowValues_)
         v.clear();
     columnValues_.clear();
+    heatingValues_.clear();
 }
 
 std::vector<GroupSummary> Summarizer::Finish()
@@ -319,18 +370,21 @@ std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSum
                                     const SummaryFormat& format)
 {
     std::vector<std::string> row{g.name, std::to_string(g.rows), std::to_string(g.computedRows)};
-    for (const Statistics& s : g.quantities) {
+    for (std::size_t q = 0; q < g.quantities.size(); ++q) {
+        const Statistics& s = g.quantities[q];
         if (s.count == 0) {
             row.resize(row.size() + std::size(kStatisticSuffixes));
             continue;
         }
-        row.push_back(Number(s.mean, format));
-        row.push_back(s.sd ? Number(*s.sd, format) : std::string());
-        row.push_back(Number(s.median, format));
-        row.push_back(Number(s.min, format));
-        row.push_back(Number(s.max, format));
-        row.push_back(Number(s.range, format));
-        row.push_back(Number(s.w90, format));
+        SummaryFormat quantityFormat = format;
+        quantityFormat.digits = std::min(format.digits + summarizer.extraDigits(q), 17);
+        row.push_back(Number(s.mean, quantityFormat));
+        row.push_back(s.sd ? Number(*s.sd, quantityFormat) : std::string());
+        row.push_back(Number(s.median, quantityFormat));
+        row.push_back(Number(s.min, quantityFormat));
+        row.push_back(Number(s.max, quantityFormat));
+        row.push_back(Number(s.range, quantityFormat));
+        row.push_back(Number(s.w90, quantityFormat));
     }
     if (!summarizer.consistency().empty())
         row.push_back(g.consistent);

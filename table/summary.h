@@ -13,8 +13,8 @@
 // themselves, which medians and w90 need: per computed row 8 bytes for each
 // of Tm-HH, Tm-ice, XNaCl and the salinity (NaCl_wt% and CaCl2_wt% are
 // derived from those two when the group is described) and 4 for its group;
-// 12 per number of each --stat column; and at the end 8 more per row for the
-// order of the groups.
+// 12 per number of each --stat column and of each heating value; and at the
+// end 8 more per row for the order of the groups.
 #pragma once
 
 #include <cstddef>
@@ -85,6 +85,10 @@ struct SummaryRequest {
     std::optional<std::string> groupColumn;         ///< --group; one group "all" without
     std::vector<std::string> statColumns;           ///< --stat, in order
     std::vector<ConsistencyWidth> consistency;      ///< --consistency, in order
+    /// With the heating stage: its numeric columns are summarised too, after
+    /// the columns above (P_trap_bar and T_trap_C when a trapping
+    /// temperature or pressure was given).
+    bool heating = false, trapT = false, trapP = false;
 };
 
 /// How the summary's text is written: as the result table is.
@@ -127,8 +131,12 @@ public:
 
     /// The summary's first column header: the group column's own name.
     const std::string& groupHeader() const { return groupHeader_; }
-    /// Every quantity, in column order: kSummaryQuantities, then the columns.
+    /// Every quantity, in column order: kSummaryQuantities, then the
+    /// columns, then the heating stage's numbers.
     const std::vector<std::string>& quantityNames() const { return names_; }
+    /// The decimals a quantity's statistics take beyond the table's digits,
+    /// as its result column does (the density's).
+    int extraDigits(std::size_t quantity) const;
     /// Index in quantityNames() of the first column quantity (a --stat or Th
     /// column), when there is one.
     std::optional<std::size_t> firstColumnQuantity() const;
@@ -216,6 +224,8 @@ private:
     Values rows_;  // the groups of the computed rows, and their Tm-HH
     Blocks<double> rowValues_[3];  // Tm-ice, XNaCl and salinity
     std::vector<Values> columnValues_;  // per column quantity
+    std::vector<std::size_t> heating_;   // per heating quantity: its kHeatingColumns index
+    std::vector<Values> heatingValues_;  // per heating quantity
 };
 
 /// A Summarizer for a header, or why there is none (a usage error).

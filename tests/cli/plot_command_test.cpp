@@ -113,6 +113,41 @@ TEST_F(PlotCommand, DrawsSalinityAgainstThInEveryFormat)
     EXPECT_EQ(image.height(), 500);
 }
 
+// The isochore diagram of the heating stage in each format: one isochore per
+// row with heating values, the rest counted; the trapping values as lines.
+TEST_F(PlotCommand, DrawsIsochoresInEveryFormat)
+{
+    std::ofstream(Path("heating.csv")) << "FIA,Tm-HH,Tm-ice,Th\n"
+                                          "A,-21.2,-3.5,182.0\n"
+                                          "A,-21.2,-3.8,195.5\n"
+                                          "B,-21.2,-12.0,265.0\n"
+                                          "B,-21.2,-12.5,\n"     // no Th: no isochore
+                                          "B,-21.2,-12.5,800\n"  // above Tc: withheld
+                                          "B,-60,-6,250\n";      // rejected
+    const Outcome svg = Batch("heating.csv -o rows.csv --heating --trap-t 400 --trap-p 1500 "
+                              "--plot iso.svg --plot-type isochores --group FIA");
+    EXPECT_EQ(svg.status, 1);
+    const std::string bytes = ReadFile(Path("iso.svg"));
+    EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
+    for (const char* text : {"3 inclusions, 3 not plotted", "T trap 400 \u00b0C",
+                             "P trap 1500 bar", "Pressure (bar)", ">A<", ">B<"})
+        EXPECT_NE(bytes.find(text), std::string::npos) << text;
+
+    const Outcome pdf = Batch("heating.csv -o rows.csv --heating --plot iso.pdf "
+                              "--plot-type isochores");
+    EXPECT_EQ(pdf.status, 1);
+    const std::string pdfBytes = ReadFile(Path("iso.pdf"));
+    EXPECT_EQ(pdfBytes.rfind("%PDF-", 0), 0u);
+    EXPECT_NE(pdfBytes.find("%%EOF", pdfBytes.size() - 8), std::string::npos);
+
+    const Outcome png = Batch("heating.csv -o rows.csv --heating --trap-t 400 --plot iso.png "
+                              "--plot-type isochores --group FIA --plot-size 600x500");
+    EXPECT_EQ(png.status, 1);
+    const QImage image(QString::fromStdString(Path("iso.png")));
+    EXPECT_EQ(image.width(), 600);
+    EXPECT_EQ(image.height(), 500);
+}
+
 // Group names and file names are whatever the table and the user hold; the
 // SVG stays well-formed XML with control characters, the non-character
 // U+FFFE, markup and bytes that are not UTF-8 among them.
@@ -139,8 +174,10 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
         {"--plot diagram.jpg", "--plot needs a file name ending in .svg, .pdf or .png"},
         {"--plot=", "--plot needs a file name"},
         {"--plot diagram.svg --plot-type pie",
-         "--plot-type must be salinity-xnacl, ternary or th-salinity"},
+         "--plot-type must be salinity-xnacl, ternary, th-salinity or isochores"},
         {"--plot diagram.svg --plot-type th-salinity", "--plot-type th-salinity needs a Th column"},
+        {"--plot diagram.svg --plot-type isochores",
+         "--plot-type isochores draws the heating stage's isochores: add --heating"},
         {"--plot diagram.png --plot-size 10x10", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot diagram.png --plot-size 1050", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot-type ternary", "--plot-type only applies to a diagram"},

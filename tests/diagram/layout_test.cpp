@@ -1,13 +1,17 @@
 // The diagrams' layouts on a canvas that records what it is asked to draw:
 // the one text rule, the legend's limit, and when the points become one
 // image layer. No Qt: these run in every tree.
+#include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/h2o_nacl.h"
 #include "diagram/canvas.h"
+#include "diagram/isochores.h"
 #include "diagram/layout.h"
 #include "diagram/text.h"
 
@@ -15,10 +19,14 @@ namespace {
 
 using namespace quenwell::diagram;
 
-// Keeps the texts drawn and counts the rest.
+// Keeps the texts and the dashed lines drawn and counts the rest.
 class RecordingCanvas final : public Canvas {
 public:
-    void Line(PagePoint, PagePoint, const Pen&) override {}
+    void Line(PagePoint a, PagePoint b, const Pen& pen) override
+    {
+        if (pen.dashed)
+            dashed.push_back({a, b});
+    }
     void Polyline(const std::vector<PagePoint>&, const Pen&) override {}
     void Polygon(const std::vector<PagePoint>&, const std::optional<Brush>&,
                  const std::optional<Pen>&) override {}
@@ -53,6 +61,7 @@ public:
     }
 
     std::vector<std::string> texts;
+    std::vector<std::array<PagePoint, 2>> dashed;
     std::size_t markers = 0, layers = 0, layerPoints = 0;
     int depth = 0;
 };
@@ -153,6 +162,113 @@ TEST(Points, BeyondTheVectorLimitTheyGoIntoOneLayer)
             EXPECT_EQ(canvas.markers + canvas.layerPoints, n);
             EXPECT_TRUE(canvas.Drew(": " + std::to_string(n) + " inclusions"));
         }
+    }
+}
+
+// An inclusion's isochore as the heating stage computes it.
+void AddInclusion(PlotData& data, double salinity, double th, const char* group)
+{
+    data.AddIsochore(salinity, th, quenwell::PressureAtTh(salinity, th),
+                     quenwell::IsochoreSlope(salinity, th), group);
+}
+
+// The axes reach the trapping temperature (or 200 degrees C past the
+// highest Th) and each group's critical point, within 700 degrees C and
+// 6000 bar; the trapping values are dashed lines across the frame, or a
+// note when off the axes; each isochore ends where it leaves the axes.
+TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
+{
+    const struct {
+        std::optional<double> trapT, trapP;
+        double tHighAtLeast, tHigh, pHigh;  // pHigh 0: any below 6000
+        const char* trapText;
+        std::size_t lines;  // dashed
+    } cases[] = {
+        {450.0, 2000.0, 569.24, 0.0, 0.0, "T trap 450 \u00b0C", 2},  // Tc at 20 wt.% is farther
+        {std::nullopt, std::nullopt, 300.0 + 200.0, 0.0, 0.0, nullptr, 0},
+        {900.0, std::nullopt, 700.0, 700.0, 6000.0, "T trap 900 \u00b0C (off the axis)", 0},
+        {std::nullopt, 7500.0, 569.24, 0.0, 6000.0, "P trap 7500 bar (off the axis)", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trapText ? c.trapText : "no trap");
+        PlotData data("in.csv", "FIA");
+        AddInclusion(data, 5.0, 180.0, "A");
+        AddInclusion(data, 7.0, 200.0, "A");
+        AddInclusion(data, 20.0, 300.0, "B");
+        data.AddIsochore(20.0, 310.0, NAN, 15.0, "C");  // withheld: counted, not drawn
+        data.SetTrapping(c.trapT, c.trapP);
+        ASSERT_EQ(data.isochores().size(), 3u);
+        EXPECT_NEAR(data.groupIsochores()[0].salinityMean, 6.0, 1e-12);
+
+        const IsochoreAxes axes = FitIsochoreAxes(data);
+        EXPECT_LE(axes.t.low, 180.0);
+        EXPECT_GE(axes.t.high, c.tHighAtLeast);
+        EXPECT_LE(axes.t.high, quenwell::kHighestIsochoreTh);
+        if (c.tHigh > 0.0) {
+            EXPECT_EQ(axes.t.high, c.tHigh);
+        }
+        EXPECT_EQ(axes.p.low, 0.0);
+        EXPECT_LE(axes.p.high, quenwell::kHighestIsochorePressure);
+        if (c.pHigh > 0.0) {
+            EXPECT_EQ(axes.p.high, c.pHigh);
+        }
+        if (c.trapP && *c.trapP <= quenwell::kHighestIsochorePressure) {
+            EXPECT_GE(axes.p.high, *c.trapP);
+        }
+        for (const IsochoreLine& line : data.isochores()) {
+            const IsochoreSegment s = ClipIsochore(line, axes);
+            ASSERT_TRUE(s.shown);
+            EXPECT_TRUE(s.t1 == axes.t.high || s.p1 == axes.p.high);
+            EXPECT_NEAR(s.p1, quenwell::IsochorePressure(line.th, line.ph, line.slope, s.t1),
+                        1e-9 * s.p1);
+        }
+
+        RecordingCanvas canvas;
+        DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+        EXPECT_EQ(canvas.depth, 0);
+        EXPECT_EQ(canvas.markers, 3u + 2u);  // the isochores' and the legend's
+        for (const char* text : {"in.csv", ": 3 inclusions, 1 not plotted", "FIA", "A", "B",
+                                 "Temperature (\u00b0C)", "Pressure (bar)"})
+            EXPECT_TRUE(canvas.Drew(text)) << text;
+        EXPECT_FALSE(canvas.Drew("C"));
+        if (c.trapText) {
+            EXPECT_TRUE(canvas.Drew(c.trapText));
+        }
+        ASSERT_EQ(canvas.dashed.size(), c.lines);
+        if (c.lines == 2) {
+            EXPECT_TRUE(canvas.Drew("P trap 2000 bar"));
+            EXPECT_EQ(canvas.dashed[0][0].x, canvas.dashed[0][1].x);  // T: upright
+            EXPECT_EQ(canvas.dashed[1][0].y, canvas.dashed[1][1].y);  // P: level
+        }
+    }
+}
+
+// The L-V curve runs from the axis's start to the critical point, or to
+// the axis's end when that comes first; above 40 wt.% there is none.
+TEST(IsochoreDiagram, LiquidVapourCurveEndsAtTheCriticalPoint)
+{
+    const Axis t{100.0, 600.0, 100.0};
+    const std::vector<TpPoint> low = LiquidVapourCurve(10.0, t);
+    ASSERT_FALSE(low.empty());
+    EXPECT_EQ(low.front().t, 100.0);
+    EXPECT_EQ(low.back().t, quenwell::CriticalPointOf(10.0).temperature);
+    EXPECT_EQ(low.back().p, quenwell::PressureAtTh(10.0, low.back().t));
+    EXPECT_EQ(LiquidVapourCurve(25.0, t).back().t, 600.0);  // Tc 661
+    EXPECT_TRUE(LiquidVapourCurve(40.5, t).empty());
+}
+
+// Up to 5000 isochores each is a line and a marker of its own; one more
+// and they all go into one image layer.
+TEST(IsochoreDiagram, BeyondTheVectorLimitTheyGoIntoOneLayer)
+{
+    for (std::size_t n : {std::size_t{5000}, std::size_t{5001}}) {
+        PlotData data("in.csv");
+        for (std::size_t i = 0; i < n; ++i)
+            AddInclusion(data, 10.0, 150.0 + static_cast<double>(i % 200), "");
+        RecordingCanvas canvas;
+        DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+        EXPECT_EQ(canvas.layers, n > 5000 ? 1u : 0u);
+        EXPECT_EQ(canvas.markers + canvas.layerPoints, n);
     }
 }
 

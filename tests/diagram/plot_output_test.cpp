@@ -183,9 +183,13 @@ TEST(SvgDiagram, HostileNamesStayTextInAWellFormedDocument)
 {
     PlotData data("dir/<b>&\"odd\x01\xff'.csv", "<script>alert(1)</script>\x02");
     data.SetThName("Th ]]> \xef\xbf\xbe");
-    for (const char* group : {"<img src=x onerror=alert(1)>", "&amp;", "\xc3\x28\t\r\n", ""})
+    for (const char* group : {"<img src=x onerror=alert(1)>", "&amp;", "\xc3\x28\t\r\n", ""}) {
         data.Add(0.4, 12.0, 0.01, 0.2, group, 180.0);
-    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity}) {
+        data.AddIsochore(12.0, 180.0, 9.5, 17.0, group);
+    }
+    data.SetTrapping(400.0, 1500.0);
+    for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity,
+                          PlotType::Isochores}) {
         SCOPED_TRACE(static_cast<int>(type));
         const std::string svg = quenwell::diagram::DiagramSvg(data, {type, kDefaultPlotSize});
         EXPECT_TRUE(quenwell::test::IsSvgDocument(svg));

@@ -171,4 +171,60 @@ TEST(TableJob, InputInSlicesReadsAsAWhole)
     }
 }
 
+// With the heating stage, the page's isochore diagram is the bytes of
+// quenwell-batch --heating --plot x.svg --plot-type isochores with the same
+// trapping values; a group name that is markup stays text in both.
+TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-isochores");
+    quenwell::test::WriteFile(scratch.Path("odd.csv"),
+                              "<b>&amp;</b>,Tm-HH,Tm-ice,Th\n<i>,-21.2,-5,250\n\xff,-25,-10,150\n"
+                              "<i>,-21.2,-0.4,381\n");
+    const struct {
+        std::string file;
+        const char* group;
+        const char* trapT;  // "" for none
+        const char* trapP;
+    } kTables[] = {
+        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000"},
+        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500"},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", ""},
+    };
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(t.file + " --group '" + t.group + "'");
+        const std::string input = quenwell::test::ReadFile(t.file);
+        const std::string name = t.file.substr(t.file.rfind('/') + 1);
+        const std::string group = t.group, trapT = t.trapT, trapP = t.trapP;
+        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size());
+        ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, group.data(), group.size(),
+                                "", 0),
+                  0)
+            << qw_table_message();
+        while (qw_table_step(1000) == 0) {
+        }
+        const std::string page = qw_table_isochore_svg(name.data(), name.size());
+        qw_table_close();
+        qw_table_heating(0, "", 0, "", 0);
+
+        std::vector<std::string> args{t.file, "-o", "/dev/null", "--heating", "--plot", "d.svg",
+                                      "--plot-type", "isochores"};
+        if (!group.empty())
+            args.insert(args.end(), {"--group", group});
+        if (!trapT.empty())
+            args.insert(args.end(), {"--trap-t", trapT});
+        if (!trapP.empty())
+            args.insert(args.end(), {"--trap-p", trapP});
+        const quenwell::test::CommandResult r =
+            quenwell::test::RunProgram(QUENWELL_BATCH_PATH, args, "/dev/null", scratch.path());
+        ASSERT_LE(r.status, 1) << r.err;
+        EXPECT_EQ(page, quenwell::test::ReadFile(scratch.Path("d.svg")));
+        EXPECT_NE(page.find("</svg>"), std::string::npos);
+    }
+    // Without the heating stage there is no isochore diagram.
+    const std::string plain = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
+    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_isochore_svg("t.csv", 5), "");
+    qw_table_close();
+}
+
 }  // namespace

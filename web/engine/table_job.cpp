@@ -3,6 +3,7 @@
 // that quotes alike), so the CSV it gives has the batch tool's bytes. The
 // worker calls it a slice of rows at a time, for progress.
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -56,6 +57,7 @@ struct Job {
     // The options, for the header
     int delimiter = 0, digits = 2;
     std::optional<double> sigma;
+    std::optional<quenwell::table::HeatingRequest> heating;
     std::string groupName;
     quenwell::table::SummaryRequest request;
     bool headerRead = false;
@@ -69,6 +71,7 @@ struct Job {
     std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
+    std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
@@ -82,6 +85,14 @@ struct Job {
 };
 
 Job* g_job = nullptr;
+
+// The heating stage the next table is opened with (qw_table_heating): kept
+// apart from the job, which qw_table_open makes anew.
+struct HeatingChoice {
+    bool on = false;
+    std::string trapT, trapP;  // texts; empty for none
+};
+HeatingChoice g_heating;
 
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
@@ -188,9 +199,14 @@ int ReadHeader(Job& job)
         out.EndRecord(reader.crlf());
         return 0;
     }
-    const quenwell::table::ColumnSearch search =
-        quenwell::table::FindTemperatureColumns(job.header, std::nullopt, std::nullopt, kPageNames);
-    if (!search.columns) {
+    quenwell::table::TableRequest tableRequest;
+    tableRequest.heating = job.heating;
+    tableRequest.decimalComma = quenwell::table::DecimalCommaByDefault(reader.delimiter());
+    tableRequest.sigma = job.sigma;
+    tableRequest.digits = job.digits;
+    quenwell::table::TableSearch search =
+        quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+    if (!search.setup) {
         std::string message = search.error;
         if (job.delimiter == 0)
             message += std::string(" (the header was read as ") +
@@ -213,12 +229,14 @@ int ReadHeader(Job& job)
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
-    quenwell::table::TableSetup setup = quenwell::table::SetUpTable(
-        job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
-        job.sigma, job.digits);
+    quenwell::table::TableSetup& setup = *search.setup;
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? groupName : std::string());
+    if (job.heating) {
+        job.isochores.emplace("", job.groupColumn ? groupName : std::string());
+        job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
+    }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
@@ -238,7 +256,8 @@ int ReadHeader(Job& job)
              ++p)
             ++lines;
     }
-    job.output.reserve(job.inputSize + lines * (job.sigma ? 72 + 2 * job.digits : 40 + 4 * job.digits) + 4096);
+    job.output.reserve(job.inputSize + lines * (job.sigma ? 72 + 2 * job.digits : 40 + 4 * job.digits) +
+                       (job.heating ? lines * (40 + 5 * job.digits) : 0) + 4096);
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
@@ -252,6 +271,17 @@ int ReadHeader(Job& job)
 }  // namespace
 
 extern "C" {
+
+/// The heating stage of the tables opened from now on: `on` nonzero adds it
+/// (quenwell-batch --heating), with the trapping temperature and pressure
+/// as texts (empty for none; --trap-t, --trap-p).
+void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
+                      std::size_t trapPSize)
+{
+    g_heating.on = on != 0;
+    g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
+    g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
+}
 
 /// Starts a table: `input` (kept by the caller until qw_table_close), or
 /// null for input that comes in slices (qw_table_prepare, qw_table_commit,
@@ -285,7 +315,30 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     }
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
+    // The trapping values as quenwell-batch --trap-t and --trap-p read them.
+    std::optional<quenwell::table::HeatingRequest> heating;
+    if (g_heating.on) {
+        heating.emplace();
+        const auto trap = [](const std::string& text, const char* what,
+                             std::optional<double>& value) {
+            if (text.empty())
+                return true;
+            value = quenwell::ParseNumber(text);
+            if (value && std::isfinite(*value))
+                return true;
+            Fail(std::string(what) + " must be a number, not '" + text + "'", 0);
+            return false;
+        };
+        if (!trap(g_heating.trapT, "Trapping temperature (°C)", heating->trapT) ||
+            !trap(g_heating.trapP, "Trapping pressure (bar)", heating->trapP))
+            return 1;
+    }
     quenwell::table::SummaryRequest request;
+    if (heating) {
+        request.heating = true;
+        request.trapT = heating->trapT.has_value();
+        request.trapP = heating->trapP.has_value();
+    }
     const std::string_view widths(consistency, consistencySize);
     for (std::size_t at = 0; at <= widths.size();) {
         std::size_t end = widths.find_first_of(",;", at);
@@ -311,6 +364,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.delimiter = delimiter;
     job.digits = digits;
     job.sigma = sigmaValue;
+    job.heating = heating;
     job.groupName = std::string(group, groupSize);
     job.request = std::move(request);
     job.reader.emplace(static_cast<char>(delimiter));
@@ -402,6 +456,14 @@ int qw_table_step(int rows)
             ++job.rejected;
             line |= kRejectedBit;
         }
+        if (job.isochores) {
+            // As quenwell-batch --plot-type isochores adds a row.
+            std::string_view group;
+            if (job.groupColumn && *job.groupColumn < job.row.size())
+                group = job.row[*job.groupColumn];
+            const quenwell::table::HeatingResult& h = result.heating;
+            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        }
         job.rowLines.push_back(line);
     }
     return 0;
@@ -441,6 +503,19 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
     job.svg = job.hasTh
                   ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
                   : std::string();
+    return job.svg.c_str();
+}
+
+/// The isochore diagram as an SVG document (as quenwell-batch --plot x.svg
+/// --plot-type isochores writes it with the same --heating, --trap-t and
+/// --trap-p), or an empty text when the table has no heating stage.
+const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    if (!job.isochores)
+        return "";
+    job.isochores->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
     return job.svg.c_str();
 }
 

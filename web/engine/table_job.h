@@ -7,6 +7,8 @@
 
 extern "C" {
 
+void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
+                      std::size_t trapPSize);
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
@@ -25,6 +27,7 @@ std::size_t qw_table_rejected();
 std::size_t qw_table_width();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
+const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();

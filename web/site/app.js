@@ -85,11 +85,30 @@
     document.body.dataset.reverse = answer.reason === '' ? 'found' : 'none';
   });
 
+  // ---- Heating stage of one inclusion -----------------------------------
+
+  $('heating-form').addEventListener('submit', async (event) => {
+    event.preventDefault();
+    if ($('calculate').disabled) return;  // the engine is not ready
+    const source = Number($('heating-source').value);
+    const answer = await ask({
+      kind: 'heating', source,
+      a: source === 0 ? $('tm-hh').value : source === 1 ? $('heating-salinity').value : $('heating-halite').value,
+      b: source === 0 ? $('tm-ice').value : '',
+      th: $('heating-th').value, trapT: $('heating-trap-t').value, trapP: $('heating-trap-p').value,
+    });
+    const ids = ['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope',
+                 'heating-p-trap', 'heating-t-trap'];
+    ids.forEach((id, i) => { $(id).value = answer.cells[i]; });
+    $('heating-note').textContent = answer.cells[6];
+    document.body.dataset.heating = 'done';
+  });
+
   // ---- Table ------------------------------------------------------------
 
   let table = null;       // {blob, name, delimiter} of the table last given
   let result = null;      // the engine's answer for it
-  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null;
+  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
   let pageStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
 
@@ -104,8 +123,11 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
+    // The heating stage as quenwell-batch --heating [--trap-t T] [--trap-p P].
+    const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-             consistency: $('consistency').value, reverse: $('reverse-table').checked };
+             consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
+             trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '' };
   }
 
   function clearResults() {
@@ -113,9 +135,10 @@
     $('diagram-section').hidden = true;
     $('summary-area').hidden = true;
     $('th-diagram-area').hidden = true;
+    $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
-    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl]) if (url) URL.revokeObjectURL(url);
-    csvUrl = svgUrl = summaryUrl = thSvgUrl = null;
+    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl, isochoreSvgUrl]) if (url) URL.revokeObjectURL(url);
+    csvUrl = svgUrl = summaryUrl = thSvgUrl = isochoreSvgUrl = null;
     result = null;
   }
 
@@ -175,6 +198,11 @@
         thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
         $('th-diagram').src = thSvgUrl;
         $('th-diagram-area').hidden = false;
+      }
+      if (answer.isochoreSvg) {
+        isochoreSvgUrl = URL.createObjectURL(new Blob([answer.isochoreSvg], { type: 'image/svg+xml' }));
+        $('isochore-diagram').src = isochoreSvgUrl;
+        $('isochore-diagram-area').hidden = false;
       }
       $('diagram-section').hidden = false;
     }
@@ -287,6 +315,9 @@
   $('download-th-svg').addEventListener('click', () => {
     if (thSvgUrl) download(thSvgUrl, resultName('svg').replace(/-results\.svg$/, '-th-salinity.svg'));
   });
+  $('download-isochore-svg').addEventListener('click', () => {
+    if (isochoreSvgUrl) download(isochoreSvgUrl, resultName('svg').replace(/-results\.svg$/, '-isochores.svg'));
+  });
 
   async function openFile(file) {
     if (!file) return;
@@ -314,7 +345,10 @@
     compute();
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table']) $(id).addEventListener('change', () => compute());
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
+                    'trap-p']) {
+    $(id).addEventListener('change', () => compute());
+  }
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

@@ -40,6 +40,17 @@ function calculate(message) {
   return { xNaCl: lines[0], salinity: lines[1], warnings: lines.slice(2) };
 }
 
+// One inclusion's heating stage: the salinity, the five values and the note.
+function heating(message) {
+  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP],
+    ([a, b, th, trapT, trapP], [aSize, bSize, thSize, trapTSize, trapPSize]) =>
+      engine.UTF8ToString(engine._qw_heating(message.source, a, aSize, b, bSize, th, thSize,
+                                             trapT, trapTSize, trapP, trapPSize)));
+  const cells = answer.split('\n');
+  while (cells.length < 7) cells.push('');
+  return { cells };
+}
+
 // Rows of cells from the engine's page layout: a count, then per row its
 // line, flags and cells, each cell a length and its UTF-8 bytes.
 function readRows(pointer, size) {
@@ -69,6 +80,8 @@ const SLICE_BYTES = 1 << 22;
 async function computeTable(message) {
   engine._qw_table_close();
   const blob = message.blob;
+  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
+    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   const opened = message.reverse
     ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
@@ -113,9 +126,10 @@ async function computeTable(message) {
   const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
-  const [svg, thSvg] = message.reverse ? ['', ''] : withText([message.name || ''], ([name], [nameSize]) => [
+  const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
     engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
     engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
   ]);
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
@@ -131,6 +145,7 @@ async function computeTable(message) {
     csv: csv.buffer,
     svg,
     thSvg,
+    isochoreSvg,
     summaryCsv: summaryCsv.buffer,
     summary,
     transfer: [csv.buffer, summaryCsv.buffer],
@@ -152,6 +167,7 @@ async function handle(message) {
   try {
     if (message.kind === 'calc') answer = calculate(message);
     else if (message.kind === 'reverse') answer = reverse(message);
+    else if (message.kind === 'heating') answer = heating(message);
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };

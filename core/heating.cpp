@@ -1,0 +1,92 @@
+#include "core/heating.h"
+
+#include "core/h2o_nacl.h"
+
+namespace quenwell {
+
+HeatingValues EvaluateHeating(const HeatingInput& in)
+{
+    HeatingValues v;
+    HeatingNotes& notes = v.notes;
+    const double s = in.salinity;
+    const double th = in.th;
+    // Written so that a NaN fails each test: no number is never in range.
+    if (s < 0.0)
+        notes.add(HeatingRule::SalinityBelowZero);
+    if (!(s <= kHighestHeatingSalinity))
+        notes.add(HeatingRule::SalinityAbove);
+    if (th < kLowestTh)
+        notes.add(HeatingRule::ThBelowZero);
+    const double tc = CriticalPointOf(s).temperature;
+    if (!(th < tc) && !(th < kLowestTh))
+        notes.add(HeatingRule::ThNotBelowTc);
+    if (in.tmHalite && !(*in.tmHalite < th))
+        notes.add(HeatingRule::HaliteNotBelowTh);
+    if (!notes.empty())
+        return v;
+
+    v.density = DensityAtTh(s, th);
+    v.ph = PressureAtTh(s, th);
+    if (in.naclEquivalent)
+        notes.add(HeatingRule::NaClEquivalent);
+    if (s > kHaliteBearingSalinity)
+        notes.add(HeatingRule::HaliteBearing);
+    if (th > tc - kNearCriticalMargin)
+        notes.add(HeatingRule::NearCritical);
+    if (th > kDensityReliableFractionOfTc * tc)
+        notes.add(HeatingRule::DensityUncertain);
+
+    if (th > kHighestIsochoreTh) {
+        notes.add(HeatingRule::ThAboveIsochore);
+        return v;
+    }
+    const double slope = IsochoreSlope(s, th);
+    v.slope = slope;
+    if (th < kLowestReliableIsochoreTh)
+        notes.add(HeatingRule::IsochoreLowTh);
+    if (th > tc - kIsochoreCriticalMargin)
+        notes.add(HeatingRule::IsochoreNearTc);
+
+    if (in.trapT) {
+        const double p = IsochorePressure(th, *v.ph, slope, *in.trapT);
+        if (!(*in.trapT >= th))
+            notes.add(HeatingRule::TrapTBelowTh);
+        else if (!(p <= kHighestIsochorePressure))
+            notes.add(HeatingRule::TrapPAbove);
+        else
+            v.trapP = p;
+    }
+    if (in.trapP) {
+        if (!(*in.trapP >= *v.ph))
+            notes.add(HeatingRule::TrapPBelowPh);
+        else if (!(*in.trapP <= kHighestIsochorePressure))
+            notes.add(HeatingRule::TrapPAbove);
+        else
+            v.trapT = IsochoreTemperature(th, *v.ph, slope, *in.trapP);
+    }
+    return v;
+}
+
+NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite)
+{
+    NaClSalinity r;
+    if (tmHalite) {
+        r.fromHalite = true;
+        if (*tmHalite < kLowestTmHalite)
+            r.failedRule = NaClRule::TmHaliteBelow;
+        else if (*tmHalite > kHighestTmHalite)
+            r.failedRule = NaClRule::TmHaliteAbove;
+        else
+            r.salinity = SalinityFromTmHalite(*tmHalite);
+        return r;
+    }
+    if (tmIce > kHighestTmIce)
+        r.failedRule = NaClRule::TmIceAbove;
+    else if (tmIce < kLowestNaClTmIce)
+        r.failedRule = NaClRule::TmIceBelowEutectic;
+    else
+        r.salinity = SalinityFromTmIce(tmIce);
+    return r;
+}
+
+}  // namespace quenwell

@@ -1,0 +1,307 @@
+// Pressure against temperature: each inclusion's isochore from (Th, Ph),
+// the L-V curve of each group's mean salinity up to its critical point, and
+// the trapping temperature and pressure as lines (isochores.h).
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/h2o_nacl.h"
+#include "core/number_text.h"
+#include "diagram/isochores.h"
+#include "diagram/layout.h"
+#include "diagram/layout_parts.h"
+#include "diagram/marker.h"
+#include "diagram/style.h"
+#include "diagram/text.h"
+
+namespace quenwell::diagram {
+namespace {
+
+// Points of an L-V curve: smooth at any page size.
+constexpr int kCurveSamples = 160;
+
+// The critical point's mark: an open circle, larger than a marker.
+constexpr double kCriticalRadius = 2.4;
+
+// An axis fitted to [low, high] whose end stays at or below `cap`: more
+// ticks are tried until the rounded end fits, else the end is cut to it.
+Axis CappedAxis(double low, double high, double cap)
+{
+    high = std::min(high, cap);
+    low = std::min(low, high);
+    for (int ticks = 6; ticks <= 10; ++ticks) {
+        const Axis axis = FitAxis(low, high, ticks);
+        if (axis.high <= cap)
+            return axis;
+    }
+    Axis axis = FitAxis(low, high);
+    axis.high = cap;
+    return axis;
+}
+
+// A circle as a polygon of 16 sides, which every canvas draws alike.
+std::vector<PagePoint> Circle(PagePoint c, double r)
+{
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<PagePoint> points;
+    for (int i = 0; i < 16; ++i) {
+        const double a = 2.0 * kPi * i / 16.0;
+        points.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+    }
+    return points;
+}
+
+}  // namespace
+
+IsochoreAxes FitIsochoreAxes(const PlotData& data)
+{
+    double thLow = INFINITY, thHigh = -INFINITY;
+    for (const GroupIsochores& g : data.groupIsochores()) {
+        if (g.count == 0)
+            continue;
+        thLow = std::min(thLow, g.thMin);
+        thHigh = std::max(thHigh, g.thMax);
+    }
+    if (!(thLow <= thHigh)) {  // nothing to draw: the axes still say what would be
+        thLow = 100.0;
+        thHigh = 300.0;
+    }
+    const std::optional<double>& trapT = data.trapT();
+    const std::optional<double>& trapP = data.trapP();
+    double tLow = thLow;
+    double tHigh = thHigh + kDefaultIsochoreSpan;
+    if (trapT) {
+        tLow = std::min(tLow, *trapT);
+        tHigh = std::max(thHigh, *trapT);
+    }
+    if (trapP)
+        for (const IsochoreLine& line : data.isochores())
+            if (*trapP >= line.ph && line.slope > 0.0)
+                tHigh = std::max(tHigh, IsochoreTemperature(line.th, line.ph, line.slope, *trapP));
+    for (const GroupIsochores& g : data.groupIsochores())
+        if (g.count > 0 && g.salinityMean <= kHighestHeatingSalinity)
+            tHigh = std::max(tHigh, CriticalPointOf(g.salinityMean).temperature);
+    tLow = std::max(tLow, kLowestTh);
+    const Axis t = CappedAxis(tLow, tHigh, kHighestIsochoreTh);
+
+    double pHigh = trapP ? *trapP : 0.0;
+    for (const IsochoreLine& line : data.isochores())
+        pHigh = std::max(pHigh, IsochorePressure(line.th, line.ph, line.slope, t.high));
+    for (const GroupIsochores& g : data.groupIsochores()) {
+        if (g.count == 0 || g.salinityMean > kHighestHeatingSalinity)
+            continue;
+        const CriticalPoint c = CriticalPointOf(g.salinityMean);
+        if (c.temperature <= t.high)
+            pHigh = std::max(pHigh, c.pressure);
+    }
+    if (!(pHigh > 0.0))
+        pHigh = 1000.0;
+    return {t, CappedAxis(0.0, pHigh, kHighestIsochorePressure)};
+}
+
+IsochoreSegment ClipIsochore(const IsochoreLine& line, const IsochoreAxes& axes)
+{
+    IsochoreSegment s;
+    if (line.th < axes.t.low || line.th > axes.t.high || line.ph < axes.p.low ||
+        line.ph > axes.p.high)
+        return s;
+    s.shown = true;
+    s.t0 = line.th;
+    s.p0 = line.ph;
+    s.t1 = axes.t.high;
+    s.p1 = IsochorePressure(line.th, line.ph, line.slope, s.t1);
+    if (s.p1 > axes.p.high) {
+        s.p1 = axes.p.high;
+        s.t1 = IsochoreTemperature(line.th, line.ph, line.slope, s.p1);
+    }
+    return s;
+}
+
+std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t)
+{
+    std::vector<TpPoint> curve;
+    if (!(salinity >= 0.0 && salinity <= kHighestHeatingSalinity))
+        return curve;
+    const double from = std::max(t.low, kLowestTh);
+    const double to = std::min(CriticalPointOf(salinity).temperature, t.high);
+    if (!(from < to))
+        return curve;
+    for (int i = 0; i <= kCurveSamples; ++i) {
+        const double temperature = from + (to - from) * i / kCurveSamples;
+        curve.push_back({temperature, PressureAtTh(salinity, temperature)});
+    }
+    return curve;
+}
+
+void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
+{
+    const IsochoreAxes axes = FitIsochoreAxes(data);
+    const Axis& tAxis = axes.t;
+    const Axis& pAxis = axes.p;
+
+    const int pDecimals = pAxis.Decimals();
+    const double widest = TextWidth(FormatFixed(pAxis.high, pDecimals), kTickPt);
+    const double left = 14.0 + widest + LineHeight(kTickPt);
+    const double top = 21.0;
+    const double bottom = pageHeight - 27.0;
+    double right = kPageWidthPt - 8.0;
+    std::optional<Legend> legend;
+    if (data.grouped()) {
+        legend = MakeLegend(data, bottom - top);
+        right = kPageWidthPt - 6.0 - legend->width;
+    }
+    const PageRect frame{left, top, right - left, bottom - top};
+    const ThSalinityProjection projection(frame, tAxis, pAxis);
+    const auto at = [&](double t, double p) { return projection.Map(t, p); };
+
+    canvas.Polygon(Corners(frame), Brush{}, std::nullopt);
+    const Pen grid{kGridColour, 0.35};
+    std::vector<double> tTicks = tAxis.Ticks();
+    std::vector<double> pTicks = pAxis.Ticks();
+    for (double t : tTicks)
+        canvas.Line(at(t, pAxis.low), at(t, pAxis.high), grid);
+    for (double p : pTicks)
+        canvas.Line(at(tAxis.low, p), at(tAxis.high, p), grid);
+
+    canvas.PushClip(frame);
+    // Each group's L-V curve first, with a white edge so that it stays
+    // visible beside the others; the isochores start on it.
+    const std::vector<GroupIsochores>& groups = data.groupIsochores();
+    std::vector<std::vector<PagePoint>> curves(groups.size());
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groups[g].count > 0)
+            for (const TpPoint& q : LiquidVapourCurve(groups[g].salinityMean, tAxis))
+                curves[g].push_back(at(q.t, q.p));
+    for (const std::vector<PagePoint>& path : curves)
+        canvas.Polyline(path, Pen{0xffffff, 2.4});
+    for (std::size_t g = 0; g < curves.size(); ++g)
+        canvas.Polyline(curves[g], Pen{GroupColour(g), 1.1});
+    // The isochores, each a line from its (Th, Ph) marker; a dense cloud
+    // goes into one image layer, whose cost does not grow with the rows.
+    const auto feed = [&](PointSink& sink) {
+        for (const IsochoreLine& line : data.isochores()) {
+            const IsochoreSegment s = ClipIsochore(line, axes);
+            if (s.shown)
+                sink.Bar(at(s.t0, s.p0), at(s.t1, s.p1), line.group);
+        }
+        for (const IsochoreLine& line : data.isochores())
+            if (ClipIsochore(line, axes).shown)
+                sink.Marker(at(line.th, line.ph), line.group);
+    };
+    if (data.isochores().size() > kVectorPointLimit) {
+        canvas.PointLayer(frame, feed);
+    } else {
+        struct VectorIsochores final : PointSink {
+            explicit VectorIsochores(Canvas& c) : canvas(c) {}
+            void Bar(PagePoint a, PagePoint b, std::size_t group) override
+            {
+                canvas.Line(a, b, Pen{GroupColour(group), 0.5});
+            }
+            void Marker(PagePoint p, std::size_t group) override { canvas.Marker(p, group); }
+            Canvas& canvas;
+        } vector(canvas);
+        feed(vector);
+    }
+    // The critical points over everything.
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].count == 0 || groups[g].salinityMean > kHighestHeatingSalinity)
+            continue;
+        const CriticalPoint c = CriticalPointOf(groups[g].salinityMean);
+        if (c.temperature <= tAxis.high && c.pressure <= pAxis.high)
+            canvas.Polygon(Circle(at(c.temperature, c.pressure), kCriticalRadius), Brush{},
+                           Pen{GroupColour(g), 1.0});
+    }
+    canvas.PopClip();
+
+    // The key, in the top left corner, where no isochore starts; under it
+    // the notes of trapping values beyond the axes.
+    const double keyLine = LineHeight(kCurveLabelPt) + 0.8;
+    const double keyBottom = top + 2.0 + 3 * keyLine + 1.6;
+    double noteY = keyBottom + 1.5;
+    const auto offAxis = [&](const std::string& text) {
+        DrawLabel(canvas, {left + 2.0, noteY},
+                  {text + " (off the axis)", kCurveLabelPt, Anchor::Start, Across::Top,
+                   kCurveColour, false, true});
+        noteY += LineHeight(kCurveLabelPt) + 1.0;
+    };
+
+    // The trapping values as lines across the frame.
+    const Pen trap{kCurveColour, 0.8, true};
+    if (const std::optional<double>& t = data.trapT()) {
+        const std::string text = "T trap " + TemperatureText(*t) + " " + kDegreesC;
+        if (*t >= tAxis.low && *t <= tAxis.high) {
+            // Its label above the frame, clear of the key and the isochores.
+            canvas.Line(at(*t, pAxis.low), at(*t, pAxis.high), trap);
+            const double x = std::clamp(at(*t, pAxis.high).x,
+                                        left + TextWidth(text, kCurveLabelPt) / 2.0,
+                                        right - TextWidth(text, kCurveLabelPt) / 2.0);
+            DrawLabel(canvas, {x, top - 0.8},
+                      {text, kCurveLabelPt, Anchor::Middle, Across::Bottom, kCurveColour});
+        } else {
+            offAxis(text);
+        }
+    }
+    if (const std::optional<double>& p = data.trapP()) {
+        // Pressures are written as temperatures are: whole, or to a tenth.
+        const std::string text = "P trap " + TemperatureText(*p) + " bar";
+        if (*p >= pAxis.low && *p <= pAxis.high) {
+            canvas.Line(at(tAxis.low, *p), at(tAxis.high, *p), trap);
+            DrawLabel(canvas, {right - 2.0, at(tAxis.high, *p).y - 1.5},
+                      {text, kCurveLabelPt, Anchor::End, Across::Bottom, kCurveColour, false, true});
+        } else {
+            offAxis(text);
+        }
+    }
+
+    {
+        const double line = keyLine;
+        const char* const texts[] = {"isochores from (Th, Ph)",
+                                     "L\u2013V curve at each group's mean salinity",
+                                     "its critical point"};
+        double width = 0.0;
+        for (const char* text : texts)
+            width = std::max(width, TextWidth(text, kCurveLabelPt));
+        const double x = left + 2.0, y = top + 2.0, swatch = 9.0;
+        canvas.Polygon(Corners({x, y, swatch + 2.0 + width + 2.0, keyBottom - y}), Brush{},
+                       std::nullopt);
+        const double mid = x + 1.0 + swatch / 2.0;
+        double row = y + 0.8 + line / 2.0;
+        canvas.Line({x + 1.0, row + 1.5}, {x + 1.0 + swatch, row - 1.5}, Pen{kLabelColour, 0.5});
+        canvas.Line({x + 1.0, row + 0.8 + line}, {x + 1.0 + swatch, row - 0.4 + line},
+                    Pen{kLabelColour, 1.1});
+        canvas.Polygon(Circle({mid, row + 2 * line}, kCriticalRadius), Brush{},
+                       Pen{kLabelColour, 1.0});
+        for (const char* text : texts) {
+            DrawLabel(canvas, {x + swatch + 3.0, row}, {text, kCurveLabelPt, Anchor::Start,
+                                                       Across::Middle, kLabelColour});
+            row += line;
+        }
+    }
+
+    const Pen axis{0x000000, 0.6};
+    canvas.Polygon(Corners(frame), std::nullopt, axis);
+    for (double t : tTicks) {
+        const PagePoint q = at(t, pAxis.low);
+        canvas.Line(q, {q.x, q.y + 2.5}, axis);
+        DrawLabel(canvas, {q.x, q.y + 3.0},
+                  {SignedText(FormatFixed(t, tAxis.Decimals())), kTickPt, Anchor::Middle,
+                   Across::Top});
+    }
+    for (double p : pTicks) {
+        const PagePoint q = at(tAxis.low, p);
+        canvas.Line({q.x - 2.5, q.y}, q, axis);
+        DrawLabel(canvas, {q.x - 3.5, q.y},
+                  {SignedText(FormatFixed(p, pDecimals)), kTickPt, Anchor::End});
+    }
+    DrawLabel(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)},
+              {std::string("Temperature (") + kDegreesC + ")", kAxisTitlePt, Anchor::Middle,
+               Across::Top});
+    DrawTurnedLabel(canvas, {left - 7.0 - widest, (top + bottom) / 2.0}, 0.0, -1.0,
+                    {"Pressure (bar)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
+    if (legend)
+        DrawLegend(canvas, *legend, {kPageWidthPt - 2.0 - legend->width, top});
+}
+
+}  // namespace quenwell::diagram

@@ -1,0 +1,99 @@
+// The heating stage of a table: for each row with a Th cell, the inclusion's
+// density, its pressure at Th, its isochore slope and the trapping values
+// asked for (core/heating.h), as result columns after the freezing stage's.
+// And the H2O-NaCl system, where the salinity comes from Tm-ice on the
+// NaCl-H2O branch or from Tm-halite, and no Tm-HH column is needed.
+//
+// A row's heating values never change its freezing-stage results: a row
+// whose Th cell is empty or not a number, or whose values the rules
+// withhold, has empty heating cells and the reason under Heating_note.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/heating.h"
+#include "table/record.h"
+
+namespace quenwell::table {
+
+/// The chemical system of the rows' fluid.
+enum class FluidSystem {
+    H2ONaClCaCl2,  ///< Tm-HH and Tm-ice; the default
+    H2ONaCl,       ///< Tm-ice or Tm-halite; XNaCl is 1
+};
+
+/// The names the user gives the systems (--system).
+inline constexpr const char* kSystemNames[] = {"h2o-nacl-cacl2", "h2o-nacl"};
+std::optional<FluidSystem> ParseFluidSystem(std::string_view name);
+
+/// The heating columns, in order: the first three always (with the heating
+/// stage), P_trap_bar with a trapping temperature, T_trap_C with a trapping
+/// pressure, Heating_note always and last.
+inline constexpr const char* kHeatingColumns[] = {"Density_g/cm3", "Ph_bar", "dPdT_bar/C",
+                                                  "P_trap_bar",    "T_trap_C", "Heating_note"};
+inline constexpr std::size_t kDensityColumn = 0, kPhColumn = 1, kSlopeColumn = 2,
+                             kTrapPColumn = 3, kTrapTColumn = 4, kHeatingNoteColumn = 5;
+static_assert(std::size(kHeatingColumns) == kHeatingNoteColumn + 1);
+
+/// The density is written with this many more decimals than the other
+/// results (--digits), at most 17: at two decimals a density says little.
+inline constexpr int kDensityExtraDigits = 2;
+
+/// What the user asked of the heating stage.
+struct HeatingRequest {
+    std::optional<std::string> thColumn;  ///< --th; found by its usual names when absent
+    std::optional<double> trapT;          ///< --trap-t, degrees C
+    std::optional<double> trapP;          ///< --trap-p, bar
+};
+
+/// How the rows' heating stage is read, settled with the header.
+struct HeatingLayout {
+    std::size_t th = 0;  ///< index of the Th column
+    std::optional<double> trapT, trapP;
+    int digits = 2;      ///< of the output cells, as ResultFormat::digits
+};
+
+/// The heating stage of one row.
+struct HeatingResult {
+    HeatingValues values;  ///< what the rules allowed, and their notes
+    /// Why the row has no heating values at all (Th unreadable, no
+    /// salinity); empty when the rules were applied.
+    std::string unread;
+    /// The Th the rules were applied to (degrees C), when they were: where
+    /// the row's isochore starts on the isochore diagram.
+    std::optional<double> th;
+    /// The row's heating cells as the output writes them, in the order of
+    /// kHeatingColumns, back to back: formatted where the row is evaluated
+    /// (a thread of its own in the batch tool), not where it is written.
+    std::string cells;
+    std::array<std::uint16_t, std::size(kHeatingColumns)> ends{};
+    bool formatted = false;  ///< cells and ends are set
+
+    std::string_view cell(std::size_t h) const
+    {
+        const std::size_t begin = h == 0 ? 0 : ends[h - 1];
+        return std::string_view(cells).substr(begin, ends[h] - begin);
+    }
+};
+
+/// The note of a row: `unread`, or the texts of the rules that applied, in
+/// the order of kHeatingRules, joined by "; ".
+void AppendHeatingNote(std::string& text, const HeatingResult& result);
+
+/// Appends heating cell h (an index into kHeatingColumns) of a row as the
+/// output shows it: numbers with `digits` decimals (the density with
+/// kDensityExtraDigits more), a decimal comma when `decimalComma`, empty
+/// when withheld.
+void AppendHeatingCell(std::string& text, std::size_t h, const HeatingResult& result,
+                       int digits, bool decimalComma);
+
+/// Fills result.cells: every heating cell, with AppendHeatingCell.
+void FormatHeatingCells(HeatingResult& result, int digits, bool decimalComma);
+
+}  // namespace quenwell::table

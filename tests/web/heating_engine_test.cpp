@@ -1,0 +1,67 @@
+// The page's heating stage of one inclusion: the same numbers and notes as
+// quenwell-batch --heating gives the same inclusion as a table row, for each
+// source of the salinity; texts that are not numbers are notes.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "web/engine/heating.h"
+
+namespace {
+
+std::vector<std::string> Answer(int source, const std::string& a, const std::string& b,
+                                const std::string& th, const std::string& trapT = "",
+                                const std::string& trapP = "")
+{
+    std::vector<std::string> lines;
+    std::istringstream s(qw_heating(source, a.data(), a.size(), b.data(), b.size(), th.data(),
+                                    th.size(), trapT.data(), trapT.size(), trapP.data(),
+                                    trapP.size()));
+    for (std::string line; std::getline(s, line);)
+        lines.push_back(line);
+    lines.resize(7);  // trailing empty cells
+    return lines;
+}
+
+struct Case {
+    int source;
+    const char *a, *b, *th, *trapT, *trapP;
+    std::vector<std::string> expected;  // salinity, then the cells of quenwell-batch --heating
+};
+
+TEST(HeatingEngine, OneInclusionAsATableRow)
+{
+    const Case cases[] = {
+        // the table row "-21.2,-5,250" with --trap-t 400 --trap-p 1000
+        {kQwFromCalculator, "-21.2", "-5", "250", "400", "1000",
+         {"7.86", "0.8663", "37.56", "13.63", "2081.52", "320.63", ""}},
+        {kQwFromCalculator, "-25", "-10", "150", "", "",
+         {"14.00", "1.0192", "4.31", "21.44", "", "",
+          "NaCl-equivalent salinity (the fluid holds CaCl2): approximate values"}},
+        {kQwFromCalculator, "-60", "-10", "150", "", "",
+         {"", "", "", "", "", "", "Tm-HH cannot be < -52 oC"}},
+        {kQwTyped, "7.864625", "", "250", "400", "",
+         {"7.86", "0.8663", "37.56", "13.63", "2081.52", "", ""}},
+        {kQwTyped, "-1", "", "250", "", "", {"-1.00", "", "", "", "", "", "salinity < 0 wt.%"}},
+        {kQwTyped, "lots", "", "250", "", "",
+         {"", "", "", "", "", "", "Salinity 'lots' is not a number"}},
+        {kQwFromHalite, "200", "", "300", "", "",
+         {"31.87", "1.0291", "63.69", "15.79", "", "",
+          "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain"}},
+        {kQwFromHalite, "300", "", "250", "", "",
+         {"38.16", "", "", "", "", "",
+          "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"}},
+        {kQwFromHalite, "", "", "250", "", "",
+         {"", "", "", "", "", "", "Tm-halite '' is not a number"}},
+        {kQwTyped, "10", "", "", "", "", {"10.00", "", "", "", "", "", "Th is empty"}},
+        {kQwTyped, "10", "", "200", "hot", "",
+         {"", "", "", "", "", "", "Trapping temperature (°C) must be a number, not 'hot'"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), c.expected)
+            << c.source << " " << c.a << " " << c.th;
+}
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The page's table with the heating stage against quenwell-batch --heating:
+// the same table, trapping values and summary give the same bytes; a
+// trapping value that is not a number is refused before any output.
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "cli/batch.h"
+#include "cli/batch_summary.h"
+#include "tests/cli/cli_test_support.h"
+#include "web/engine/table_job.h"
+
+namespace {
+
+struct Case {
+    const char* name;
+    std::string input;
+    const char* trapT;  // "" for none
+    const char* trapP;
+};
+
+struct Output {
+    std::string table, summary;
+};
+
+Output ThroughThePage(const Case& c)
+{
+    const std::string t = c.trapT, p = c.trapP;
+    qw_table_heating(1, t.data(), t.size(), p.data(), p.size());
+    EXPECT_EQ(qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "", 0, "", 0), 0)
+        << qw_table_message();
+    while (qw_table_step(1000) == 0) {
+    }
+    Output out;
+    out.table.assign(qw_table_output(), qw_table_output_size());
+    const char* summary = qw_table_summary_csv();  // made by this call, sized after it
+    out.summary.assign(summary, qw_table_summary_csv_size());
+    qw_table_close();
+    qw_table_heating(0, "", 0, "", 0);
+    return out;
+}
+
+Output ThroughTheBatchTool(const Case& c, const quenwell::test::ScratchDir& scratch)
+{
+    quenwell::test::WriteFile(scratch.Path("in.csv"), c.input);
+    quenwell::cli::Options options;
+    options.input = scratch.Path("in.csv");
+    options.output = scratch.Path("out.csv");
+    options.summary = scratch.Path("summary.csv");
+    options.heating = true;
+    if (*c.trapT)
+        options.trapT = std::stod(c.trapT);
+    if (*c.trapP)
+        options.trapP = std::stod(c.trapP);
+    quenwell::cli::BatchSummary summary(options);
+    EXPECT_NE(quenwell::cli::RunBatch(options, {&summary}), quenwell::cli::kFailed);
+    return {quenwell::test::ReadFile(scratch.Path("out.csv")),
+            quenwell::test::ReadFile(scratch.Path("summary.csv"))};
+}
+
+TEST(TableJobHeating, SameBytesAsTheBatchTool)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-heating-test");
+    const std::string table = "Sample,Tm-HH,Tm-ice,Th\nA,-21.2,-5,250\nB,-25,-10,150\n"
+                              "C,-21.2,-0.5,381\nD,-21.2,-5,n.d.\nE,-60,-5,200\n";
+    const Case kCases[] = {
+        {"no trapping value", table, "", ""},
+        {"both trapping values", table, "400", "1000"},
+        {"semicolons and decimal commas", "Tm-HH;Tm-ice;Th(LV)\r\n-21,2;-5;250\r\n", "400", ""},
+    };
+    for (const Case& c : kCases) {
+        const Output page = ThroughThePage(c);
+        const Output batch = ThroughTheBatchTool(c, scratch);
+        EXPECT_EQ(page.table, batch.table) << c.name;
+        EXPECT_EQ(page.summary, batch.summary) << c.name;
+    }
+    // Without the heating stage again: the plain table.
+    const std::string plain = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
+    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    while (qw_table_step(1000) == 0) {
+    }
+    EXPECT_EQ(std::string(qw_table_output(), qw_table_output_size()),
+              "Tm-HH,Tm-ice,Th,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning\n"
+              "-21.2,-5,250,1.00,7.86,7.86,0.00,NaCl-H2O,\n");
+    qw_table_close();
+}
+
+TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
+{
+    const std::string table = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
+    qw_table_heating(1, "400 C", 5, "", 0);
+    EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+    EXPECT_STREQ(qw_table_message(), "Trapping temperature (°C) must be a number, not '400 C'");
+    qw_table_close();
+    qw_table_heating(0, "", 0, "", 0);
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+#include "web/engine/heating.h"
+
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/number_text.h"
+#include "core/text.h"
+#include "table/heating.h"
+#include "table/output.h"
+#include "table/row.h"
+
+namespace {
+
+std::string g_answer;
+constexpr int kDigits = 2;
+
+// A trapping value: none when empty, else a finite number (as quenwell-batch
+// reads --trap-t and --trap-p); false when it is not one.
+bool ReadTrap(std::string_view text, const char* what, std::optional<double>& value,
+              std::string& error)
+{
+    text = quenwell::TrimBlanks(text);
+    if (text.empty())
+        return true;
+    value = quenwell::ParseNumber(text);
+    if (value && std::isfinite(*value))
+        return true;
+    error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
+    return false;
+}
+
+}  // namespace
+
+extern "C" {
+
+const char* qw_heating(int source, const char* a, std::size_t aSize, const char* b,
+                       std::size_t bSize, const char* th, std::size_t thSize, const char* trapT,
+                       std::size_t trapTSize, const char* trapP, std::size_t trapPSize)
+{
+    namespace table = quenwell::table;
+    const std::string_view first(a, aSize), second(b, bSize);
+    table::HeatingLayout layout;
+    layout.digits = kDigits;
+    std::string error;
+    table::RowResult r;
+    if (!ReadTrap(std::string_view(trapT, trapTSize), "Trapping temperature (°C)", layout.trapT,
+                  error) ||
+        !ReadTrap(std::string_view(trapP, trapPSize), "Trapping pressure (bar)", layout.trapP,
+                  error)) {
+        r.status = table::RowStatus::Unreadable;
+        r.heating.unread = error;
+    } else {
+        if (source == kQwFromCalculator) {
+            r = table::EvaluateRow(first, second, false, std::nullopt);
+        } else if (source == kQwFromHalite) {
+            if (table::ReadTemperature(first, false))
+                r = table::EvaluateNaClRow("", first, false, std::nullopt);
+            else
+                r.reason = "Tm-halite '" + std::string(first) + "' is not a number";
+        } else {
+            const std::optional<double> s = table::ReadTemperature(first, false);
+            if (s && std::isfinite(*s)) {
+                r.status = table::RowStatus::Computed;
+                r.branch = quenwell::Branch::NaClH2O;
+                r.xNaCl = 1.0;
+                r.salinity = *s;
+            } else {
+                r.reason = "Salinity '" + std::string(first) + "' is not a number";
+            }
+        }
+        table::EvaluateHeatingStage(std::string_view(th, thSize), layout, false, r);
+        // Without a salinity, its own reason says more than "see Warning".
+        if (!r.computed())
+            r.heating.unread = r.reason;
+    }
+    table::FormatHeatingCells(r.heating, kDigits, false);
+    g_answer.clear();
+    if (r.computed())
+        table::AppendNumber(g_answer, r.salinity, kDigits, false);
+    for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h)
+        g_answer.append("\n").append(r.heating.cell(h));
+    return g_answer.c_str();
+}
+
+}  // extern "C"
