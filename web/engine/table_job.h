@@ -13,6 +13,9 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
 int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
+char* qw_table_prepare(std::size_t size);
+void qw_table_commit(std::size_t size);
+void qw_table_finish();
 int qw_table_step(int rows);
 const char* qw_table_message();
 long qw_table_error_line();

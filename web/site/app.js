@@ -106,7 +106,7 @@
 
   // ---- Table ------------------------------------------------------------
 
-  let table = null;       // {bytes, name, delimiter} of the table last given
+  let table = null;       // {blob, name, delimiter} of the table last given
   let result = null;      // the engine's answer for it
   let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
   let pageStart = 0;
@@ -162,7 +162,7 @@
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', bytes: table.bytes, delimiter: table.delimiter, name },
+      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name },
         chosen),
         (m) => {
           if (thisRun !== run) return;
@@ -321,7 +321,8 @@
 
   async function openFile(file) {
     if (!file) return;
-    table = { bytes: await file.arrayBuffer(), name: file.name, delimiter: 0, pasted: false };
+    // The worker reads the file itself, a slice at a time: no copy here.
+    table = { blob: file, name: file.name, delimiter: 0, pasted: false };
     await compute();
   }
 
@@ -340,7 +341,7 @@
       return;
     }
     // Cells copied from a spreadsheet are tab-separated.
-    table = { bytes: new TextEncoder().encode(text).buffer, name: 'pasted table', delimiter: 9, pasted: true };
+    table = { blob: new Blob([text]), name: 'pasted table', delimiter: 9, pasted: true };
     compute();
   });
 

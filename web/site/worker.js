@@ -73,20 +73,20 @@ function readRows(pointer, size) {
   return rows;
 }
 
-let tableInput = 0;  // the table's bytes in the engine's memory, kept for paging
+// Bytes of the table read from its file at a time: the file is never
+// copied whole, neither here nor in the engine.
+const SLICE_BYTES = 1 << 22;
 
-function computeTable(message) {
+async function computeTable(message) {
   engine._qw_table_close();
-  if (tableInput) engine._free(tableInput);
-  const input = new Uint8Array(message.bytes);
-  tableInput = toEngine(input);
+  const blob = message.blob;
   withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
     engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   const opened = message.reverse
-    ? engine._qw_table_open_reverse(tableInput, input.length, message.delimiter, message.digits)
+    ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
       ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-        engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
+        engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
                               sigma, sigmaSize, group, groupSize, widths, widthsSize));
   const failure = () => ({
     ok: false,
@@ -95,15 +95,30 @@ function computeTable(message) {
   });
   if (opened !== 0) return failure();
   let lastReport = 0;
+  let at = 0;
   for (;;) {
     const step = engine._qw_table_step(20000);
     if (step === 2) return failure();
     if (step === 1) break;
+    if (step === 3) {
+      if (at === blob.size) {
+        engine._qw_table_finish();
+      } else {
+        const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
+        if (slice.length === 0) throw new Error('the file could not be read to its end');
+        // HEAPU8 only after prepare: the engine's memory may have grown,
+        // and a view taken before would be of the old memory.
+        const room = engine._qw_table_prepare(slice.length);
+        engine.HEAPU8.set(slice, room);
+        engine._qw_table_commit(slice.length);
+        at += slice.length;
+      }
+    }
     const now = Date.now();
     if (now - lastReport > 50) {
       lastReport = now;
       postMessage({ id: message.id, kind: 'progress',
-                    done: engine._qw_table_bytes_read(), total: input.length,
+                    done: engine._qw_table_bytes_read(), total: blob.size,
                     rows: engine._qw_table_rows() });
     }
   }
@@ -143,13 +158,17 @@ function page(message) {
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
-function handle(message) {
+// One request at a time, in order: a table's slices are awaited, and the
+// requests after it wait for its answer.
+let queue = Promise.resolve();
+
+async function handle(message) {
   let answer;
   try {
     if (message.kind === 'calc') answer = calculate(message);
     else if (message.kind === 'reverse') answer = reverse(message);
     else if (message.kind === 'heating') answer = heating(message);
-    else if (message.kind === 'table') answer = computeTable(message);
+    else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
@@ -162,15 +181,19 @@ function handle(message) {
   postMessage(answer, transfer);
 }
 
+function enqueue(message) {
+  queue = queue.then(() => handle(message));
+}
+
 self.onmessage = (event) => {
-  if (engine) handle(event.data);
+  if (engine) enqueue(event.data);
   else waiting.push(event.data);
 };
 
 QuenwellEngine().then((module) => {
   engine = module;
   postMessage({ kind: 'ready' });
-  waiting.splice(0).forEach(handle);
+  waiting.splice(0).forEach(enqueue);
 }, (error) => {
   postMessage({ kind: 'broken', message: String(error && error.message || error) });
 });
