@@ -5,8 +5,9 @@
 # Usage: bench/batch_vs_pandas.sh [QUENWELL_BATCH] [ROWS]
 #   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
 #   ROWS            rows of the table (default 1000000)
-# Needs /usr/bin/time (Debian: time) and python3-pandas. Each tool runs three
-# times; the fastest run counts, and its peak resident memory is reported.
+# Needs /usr/bin/time (Debian: time) and python3-pandas. The two tools take
+# turns, five runs each, so that both meet the same minutes on a shared
+# machine; the median time counts, and the largest peak resident memory.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,8 +27,17 @@ echo "table: $rows rows, $(du -h "$work/in.csv" | cut -f1), machine: $(nproc) co
 
 source "$here/measure.sh"
 
-read -r qs qk < <(measure "$batch" "$work/in.csv" -o "$work/quenwell.csv")
-read -r ps pk < <(measure "$python" "$here/batch_pandas.py" "$work/in.csv" "$work/pandas.csv")
+qtimes=() ptimes=() qk=0 pk=0
+for _ in 1 2 3 4 5; do
+    read -r t k < <(measure_median 1 "$batch" "$work/in.csv" -o "$work/quenwell.csv")
+    qtimes+=("$t"); ((k > qk)) && qk=$k
+    read -r t k < <(measure_median 1 "$python" "$here/batch_pandas.py" "$work/in.csv" "$work/pandas.csv")
+    ptimes+=("$t"); ((k > pk)) && pk=$k
+done
+median() { printf '%s\n' "$@" | sort -g | awk '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)] }'; }
+qs=$(median "${qtimes[@]}")
+ps=$(median "${ptimes[@]}")
+echo "quenwell-batch runs: ${qtimes[*]} s; pandas runs: ${ptimes[*]} s"
 
 # A fast wrong answer is no answer: both tables must agree (the Warning
 # column aside, whose texts differ for unreadable cells; none are generated).

@@ -12,3 +12,17 @@ measure() {
     done
     echo "$best"
 }
+
+# measure_median RUNS COMMAND...: runs it RUNS times (its output thrown away)
+# and prints "seconds peak_kB": the median time and the largest peak.
+measure_median() {
+    local runs=$1 line times=() peak=0
+    shift
+    for ((i = 0; i < runs; i++)); do
+        /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1 || true
+        line=$(tail -n 1 "$work/time")
+        times+=("${line% *}")
+        ((${line#* } > peak)) && peak=${line#* }
+    done
+    printf '%s\n' "${times[@]}" | sort -g | awk -v p="$peak" '{ t[NR] = $1 } END { print t[int((NR + 1) / 2)], p }'
+}

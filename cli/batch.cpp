@@ -232,6 +232,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     }
     if (written)
         written = out.Flush();
+    if (!written && !options.output && written.error().errorNumber == EPIPE)
+        return kOutputReaderGone;
     if (!written) {
         report({"cannot write '" + outputName + "': " + written.error().message});
         return kFailed;

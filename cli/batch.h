@@ -1,7 +1,7 @@
 // The batch run: CSV rows in, the same rows with the calculator's results
 // appended out, one output row per input row.
 //
-//   options -> CsvReader (libcsv) -> header: table::FindTemperatureColumns
+//   options -> CsvReader (csv::Parser) -> header: table::FindTemperatureColumns
 //           -> RowPipeline (table::EvaluateRow per row)
 //           -> table::RowCells -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
@@ -30,6 +30,9 @@ enum ExitStatus {
     kAllComputed = 0,   ///< every row has results
     kSomeRejected = 1,  ///< at least one row was rejected or could not be read
     kFailed = 2,        ///< usage or input/output error; no output file left
+    /// Standard output's reader went away (quenwell-batch ... | head): no
+    /// output file left, no message; main ends as a SIGPIPE would have.
+    kOutputReaderGone = 128 + 13,
 };
 
 /// What the observers learn once the header is read: how the rows will be

@@ -1,8 +1,7 @@
-// Streaming CSV input on libcsv: records come out one at a time with the
-// line on which each begins, so memory holds one record however long the
-// input is. Accepts RFC 4180 quoting (delimiters, quotes and line breaks
-// inside quoted fields), LF, CRLF and CR line ends and a UTF-8 byte-order
-// mark. Blank lines are not records. Malformed quoting stops the reading.
+// Streaming CSV input from a file descriptor: a read loop feeding the CSV
+// parser (csv/parser.h, whose rules these are), so records come out one at
+// a time with the line on which each begins and memory holds a few reads
+// however long the input is. An error stops the reading.
 #pragma once
 
 #include <atomic>
@@ -13,9 +12,8 @@
 #include <vector>
 
 #include "cli/result.h"
+#include "csv/parser.h"
 #include "table/record.h"
-
-struct csv_parser;
 
 namespace quenwell::cli {
 
@@ -25,7 +23,7 @@ class CsvReader {
 public:
     /// Longest record accepted, in bytes (1 MiB); a longer one is an error,
     /// so a stray quote cannot swallow the whole input into memory.
-    static constexpr std::size_t kMaxRecordBytes = 1 << 20;
+    static constexpr std::size_t kMaxRecordBytes = csv::Parser::kMaxRecordBytes;
 
     /// Reads from an open file descriptor, which stays the caller's.
     explicit CsvReader(int fd);
@@ -37,9 +35,9 @@ public:
     /// `delimiter` is given (not 0), the delimiter, from the first line.
     Status Open(char delimiter);
 
-    char delimiter() const { return delimiter_; }
-    bool hadByteOrderMark() const { return bom_; }
-    bool crlf() const { return crlf_; }  ///< the first line ended with CRLF
+    char delimiter() const { return parser_.delimiter(); }
+    bool hadByteOrderMark() const { return parser_.hadByteOrderMark(); }
+    bool crlf() const { return parser_.crlf(); }  ///< the header ended with CRLF
 
     /// Stores the next record and returns true; returns false at the end of
     /// the input. After an error, every call returns that error.
@@ -60,32 +58,16 @@ public:
     void Interrupt();
 
 private:
-    static void OnField(void* data, std::size_t size, void* self);
-    static void OnRecordEnd(int terminator, void* self);
     bool Fill();
-    void Fail(std::string message);
-    Error Failure() const { return error_; }
-
     bool WaitForInput();
-    bool InQuotedField() const;
+    Error Failure() const;
 
     int fd_;
     int wakeFd_;  // an eventfd that Interrupt signals; -1 when none could be made
     std::atomic<bool> interrupted_{false};
     std::function<bool()> beforeWait_;
-    csv_parser* parser_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, end_ = 0;
-    bool eof_ = false, finished_ = false;
-    bool pendingCR_ = false;  // the last byte fed was a CR that may pair with an LF
-    long line_ = 1;           // line of the next byte to feed
-    char delimiter_ = ',';
-    bool bom_ = false, crlf_ = false;
-    Record* record_ = nullptr;  // the record being filled
-    long recordLine_ = 1;       // line on which it began
-    long quoteLine_ = 1;        // line on which the open quoted field began
-    bool recordDone_ = false, tooLong_ = false;
-    Error error_;  // the first error; its message is empty while there is none
+    csv::Parser parser_;
+    std::string readError_;  // why reading failed; empty while it has not
     unsigned long long bytesRead_ = 0;
 };
 

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "csv/writer.h"
 
 namespace quenwell::cli {
 namespace {
@@ -13,54 +16,39 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 CsvWriter::CsvWriter(int fd, char delimiter, bool crlf)
     : fd_(fd), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
 {
-    buffer_.reserve(2 * kFlushBytes);
-    for (char c : {delimiter, '"', '\n', '\r'})
-        special_[static_cast<unsigned char>(c)] = true;
+    Grow(2 * kFlushBytes);
+}
+
+void CsvWriter::Grow(std::size_t size)
+{
+    const std::size_t capacity = std::max(2 * capacity_, size_ + size);
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0)
+        std::memcpy(grown.get(), buffer_.get(), size_);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
 }
 
 void CsvWriter::Cell(std::string_view text)
 {
+    char* out = Reserve(1 + csv::MaxWrittenSize(text.size()));
     if (!firstInRecord_)
-        buffer_ += delimiter_;
+        *out++ = delimiter_;
     firstInRecord_ = false;
-    // A short cell is looked at byte by byte; a long one (a note) with
-    // memchr, which takes many bytes at a time, once per special byte.
-    const auto needsQuotes = [&] {
-        if (text.size() >= 32) {
-            for (char c : {delimiter_, '"', '\n', '\r'})
-                if (std::memchr(text.data(), c, text.size()))
-                    return true;
-            return false;
-        }
-        for (char c : text)
-            if (special_[static_cast<unsigned char>(c)])
-                return true;
-        return false;
-    };
-    if (!needsQuotes()) {
-        buffer_.append(text);
-        return;
-    }
-    // Quoted: the text between quotes as it is, each quote doubled.
-    buffer_ += '"';
-    for (std::size_t from = 0;;) {
-        const std::size_t at = text.find('"', from);
-        if (at == std::string_view::npos) {
-            buffer_.append(text.substr(from));
-            break;
-        }
-        buffer_.append(text.substr(from, at + 1 - from));
-        buffer_ += '"';
-        from = at + 1;
-    }
-    buffer_ += '"';
+    size_ = static_cast<std::size_t>(csv::WriteCell(out, text, delimiter_) - buffer_.get());
+}
+
+void CsvWriter::Raw(std::string_view bytes)
+{
+    std::memcpy(Reserve(bytes.size()), bytes.data(), bytes.size());
+    size_ += bytes.size();
 }
 
 Status CsvWriter::EndRecord()
 {
-    buffer_ += lineEnd_;
+    Raw(lineEnd_);
     firstInRecord_ = true;
-    if (buffer_.size() >= kFlushBytes || !error_.empty())
+    if (size_ >= kFlushBytes || !error_.empty())
         return Flush();
     return Ok();
 }
@@ -68,16 +56,18 @@ Status CsvWriter::EndRecord()
 Status CsvWriter::Flush()
 {
     std::size_t done = 0;
-    while (error_.empty() && done < buffer_.size()) {
-        const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_.empty() && done < size_) {
+        const ssize_t n = write(fd_, buffer_.get() + done, size_ - done);
         if (n >= 0)
             done += static_cast<std::size_t>(n);
-        else if (errno != EINTR)
+        else if (errno != EINTR) {
+            errorNumber_ = errno;
             error_ = std::strerror(errno);
+        }
     }
-    buffer_.clear();
+    size_ = 0;
     if (!error_.empty())
-        return Error{error_};
+        return Error{error_, 0, errorNumber_};
     return Ok();
 }
 

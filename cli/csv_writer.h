@@ -1,8 +1,9 @@
-// Buffered CSV output to a file descriptor: a field is quoted only when it
-// holds the delimiter, a quote or a line break, with quotes doubled.
+// Buffered CSV output to a file descriptor, cells written by the one CSV
+// writer (csv/writer.h): quoted only where they must be.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,7 +19,7 @@ public:
 
     void Cell(std::string_view text) override;
     /// Bytes written as they are, outside any field (a byte-order mark).
-    void Raw(std::string_view bytes) { buffer_.append(bytes); }
+    void Raw(std::string_view bytes);
     /// Ends the record; writes out the buffer when it is full. After a write
     /// error, this and every later call return that error.
     Status EndRecord();
@@ -27,13 +28,23 @@ public:
     Status Flush();
 
 private:
+    /// Room for `size` more bytes in the buffer.
+    char* Reserve(std::size_t size)
+    {
+        if (capacity_ - size_ < size)
+            Grow(size);
+        return buffer_.get() + size_;
+    }
+    void Grow(std::size_t size);
+
     int fd_;
     char delimiter_;
-    const char* lineEnd_;
+    std::string_view lineEnd_;
     bool firstInRecord_ = true;
-    std::string buffer_;
+    std::unique_ptr<char[]> buffer_;
+    std::size_t size_ = 0, capacity_ = 0;
     std::string error_;
-    std::array<bool, 256> special_{};  ///< the bytes that make a cell quoted
+    int errorNumber_ = 0;
 };
 
 }  // namespace quenwell::cli

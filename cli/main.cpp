@@ -1,5 +1,6 @@
 // quenwell-batch: XNaCl and salinity for every row of a CSV table.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,8 +20,9 @@ namespace {
 // The environment is as hostile as the input. A standard descriptor started
 // closed would be taken by the first file opened, and messages meant for
 // standard error would land in the output: each gets /dev/null instead. A
-// closed pipe and a file-size limit are write errors, reported and cleaned
-// up like any other, not signals that end the process mid-write.
+// closed pipe and a file-size limit are write errors, cleaned up like any
+// other, not signals that end the process mid-write; standard output's
+// reader going away then ends the process with SIGPIPE after all, quietly.
 void MakeProcessSafe()
 {
     for (int fd = 0; fd <= 2; ++fd) {
@@ -34,6 +36,29 @@ void MakeProcessSafe()
     }
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGXFSZ, SIG_IGN);
+}
+
+// The run with the observers the options ask for; they, and their files,
+// are gone when it returns.
+int RunWithObservers(const quenwell::cli::Options& options)
+{
+    using namespace quenwell::cli;
+    std::vector<RowObserver*> observers;
+    // The summary observes each row before the diagram, which may draw the
+    // Th values it reads.
+    std::optional<BatchSummary> summary;
+    if (options.summary || options.plotType == quenwell::diagram::PlotType::ThSalinity)
+        observers.push_back(&summary.emplace(options));
+    std::optional<BatchPlot> plot;
+    if (options.plot) {
+        const BatchSummary* source = summary ? &*summary : nullptr;
+        if (Status target = plot.emplace(options, source).CheckTarget(); !target) {
+            std::fprintf(stderr, "quenwell-batch: %s\n", target.error().message.c_str());
+            return kFailed;
+        }
+        observers.push_back(&*plot);
+    }
+    return RunBatch(options, observers);
 }
 
 }  // namespace
@@ -57,20 +82,17 @@ int main(int argc, char** argv)
         std::printf("quenwell-batch %s\n", QUENWELL_VERSION_STRING);
         return std::fflush(stdout) == 0 ? kAllComputed : kFailed;
     }
-    std::vector<RowObserver*> observers;
-    // The summary observes each row before the diagram, which may draw the
-    // Th values it reads.
-    std::optional<BatchSummary> summary;
-    if (options.summary || options.plotType == quenwell::diagram::PlotType::ThSalinity)
-        observers.push_back(&summary.emplace(options));
-    std::optional<BatchPlot> plot;
-    if (options.plot) {
-        const BatchSummary* source = summary ? &*summary : nullptr;
-        if (Status target = plot.emplace(options, source).CheckTarget(); !target) {
-            std::fprintf(stderr, "quenwell-batch: %s\n", target.error().message.c_str());
-            return kFailed;
-        }
-        observers.push_back(&*plot);
+    const int status = RunWithObservers(options);
+    if (status == kOutputReaderGone) {
+        // Cleaned up (no file of the run is left): now end as cat does
+        // when its reader goes.
+        std::fflush(stderr);
+        std::signal(SIGPIPE, SIG_DFL);
+        sigset_t pipeOnly;
+        sigemptyset(&pipeOnly);
+        sigaddset(&pipeOnly, SIGPIPE);
+        sigprocmask(SIG_UNBLOCK, &pipeOnly, nullptr);
+        raise(SIGPIPE);
     }
-    return RunBatch(options, observers);
+    return status;
 }

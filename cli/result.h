@@ -14,6 +14,7 @@ namespace quenwell::cli {
 struct Error {
     std::string message;
     long line = 0;  ///< the input line it concerns; 0 when none
+    int errorNumber = 0;  ///< the errno of a failed system call, 0 when none
 };
 
 template <typename T>

@@ -35,9 +35,8 @@ Upstream-Contact: ${CPACK_PACKAGE_CONTACT}
 Comment: The programs contain code of {fmt} (Copyright (c) 2012 - present,
  Victor Zverovich; Expat) and fast_float (Copyright (c) 2021 The fast_float
  authors; Expat or Apache-2.0, taken as Expat), compiled in from their
- headers, and are linked dynamically against Qt 6 (LGPL-3.0-only) and libcsv
- (LGPL-2.1-or-later), which this package depends on and does not contain;
- see THIRD-PARTY-NOTICES.md.
+ headers, and are linked dynamically against Qt 6 (LGPL-3.0-only), which
+ this package depends on and does not contain; see THIRD-PARTY-NOTICES.md.
 
 Files: *
 Copyright: ${_quenwell_holder}

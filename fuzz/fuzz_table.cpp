@@ -12,7 +12,7 @@
 //     has the form that --digits and the decimal mark ask for, and is not
 //     negative;
 //   - the writer quotes only where it must and ends every line as the
-//     input's first line ends;
+//     header record ends;
 //   - with --summary: its header has exactly the documented columns; one
 //     line per group in order of first appearance, with the group's rows and
 //     rows with results; min <= median, mean <= max, range = max - min,
@@ -723,17 +723,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The input's own structure, read independently.
     const bool bom = input.substr(0, 3) == kBom;
-    // UTF-16 is refused: its marks, or a zero byte near the start.
-    const bool utf16 = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF" ||
-                       input.substr(0, 256).find('\0') != std::string_view::npos;
     const auto [blankBytes, blankLines] = LeadingBlankLines(bom ? input.substr(3) : input);
     const std::string_view body = input.substr((bom ? 3 : 0) + blankBytes);
+    // The header record: up to the first line end outside quotes.
+    std::size_t headerEnd = body.size();
+    for (std::size_t i = 0, quoted = 0; i < body.size(); ++i) {
+        if (body[i] == '"') {
+            quoted ^= 1;
+        } else if (!quoted && (body[i] == '\n' || body[i] == '\r')) {
+            headerEnd = i;
+            break;
+        }
+    }
+    // What is not UTF-8 text is refused: UTF-16's marks, or a zero byte in
+    // the header (UTF-16 without its mark, a program, a picture).
+    const bool notText = input.substr(0, 2) == "\xFF\xFE" || input.substr(0, 2) == "\xFE\xFF" ||
+                         body.substr(0, headerEnd).find('\0') != std::string_view::npos;
     static constexpr char kDelimiters[] = {0, ',', ';', '\t'};
     const char givenDelimiter = kDelimiters[data[0] & 3];
     const char delimiter = givenDelimiter != 0 ? givenDelimiter : table::DetectDelimiter(body);
     const Table in = ReadCsv(body, delimiter, 1 + blankLines);
-    const std::size_t firstLf = body.find('\n');
-    const bool crlf = firstLf != std::string_view::npos && firstLf > 0 && body[firstLf - 1] == '\r';
+    const bool crlf = body.substr(headerEnd, 2) == "\r\n";
     const Cells* header = in.records.empty() ? nullptr : &in.records[0];
     const std::vector<Cells> rows(in.records.begin() + (header ? 1 : 0), in.records.end());
 
@@ -767,7 +777,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const char decimalMark = decimalComma ? ',' : '.';
 
     // When the table must fail.
-    bool mustFail = utf16 || !in.wellFormed || !header;
+    bool mustFail = notText || !in.wellFormed || !header;
     if (!mustFail) {
         const table::Record h = ToRecord(*header);
         mustFail = !table::FindTemperatureColumns(h, options.hhColumn, options.iceColumn).columns ||

@@ -7,14 +7,19 @@
 #                               tries the same inputs
 #   scripts/fuzz.sh SECONDS     fuzzes each target for SECONDS, growing its
 #                               corpus in build-fuzz/corpus-TARGET/
+#   scripts/fuzz.sh SECONDS TARGET...           only those targets
+#   FUZZ_RUNS=N scripts/fuzz.sh 0 fuzz_csv      N inputs instead of a time
+# fuzz_csv is the differential run: the CSV parser against libcsv and
+# against itself fed in other pieces.
 # A broken invariant or a crash stops with the input saved as crash-* in
 # build-fuzz/ and a non-zero exit.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-}
-[[ -z $seconds || $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS]" >&2; exit 2; }
+[[ -z $seconds || $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS [TARGET...]]" >&2; exit 2; }
 build=build-fuzz
-targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table)
+targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table fuzz_csv)
+if (($# > 1)); then targets=("${@:2}"); fi
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
@@ -22,14 +27,17 @@ cmake --build --preset fuzz -j"$(nproc)"
 for target in "${targets[@]}"; do
   seeds=()
   [ -d "fuzz/seeds/$target" ] && seeds=("$PWD/fuzz/seeds/$target")
+  # the CSV parser starts from the tables of the table target
+  [ "$target" = fuzz_csv ] && seeds=("$PWD/fuzz/seeds/fuzz_table")
   max_len=256
-  [ "$target" = fuzz_table ] && max_len=2048  # whole tables, not single numbers
+  case $target in fuzz_table | fuzz_csv) max_len=2048 ;; esac  # whole tables, not single numbers
   # The smoke run's inputs per target, chosen for about ten seconds each.
   case $target in
     fuzz_parse) runs=500000 ;;
     fuzz_format) runs=200000 ;;
     fuzz_calculate) runs=1000000 ;;
     fuzz_table) runs=10000 ;;
+    fuzz_csv) runs=50000 ;;
   esac
   if [[ -z $seconds ]]; then
     # libFuzzer writes what it finds into its first folder: an empty one,
@@ -41,6 +49,10 @@ for target in "${targets[@]}"; do
     corpus="corpus-$target"
     limit=(-max_total_time="$seconds")
     echo "== $target: ${seconds}s"
+  fi
+  if [[ -n ${FUZZ_RUNS:-} ]]; then
+    limit=(-runs="$FUZZ_RUNS")
+    echo "   ... $FUZZ_RUNS inputs instead"
   fi
   rm -rf "${build:?}/smoke-$target"
   mkdir -p "$build/$corpus"

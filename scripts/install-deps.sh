@@ -12,7 +12,7 @@ set -euo pipefail
 packages=(
   build-essential cmake git
   qt6-base-dev libgl-dev fonts-dejavu-core
-  libcsv-dev libfmt-dev libfast-float-dev help2man
+  libfmt-dev libfast-float-dev help2man
 )
 
 # Building the web page (scripts/build-web.sh).
@@ -22,6 +22,7 @@ web_packages=(emscripten nodejs)
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
+  libcsv-dev  # an independent CSV reader for the differential fuzz target only
   locales xvfb xauth desktop-file-utils appstream lintian time
   xdotool x11-utils openbox xfwm4 dbus-daemon
   at-spi2-core python3-pyatspi

@@ -55,8 +55,8 @@ ColumnMatch Matching(const Record& header, Match match)
 std::string SeveralMessage(const ColumnMatch& m, const char* what, const char* option)
 {
     return std::string("columns ") + std::to_string(m.index + 1) + " and " +
-           std::to_string(m.other + 1) + " could both be " + what + "; choose one with " +
-           option + " COLUMN";
+           std::to_string(m.other + 1) + " could both be " + what +
+           (option ? std::string("; choose one with ") + option + " COLUMN" : std::string());
 }
 
 // Finds one temperature column, by its given name or by the usual
@@ -76,9 +76,10 @@ std::string FindOne(const Record& header, const std::optional<std::string>& give
         break;
     }
     if (given)
-        return std::string("no column named ") + Quoted(*given) + " in the header (" + option + ")";
-    return std::string("no ") + what + " column in the header (looked for " + spellings +
-           "); name it with " + option + " COLUMN";
+        return std::string("no column named ") + Quoted(*given) + " in the header" +
+               (option ? std::string(" (") + option + ")" : std::string());
+    return std::string("no ") + what + " column in the header (looked for " + spellings + ")" +
+           (option ? std::string("; name it with ") + option + " COLUMN" : std::string());
 }
 
 }  // namespace
@@ -100,15 +101,16 @@ bool IsTmIceName(std::string_view cell) { return IsSpelling(cell, "ice"); }
 
 ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& hhName,
-                                    const std::optional<std::string>& iceName)
+                                    const std::optional<std::string>& iceName,
+                                    const ChoiceNames& names)
 {
     ColumnSearch r;
     TemperatureColumns c;
     r.error = FindOne(header, hhName, IsTmHHName, "Tm-HH",
-                      "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH", "--hh", c.hh);
+                      "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH", names.hh, c.hh);
     if (r.error.empty())
         r.error = FindOne(header, iceName, IsTmIceName, "Tm-ice",
-                          "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice", "--ice", c.ice);
+                          "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice", names.ice, c.ice);
     if (r.error.empty() && c.hh == c.ice)
         r.error = "Tm-HH and Tm-ice cannot be the same column (" + std::to_string(c.hh + 1) + ")";
     if (r.error.empty())
@@ -154,17 +156,17 @@ CompositionSearch FindCompositionColumns(const Record& header)
     return r;
 }
 
-GroupSearch FindGroupColumn(const Record& header, std::string_view name)
+GroupSearch FindGroupColumn(const Record& header, std::string_view name, const ChoiceNames& names)
 {
     GroupSearch r;
     const ColumnMatch m = FindColumn(header, name);
     if (m.outcome == ColumnMatch::Found)
         r.column = m.index;
     else if (m.outcome == ColumnMatch::Several)
-        r.error = "--group " + Quoted(name) + ": columns " + std::to_string(m.index + 1) +
+        r.error = std::string(names.group) + " " + Quoted(name) + ": columns " + std::to_string(m.index + 1) +
                   " and " + std::to_string(m.other + 1) + " both have that name";
     else
-        r.error = "--group " + Quoted(name) + ": the header has no such column";
+        r.error = std::string(names.group) + " " + Quoted(name) + ": the header has no such column";
     return r;
 }
 

@@ -34,6 +34,17 @@ struct TemperatureColumns {
     std::size_t ice = 0;  ///< index of the Tm-ice column
 };
 
+/// How a front end names the user's choices in its messages: the batch
+/// tool by its options (the default), the page by its labels. Null: the
+/// front end has no such choice, and the message does not offer it.
+struct ChoiceNames {
+    const char* hh = "--hh";  ///< choosing the Tm-HH column
+    const char* ice = "--ice";
+    const char* group = "--group";
+    const char* stat = "--stat";
+    const char* consistency = "--consistency";
+};
+
 struct ColumnSearch {
     std::optional<TemperatureColumns> columns;
     std::string error;  ///< why the columns were not found
@@ -50,7 +61,8 @@ bool IsTmIceName(std::string_view cell);
 /// or more than one is an error.
 ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& hhName,
-                                    const std::optional<std::string>& iceName);
+                                    const std::optional<std::string>& iceName,
+                                    const ChoiceNames& names = {});
 
 /// Finds the Tm-ice column of an H2O-NaCl table, which has no Tm-HH column:
 /// the result's hh is the Tm-ice column too.
@@ -82,12 +94,13 @@ struct CompositionSearch {
 /// name of the pair in use that matches more than one column is an error.
 CompositionSearch FindCompositionColumns(const Record& header);
 
-/// Finds the --group column (see FindColumn); the error names the option.
+/// Finds the group column (see FindColumn); the error names the choice.
 struct GroupSearch {
     std::optional<std::size_t> column;
     std::string error;
 };
-GroupSearch FindGroupColumn(const Record& header, std::string_view name);
+GroupSearch FindGroupColumn(const Record& header, std::string_view name,
+                            const ChoiceNames& names = {});
 
 /// Finds the Th column: by the name given (--th, see FindColumn) or as the
 /// summary finds it (IsThName); one column exactly, or an error that says

@@ -3,14 +3,12 @@
 // is read.
 #pragma once
 
-#include <string_view>
+#include "csv/parser.h"
 
 namespace quenwell::table {
 
-/// Picks the delimiter that occurs most often outside quotes in the first
-/// line of `text` (comma, semicolon or tab); a line with none of them is a
-/// single column, taken as comma-separated.
-char DetectDelimiter(std::string_view text);
+/// The delimiter of a header line: the CSV parser's rule.
+using csv::DetectDelimiter;
 
 /// Decimal commas are the default where semicolons separate the cells.
 constexpr bool DecimalCommaByDefault(char delimiter) { return delimiter == ';'; }

@@ -196,7 +196,7 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     return t;
 }
 
-TableSearch SetUpTable(const Record& header, const TableRequest& request)
+TableSearch SetUpTable(const Record& header, const TableRequest& request, const ChoiceNames& names)
 {
     TableSearch r;
     if (request.reverse) {
@@ -210,7 +210,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
     const bool nacl = request.system == FluidSystem::H2ONaCl;
     const ColumnSearch columns =
         nacl ? FindNaClColumns(header, request.iceName)
-             : FindTemperatureColumns(header, request.hhName, request.iceName);
+             : FindTemperatureColumns(header, request.hhName, request.iceName, names);
     if (!columns.columns) {
         r.error = columns.error;
         return r;

@@ -103,8 +103,10 @@ struct TableSearch {
 };
 
 /// Finds the columns the request needs in the header and sets the table up:
-/// the one way every front end starts a table.
-TableSearch SetUpTable(const Record& header, const TableRequest& request);
+/// the one way every front end starts a table. Errors name the choices as
+/// `names` does.
+TableSearch SetUpTable(const Record& header, const TableRequest& request,
+                       const ChoiceNames& names = {});
 
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/number_text.h"
+#include "csv/writer.h"
 #include "table/columns.h"
 
 namespace quenwell::table {
@@ -82,14 +83,14 @@ bool IsThName(std::string_view cell)
 }
 
 SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryRequest& request,
-                                      bool decimalComma)
+                                      bool decimalComma, const ChoiceNames& names)
 {
     SummarizerSearch r;
     Summarizer s;
     s.decimalComma_ = decimalComma;
     s.groupHeader_ = kNoGroupHeader;
     if (request.groupColumn) {
-        const GroupSearch group = FindGroupColumn(header, *request.groupColumn);
+        const GroupSearch group = FindGroupColumn(header, *request.groupColumn, names);
         if (!group.column) {
             r.error = group.error;
             return r;
@@ -119,7 +120,7 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     };
     if (!request.statColumns.empty()) {
         for (const std::string& name : request.statColumns) {
-            const std::string shown = "--stat " + Quoted(name);
+            const std::string shown = std::string(names.stat) + " " + Quoted(name);
             const ColumnMatch m = FindColumn(header, name);
             if (m.outcome == ColumnMatch::Missing)
                 r.error = shown + ": the header has no such column";
@@ -154,7 +155,7 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
-            r.error = "--consistency " + Quoted(w.quantity) +
+            r.error = std::string(names.consistency) + " " + Quoted(w.quantity) +
                       ": the summary has no such quantity (it has ";
             for (std::size_t i = 0; i < s.names_.size(); ++i)
                 r.error += (i ? ", " : "") + s.names_[i];
@@ -393,24 +394,7 @@ std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSum
 void AppendSummaryLine(std::string& text, const std::vector<std::string>& cells,
                        const SummaryFormat& format)
 {
-    const char special[] = {format.delimiter, '"', '\n', '\r', '\0'};
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        if (i > 0)
-            text += format.delimiter;
-        const std::string& cell = cells[i];
-        if (cell.find_first_of(special) == std::string::npos) {
-            text += cell;
-            continue;
-        }
-        text += '"';
-        for (char c : cell) {
-            if (c == '"')
-                text += '"';
-            text += c;
-        }
-        text += '"';
-    }
-    text += format.crlf ? "\r\n" : "\n";
+    csv::AppendRecord(text, cells, format.delimiter, format.crlf);
 }
 
 std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSummary>& groups,

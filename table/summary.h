@@ -28,6 +28,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "table/columns.h"
 #include "table/output.h"
 #include "table/record.h"
 #include "table/row.h"
@@ -124,8 +125,9 @@ public:
     /// column; checks that every consistency quantity is summarised (its
     /// name as written, or else in another letter case). Cells are read
     /// with a decimal comma when `decimalComma`.
+    /// Errors name the choices as `names` does.
     static SummarizerSearch ForHeader(const Record& header, const SummaryRequest& request,
-                                      bool decimalComma);
+                                      bool decimalComma, const ChoiceNames& names = {});
 
     /// The summary's first column header: the group column's own name.
     const std::string& groupHeader() const { return groupHeader_; }

@@ -1,10 +1,10 @@
 // The table library: a table of inclusions in, the same table with XNaCl and
 // the salinity appended out, as cells of text. It sits on the core alone,
-// reads no files, starts no threads and knows nothing of Qt; each front end
-// brings its own CSV reader (quenwell-batch on libcsv, the web page its own),
-// and the library finds the delimiter, makes the output cells and writes the
-// summary's CSV lines, so that every front end gives the same results from
-// the same cells.
+// reads no files, starts no threads and knows nothing of Qt; every front end
+// reads its table with the one CSV library (csv/: the records, the delimiter,
+// the cell writer), and this library makes the output cells and the
+// summary's lines, so that every front end gives the same results from the
+// same cells.
 //
 //   reader (front end)     -> Record per row (record.h), dialect.h for the
 //                             delimiter and the default decimal mark

@@ -413,6 +413,10 @@ TEST_F(Batch, ExitStatusAndMessageForEachOutcome)
         {"UTF-16 with its mark", {}, std::string("\xFF\xFET\0m\0-\0H\0H\0\n\0", 14), 2,
          ":1: the input is not UTF-8 text (it looks like UTF-16"},
         {"UTF-16 without a mark", {}, std::string("T\0m\0-\0H\0H\0\n\0", 12), 2, "save the table as CSV in UTF-8"},
+        // data that is not text is named as such, not as UTF-16
+        {"a program, not a table", {"/bin/sh"}, "", 2, ":1: the input is not text (it holds a zero byte"},
+        {"a zero byte in the header", {}, std::string("Tm-HH,Tm-ice\0\n-30,-10\n", 22), 2,
+         ":1: the input is not text"},
         // two columns one letter case apart: --hh chooses the exact name
         {"--hh with a column in another case", {"--hh", "Tm-HH"}, "tm-hh,Tm-HH,Tm-ice\nx,-30,-10\n", 0, ""},
         {"--output= without a name", {"--output="}, "", 2, "-o (--output) needs a file name"},
@@ -905,3 +909,30 @@ TEST_F(Batch, RunningOnItsOwnOutputGivesTheSameTable)
 }
 
 }  // namespace
+
+// Standard output's reader going away (quenwell-batch ... | head) ends the
+// run quietly, as a SIGPIPE ends cat: no message, the status of that signal,
+// no file of the run left behind.
+TEST_F(Batch, AReaderThatGoesAwayEndsTheRunQuietly)
+{
+    std::string table = "Tm-HH,Tm-ice\n";
+    for (int i = 0; i < 100000; ++i)  // far more than a pipe holds
+        table += "-30,-10\n";
+    WriteFile(Path("in.csv"), table);
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    quenwell::test::Background run(QUENWELL_BATCH_PATH, {"in.csv", "--summary", "summary.csv"},
+                                   "/dev/null", scratch_.path(), [&] {
+                                       dup2(pipeFds[1], 1);
+                                       close(pipeFds[0]);
+                                       close(pipeFds[1]);
+                                   });
+    close(pipeFds[1]);
+    char first[64];
+    EXPECT_GT(read(pipeFds[0], first, sizeof first), 0);  // the run has begun writing
+    close(pipeFds[0]);
+    const Result r = run.Wait();
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv"}));
+}

@@ -1,5 +1,6 @@
 // The page's table against quenwell-batch: the same table and options give
 // the same output bytes, also for a table either of them wrote before.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,34 @@ std::string ThroughThePage(const Case& c)
     while (qw_table_step(1000) == 0) {
     }
     std::string out(qw_table_output(), qw_table_output_size());
+    qw_table_close();
+    return out;
+}
+
+// The same through the input in slices of `slice` bytes, as the page's
+// worker feeds a file: the output, or the message of the error.
+std::string ThroughThePageInSlices(const Case& c, std::size_t slice)
+{
+    const std::string sigma = c.sigma;
+    EXPECT_EQ(qw_table_open(nullptr, c.input.size(), 0, c.digits, sigma.data(), sigma.size(), "",
+                            0, "", 0),
+              0);
+    std::size_t at = 0;
+    int step;
+    while ((step = qw_table_step(1000)) == 0 || step == 3) {
+        if (step == 0)
+            continue;
+        if (at == c.input.size()) {
+            qw_table_finish();
+            continue;
+        }
+        const std::size_t n = std::min(slice, c.input.size() - at);
+        c.input.copy(qw_table_prepare(n), n, at);
+        qw_table_commit(n);
+        at += n;
+    }
+    std::string out = step == 1 ? std::string(qw_table_output(), qw_table_output_size())
+                                : std::string(qw_table_message());
     qw_table_close();
     return out;
 }
@@ -109,6 +138,36 @@ TEST(TableJob, SameSvgAsTheBatchTool)
             ASSERT_LE(r.status, 1) << r.err;
             EXPECT_EQ(expected, quenwell::test::ReadFile(scratch.Path("d.svg"))) << (th ? "th-salinity" : "");
         }
+    }
+}
+
+
+// A file in slices of any size gives what the whole file gives, the errors
+// too.
+TEST(TableJob, InputInSlicesReadsAsAWhole)
+{
+    const Case kCases[] = {
+        {"rows", "\xEF\xBB\xBF\n;;\nTm-HH;Tm-ice;Note\r\n-30;-10,5;\"a;\r\nb\"\r\n-40;-2;\r\n,,", 3, "0.1"},
+        {"an unclosed quote", "Tm-HH,Tm-ice\n-30,-10\n\"-30,-10\n", 2, ""},
+        {"empty", "\n\n", 2, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::string whole;
+        if (qw_table_open(c.input.data(), c.input.size(), 0, c.digits, c.sigma, std::string(c.sigma).size(),
+                          "", 0, "", 0) != 0) {
+            whole = qw_table_message();
+        } else {
+            int step;
+            while ((step = qw_table_step(1000)) == 0) {
+            }
+            whole = step == 1 ? std::string(qw_table_output(), qw_table_output_size())
+                              : std::string(qw_table_message());
+        }
+        qw_table_close();
+        EXPECT_FALSE(whole.empty());
+        for (const std::size_t slice : {std::size_t{1}, std::size_t{2}, std::size_t{7}, c.input.size()})
+            EXPECT_EQ(ThroughThePageInSlices(c, slice), whole) << "slices of " << slice;
     }
 }
 

@@ -18,16 +18,15 @@
 #include "diagram/svg_canvas.h"
 #include "table/summary.h"
 #include "table/table.h"
-#include "web/engine/csv_text.h"
+#include "csv/parser.h"
+#include "csv/writer.h"
 #include "web/engine/table_job.h"
 
 namespace {
 
 using quenwell::table::Record;
-using quenwell::web::CsvText;
 
-// Quotes a cell only when it holds the delimiter, a quote or a line break,
-// doubling its quotes: the batch tool's writer.
+// The output table's text, cells written by the one CSV writer.
 class CsvOut final : public quenwell::table::CellSink {
 public:
     CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
@@ -36,23 +35,7 @@ public:
         if (!first_)
             text_ += delimiter_;
         first_ = false;
-        bool quote = false;
-        for (char c : cell)
-            if (c == delimiter_ || c == '"' || c == '\n' || c == '\r') {
-                quote = true;
-                break;
-            }
-        if (!quote) {
-            text_.append(cell);
-            return;
-        }
-        text_ += '"';
-        for (char c : cell) {
-            if (c == '"')
-                text_ += '"';
-            text_ += c;
-        }
-        text_ += '"';
+        quenwell::csv::AppendCell(text_, cell, delimiter_);
     }
     void EndRecord(bool crlf)
     {
@@ -67,8 +50,19 @@ private:
 };
 
 struct Job {
-    std::string_view input;
-    std::optional<CsvText> reader;
+    std::string_view input;  // the whole input, unless it comes in slices
+    bool slices = false;     // the input comes through qw_table_prepare and _commit
+    std::size_t inputSize = 0;
+    std::size_t fed = 0;  // bytes of `input` handed to the reader
+    // The options, for the header
+    int delimiter = 0, digits = 2;
+    std::optional<double> sigma;
+    std::optional<quenwell::table::HeatingRequest> heating;
+    std::string groupName;
+    quenwell::table::SummaryRequest request;
+    bool headerRead = false;
+    bool reverse = false;  // compositions in, temperatures out
+    std::optional<quenwell::csv::Parser> reader;
     Record header, row;
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
@@ -86,6 +80,9 @@ struct Job {
     std::string summaryPage;
     std::string message;
     std::string dropped;  // the options dropped as not fitting, one a line
+    bool fit = false;     // options the header has no column for are dropped
+    char decimalMark = 0; // '.' or ',', 0 by the delimiter
+    std::vector<std::string> widthTexts;  // the consistency widths as typed
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -101,10 +98,9 @@ struct NextOptions {
 NextOptions g_next;
 
 // Whether numbers have a decimal comma: as chosen, or by the delimiter.
-bool DecimalComma(const NextOptions& next, char delimiter)
+bool DecimalComma(char decimalMark, char delimiter)
 {
-    return next.decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter)
-                                 : next.decimalMark == ',';
+    return decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter) : decimalMark == ',';
 }
 
 // The heating stage the next table is opened with (qw_table_heating): kept
@@ -142,6 +138,181 @@ void PutRow(std::string& out, std::uint32_t line, std::uint32_t flags, const Rec
     }
 }
 
+// The next record of the job's input: the whole input is fed to the reader
+// a slice at a time; input in slices is fed by the caller. On an error,
+// Fail records it.
+constexpr std::size_t kSliceBytes = 1 << 20;
+
+enum class Read { kRecord, kEnd, kFailed, kNeedInput };
+
+// The page's choices as its labels name them; the temperature columns are
+// found by their names only.
+constexpr quenwell::table::ChoiceNames kPageNames{nullptr, nullptr, "Group column", "Statistics",
+                                                  "Consistency"};
+
+Read NextRecord(Job& job, Record& record)
+{
+    quenwell::csv::Parser& reader = *job.reader;
+    while (true) {
+        switch (reader.Next(record)) {
+        case quenwell::csv::Parser::Step::kRecord:
+            return Read::kRecord;
+        case quenwell::csv::Parser::Step::kEnd:
+            return Read::kEnd;
+        case quenwell::csv::Parser::Step::kError:
+            Fail(quenwell::csv::Describe(reader.error()), reader.error().line);
+            return Read::kFailed;
+        case quenwell::csv::Parser::Step::kNeedInput:
+            if (job.slices)
+                return Read::kNeedInput;
+            if (job.fed == job.input.size()) {
+                reader.Finish();
+            } else {
+                const std::string_view slice = job.input.substr(job.fed, kSliceBytes);
+                reader.Feed(slice);
+                job.fed += slice.size();
+            }
+            break;
+        }
+    }
+}
+
+// Reads the header and sets the table up: 0, 1 on an error (Fail says
+// which) or 3 when more input is needed first.
+int ReadHeader(Job& job)
+{
+    const quenwell::csv::Parser& reader = *job.reader;
+    switch (NextRecord(job, job.header)) {
+    case Read::kRecord:
+        break;
+    case Read::kEnd:
+        return Fail("the input is empty: no header line", 1);
+    case Read::kFailed:
+        return 1;
+    case Read::kNeedInput:
+        return 3;
+    }
+    job.headerRead = true;
+    if (job.reverse) {
+        const quenwell::table::CompositionSearch search =
+            quenwell::table::FindCompositionColumns(job.header);
+        if (!search.columns) {
+            std::string message = search.error;
+            if (job.delimiter == 0)
+                message += std::string(" (the header was read as ") +
+                           quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+            return Fail(message, job.header.line());
+        }
+        quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
+            job.header, *search.columns, DecimalComma(job.decimalMark, reader.delimiter()),
+            job.digits);
+        job.layout = setup.layout;
+        job.format = std::move(setup.format);
+        if (reader.hadByteOrderMark())
+            job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+        CsvOut out(job.output, reader.delimiter());
+        quenwell::table::HeaderCells(job.header, job.format, out);
+        out.EndRecord(reader.crlf());
+        return 0;
+    }
+    quenwell::table::TableRequest tableRequest;
+    tableRequest.heating = job.heating;
+    const bool decimalComma = DecimalComma(job.decimalMark, reader.delimiter());
+    tableRequest.decimalComma = decimalComma;
+    tableRequest.sigma = job.sigma;
+    tableRequest.digits = job.digits;
+    quenwell::table::TableSearch search =
+        quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+    if (!search.setup && job.fit && job.heating) {
+        // The heating stage, chosen for the last table, and this one has
+        // none of its columns: dropped as a group column would be.
+        tableRequest.heating.reset();
+        search = quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        if (search.setup) {
+            job.dropped += "heating\n";
+            job.heating.reset();
+            job.request.heating = job.request.trapT = job.request.trapP = false;
+        }
+    }
+    if (!search.setup) {
+        std::string message = search.error;
+        if (job.delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    }
+    std::string& groupName = job.groupName;
+    if (!groupName.empty()) {
+        const quenwell::table::GroupSearch found =
+            quenwell::table::FindGroupColumn(job.header, groupName, kPageNames);
+        if (found.column) {
+            job.groupColumn = found.column;
+        } else if (job.fit) {
+            job.dropped += "group\n";
+            groupName.clear();
+        } else {
+            return Fail(found.error, job.header.line());
+        }
+    }
+    if (!groupName.empty())
+        job.request.groupColumn = groupName;
+    if (job.fit) {
+        // Each width on its own: one whose quantity the table does not have
+        // is dropped, the others kept.
+        std::vector<quenwell::table::ConsistencyWidth> kept;
+        for (std::size_t i = 0; i < job.request.consistency.size(); ++i) {
+            quenwell::table::SummaryRequest one = job.request;
+            one.groupColumn.reset();
+            one.consistency = {job.request.consistency[i]};
+            if (quenwell::table::Summarizer::ForHeader(job.header, one, false, kPageNames).summarizer)
+                kept.push_back(job.request.consistency[i]);
+            else
+                job.dropped.append("consistency\t").append(job.widthTexts[i]) += '\n';
+        }
+        job.request.consistency = std::move(kept);
+    }
+    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
+        job.header, job.request, decimalComma, kPageNames);
+    if (!summary.summarizer)
+        return Fail(summary.error, job.header.line());
+    job.summarizer = std::move(summary.summarizer);
+    quenwell::table::TableSetup& setup = *search.setup;
+    job.layout = setup.layout;
+    job.format = std::move(setup.format);
+    job.plot.emplace("", job.groupColumn ? groupName : std::string());
+    if (job.heating) {
+        job.isochores.emplace("", job.groupColumn ? groupName : std::string());
+        job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
+    }
+    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
+        job.hasTh = true;
+        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
+    }
+
+    // The output is taken by the caller a slice of rows at a time
+    // (qw_table_output_taken); the row index has room for every line, a
+    // table in slices taken to have a line per 24 bytes.
+    std::size_t lines = 1;
+    if (job.slices) {
+        lines += job.inputSize / 24;
+    } else {
+        const char* const input = job.input.data();
+        const std::size_t inputSize = job.input.size();
+        for (const char* p = input; (p = static_cast<const char*>(
+                                         std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
+             ++p)
+            ++lines;
+    }
+    job.rowStarts.reserve(lines);
+    job.rowLines.reserve(lines);
+    if (reader.hadByteOrderMark())
+        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+    return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -157,7 +328,10 @@ void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const ch
     g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
 }
 
-/// Starts a table: `input` (kept by the caller until qw_table_close),
+/// Starts a table: `input` (kept by the caller until qw_table_close), or
+/// null for input that comes in slices (qw_table_prepare, qw_table_commit,
+/// qw_table_finish, as qw_table_step asks for them) of `inputSize` bytes in
+/// all;
 /// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
 /// (empty for none), `group` a column name (empty for none), `consistency`
 /// the widths a consistent group keeps to, QUANTITY=WIDTH separated by
@@ -170,7 +344,10 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     delete g_job;
     g_job = new Job;
     Job& job = *g_job;
-    job.input = std::string_view(input, inputSize);
+    job.slices = input == nullptr;
+    job.inputSize = inputSize;
+    if (input != nullptr)
+        job.input = std::string_view(input, inputSize);
 
     const std::string_view sigmaText(sigma, sigmaSize);
     std::optional<double> sigmaValue;
@@ -233,159 +410,79 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         at = end + 1;
     }
 
-    job.reader.emplace(job.input, static_cast<char>(delimiter));
-    CsvText& reader = *job.reader;
-    if (!reader.Next(job.header)) {
-        if (reader.error().empty())
-            return Fail("the input is empty: no header line", 1);
-        return Fail(reader.error(), reader.errorLine());
-    }
-    quenwell::table::TableRequest tableRequest;
-    tableRequest.heating = heating;
-    const bool decimalComma = DecimalComma(next, reader.delimiter());
-    tableRequest.decimalComma = decimalComma;
-    tableRequest.sigma = sigmaValue;
-    tableRequest.digits = digits;
-    quenwell::table::TableSearch search = quenwell::table::SetUpTable(job.header, tableRequest);
-    if (!search.setup && fit && heating) {
-        // The heating stage, chosen for the last table, and this one has
-        // none of its columns: dropped as a group column would be.
-        tableRequest.heating.reset();
-        search = quenwell::table::SetUpTable(job.header, tableRequest);
-        if (search.setup) {
-            job.dropped += "heating\n";
-            heating.reset();
-            request.heating = request.trapT = request.trapP = false;
-        }
-    }
-    if (!search.setup) {
-        std::string message = search.error;
-        if (delimiter == 0)
-            message += std::string(" (the header was read as ") +
-                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
-        return Fail(message, job.header.line());
-    }
-    std::string_view groupName(group, groupSize);
-    if (!groupName.empty()) {
-        const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName);
-        if (found.column) {
-            job.groupColumn = found.column;
-        } else if (fit) {
-            job.dropped += "group\n";
-            groupName = {};
-        } else {
-            return Fail(found.error, job.header.line());
-        }
-    }
-    if (!groupName.empty())
-        request.groupColumn = std::string(groupName);
-    if (fit) {
-        // Each width on its own: one whose quantity the table does not have
-        // is dropped, the others kept.
-        std::vector<quenwell::table::ConsistencyWidth> kept;
-        for (std::size_t i = 0; i < request.consistency.size(); ++i) {
-            quenwell::table::SummaryRequest one = request;
-            one.groupColumn.reset();
-            one.consistency = {request.consistency[i]};
-            if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
-                kept.push_back(request.consistency[i]);
-            else
-                job.dropped.append("consistency\t").append(widthTexts[i]) += '\n';
-        }
-        request.consistency = std::move(kept);
-    }
-    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, request, decimalComma);
-    if (!summary.summarizer)
-        return Fail(summary.error, job.header.line());
-    job.summarizer = std::move(summary.summarizer);
-    quenwell::table::TableSetup& setup = *search.setup;
-    job.layout = setup.layout;
-    job.format = std::move(setup.format);
-    job.plot.emplace("", job.groupColumn ? std::string(groupName) : std::string());
-    if (heating) {
-        job.isochores.emplace("", job.groupColumn ? std::string(groupName) : std::string());
-        job.isochores->SetTrapping(heating->trapT, heating->trapP);
-    }
-    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
-        job.hasTh = true;
-        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
-    }
-
-    // The output is taken by the caller a slice of rows at a time
-    // (qw_table_output_taken); its row index has a place for every line.
-    std::size_t lines = 1;
-    for (const char* p = input; (p = static_cast<const char*>(
-                                     std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
-         ++p)
-        ++lines;
-    job.rowStarts.reserve(lines);
-    job.rowLines.reserve(lines);
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
-    return 0;
+    job.delimiter = delimiter;
+    job.digits = digits;
+    job.sigma = sigmaValue;
+    job.heating = heating;
+    job.groupName = std::string(group, groupSize);
+    job.request = std::move(request);
+    job.fit = fit;
+    job.decimalMark = next.decimalMark;
+    job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
+    job.reader.emplace(static_cast<char>(delimiter));
+    if (job.slices)
+        return 0;  // the header comes with the first step
+    return ReadHeader(job) == 0 ? 0 : 1;
 }
+
+/// Room for `size` more bytes of input in slices, to be filled and then
+/// committed; valid until the next call.
+char* qw_table_prepare(std::size_t size) { return g_job->reader->Prepare(size); }
+void qw_table_commit(std::size_t size) { g_job->reader->Commit(size); }
+/// The input in slices has ended.
+void qw_table_finish() { g_job->reader->Finish(); }
 
 /// Starts a reverse table, as quenwell-batch --reverse reads it: its
 /// compositions (XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt%) in, the
-/// temperatures out; no diagram and no summary. Returns as qw_table_open.
+/// temperatures out; no diagram and no summary. The input as for
+/// qw_table_open; returns as qw_table_open.
 int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
 {
     const NextOptions next = std::exchange(g_next, NextOptions{});
     delete g_job;
     g_job = new Job;
     Job& job = *g_job;
-    job.input = std::string_view(input, inputSize);
+    job.reverse = true;
+    job.slices = input == nullptr;
+    job.inputSize = inputSize;
+    if (input != nullptr)
+        job.input = std::string_view(input, inputSize);
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
-    job.reader.emplace(job.input, static_cast<char>(delimiter));
-    CsvText& reader = *job.reader;
-    if (!reader.Next(job.header)) {
-        if (reader.error().empty())
-            return Fail("the input is empty: no header line", 1);
-        return Fail(reader.error(), reader.errorLine());
-    }
-    const quenwell::table::CompositionSearch search =
-        quenwell::table::FindCompositionColumns(job.header);
-    if (!search.columns) {
-        std::string message = search.error;
-        if (delimiter == 0)
-            message += std::string(" (the header was read as ") +
-                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
-        return Fail(message, job.header.line());
-    }
-    quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
-        job.header, *search.columns, DecimalComma(next, reader.delimiter()), digits);
-    job.layout = setup.layout;
-    job.format = std::move(setup.format);
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
-    return 0;
+    job.delimiter = delimiter;
+    job.digits = digits;
+    job.decimalMark = next.decimalMark;
+    job.reader.emplace(static_cast<char>(delimiter));
+    if (job.slices)
+        return 0;  // the header comes with the first step
+    return ReadHeader(job) == 0 ? 0 : 1;
 }
 
 /// Computes up to `rows` more rows, fewer when their output reaches a
 /// megabyte (for the caller to take). Returns 0 when more remain, 1 at the
-/// end, 2 on a reading error (qw_table_message says which).
+/// end, 2 on an error (qw_table_message says which), 3 when the input in
+/// slices must go on first.
 int qw_table_step(int rows)
 {
     constexpr std::size_t kStepOutput = std::size_t{1} << 20;
     Job& job = *g_job;
-    CsvText& reader = *job.reader;
+    if (!job.headerRead) {
+        if (const int header = ReadHeader(job); header != 0)
+            return header == 3 ? 3 : 2;
+    }
+    const quenwell::csv::Parser& reader = *job.reader;
     CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
-        if (!reader.Next(job.row)) {
-            if (reader.error().empty())
-                return 1;
-            Fail(reader.error(), reader.errorLine());
+        switch (NextRecord(job, job.row)) {
+        case Read::kRecord:
+            break;
+        case Read::kEnd:
+            return 1;
+        case Read::kFailed:
             return 2;
+        case Read::kNeedInput:
+            return 3;
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
@@ -437,7 +534,7 @@ void qw_table_next_options(int fit, int decimalMark)
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
-std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? g_job->reader->bytesRead() : 0; }
+std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? static_cast<std::size_t>(g_job->reader->consumed()) : 0; }
 const char* qw_table_output() { return g_job ? g_job->output.data() : nullptr; }
 void qw_table_output_taken()
 {
@@ -582,9 +679,11 @@ const char* qw_table_page_of(std::size_t first, std::size_t count, const char* r
     quenwell::table::HeaderCells(job.header, format, collect);
     PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
     if (begin < end) {
-        CsvText rows(std::string_view(rowsText, rowsSize), job.reader->delimiter(), false);
+        quenwell::csv::Parser rows = quenwell::csv::Parser::ForRows(job.reader->delimiter());
+        rows.Feed(std::string_view(rowsText, rowsSize));
+        rows.Finish();
         Record r;
-        for (std::size_t i = begin; i < end && rows.Next(r); ++i) {
+        for (std::size_t i = begin; i < end && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
             const std::uint32_t line = job.rowLines[i];
             PutRow(page, line & ~kRejectedBit, (line & kRejectedBit) ? 1 : 0, r);
         }

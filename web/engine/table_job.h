@@ -19,9 +19,12 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
-/// The options the last qw_table_open dropped, one a line: "group",
+/// The options dropped once the header was read, one a line: "group",
 /// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();
+char* qw_table_prepare(std::size_t size);
+void qw_table_commit(std::size_t size);
+void qw_table_finish();
 int qw_table_step(int rows);
 const char* qw_table_message();
 long qw_table_error_line();

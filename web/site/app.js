@@ -154,7 +154,7 @@
 
   // ---- Table ------------------------------------------------------------
 
-  let table = null;       // {bytes, name, delimiter} of the table last given
+  let table = null;       // {blob, name, delimiter} of the table last given
   let result = null;      // the engine's answer for it
   let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
   let pageStart = 0;
@@ -240,7 +240,7 @@
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', file: table.file, delimiter: table.delimiter, name,
+      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name,
                                          fit: fresh }, chosen),
         (m) => {
           if (thisRun !== run) return;
@@ -250,11 +250,11 @@
     } catch (error) {
       answer = { ok: false, line: 0, error: error.message };
       if (error.engineLost) {
-        answer.error = 'this table (' + megabytes(table.file.size) + ') is too large for the ' +
+        answer.error = 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
           'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
           'calculator, computes tables of any length.';
       } else if (error.unreadable) {
-        answer.error = 'the browser could not read this file (' + megabytes(table.file.size) + '). ' +
+        answer.error = 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
           'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
       }
     }
@@ -467,11 +467,10 @@
 
   const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
 
-  // The file itself goes to the worker, which reads it: a copy of a large
-  // table would hold up the page.
   async function openFile(file) {
     if (!file) return;
-    table = { file, name: file.name, delimiter: 0, pasted: false };
+    // The worker reads the file itself, a slice at a time: no copy here.
+    table = { blob: file, name: file.name, delimiter: 0, pasted: false };
     await compute(true);
   }
 
@@ -490,12 +489,12 @@
       return;
     }
     // Its delimiter is found from its header as a file's is.
-    table = { file: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
     compute(true);
   });
 
-  for (const id of ['digits', 'sigma', 'decimal-mark', 'group', 'consistency', 'reverse-table', 'heating',
-                    'trap-t', 'trap-p']) {
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
+                    'trap-p']) {
     $(id).addEventListener('change', () => compute());
   }
 

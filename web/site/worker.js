@@ -74,7 +74,9 @@ function readRows(pointer, size) {
   return rows;
 }
 
-let tableInput = 0;  // the table's bytes in the engine's memory, kept for paging
+// Bytes of the table read from its file at a time: the file is never
+// copied whole, neither here nor in the engine.
+const SLICE_BYTES = 1 << 22;
 
 // The result table, taken out of the engine after every step and gathered
 // into Blobs of up to 32 MB (which the browser may keep on disk), so that
@@ -111,56 +113,64 @@ function pageRows(first, count) {
   }
 }
 
-// Reads a file into the engine's memory; the copy read on the way is let go
-// at once (a table can be hundreds of megabytes). Sets size.length.
-function fileToEngine(file, size) {
-  const bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(file));
-  size.length = bytes.length;
-  return toEngine(bytes);
-}
-
-function computeTable(message) {
-  engine._qw_table_close();
-  if (tableInput) engine._free(tableInput);
-  const input = { length: 0 };
-  tableInput = fileToEngine(message.file, input);
-  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
-    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
-  engine._qw_table_next_options(message.fit ? 1 : 0,
-                                message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
-  const opened = message.reverse
-    ? engine._qw_table_open_reverse(tableInput, input.length, message.delimiter, message.digits)
-    : withText([message.sigma, message.group, message.consistency || ''],
-      ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-        engine._qw_table_open(tableInput, input.length, message.delimiter, message.digits,
-                              sigma, sigmaSize, group, groupSize, widths, widthsSize));
-  // The options dropped as not fitting the table: {group, heating, consistency: [width]}.
+// The options dropped as not fitting the table: {group, heating, consistency: [width]}.
+function droppedOptions() {
   const dropped = { group: false, heating: false, consistency: [] };
   for (const line of engine.UTF8ToString(engine._qw_table_dropped()).split('\n')) {
     if (line === 'group') dropped.group = true;
     else if (line === 'heating') dropped.heating = true;
     else if (line.startsWith('consistency\t')) dropped.consistency.push(line.slice(12));
   }
+  return dropped;
+}
+
+async function computeTable(message) {
+  engine._qw_table_close();
+  const blob = message.blob;
+  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
+    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
+  engine._qw_table_next_options(message.fit ? 1 : 0,
+                                message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+  const opened = message.reverse
+    ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
+    : withText([message.sigma, message.group, message.consistency || ''],
+      ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
+        engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
+                              sigma, sigmaSize, group, groupSize, widths, widthsSize));
   const failure = () => ({
     ok: false,
     line: engine._qw_table_error_line(),
     error: engine.UTF8ToString(engine._qw_table_message()),
-    dropped,
+    dropped: droppedOptions(),
   });
   if (opened !== 0) return failure();
   output = { blobs: [], parts: [], partBytes: 0, blob: null };
-  takeOutput();
   let lastReport = 0;
+  let at = 0;
   for (;;) {
     const step = engine._qw_table_step(20000);
     takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
+    if (step === 3) {
+      if (at === blob.size) {
+        engine._qw_table_finish();
+      } else {
+        const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
+        if (slice.length === 0) throw new Error('the file could not be read to its end');
+        // HEAPU8 only after prepare: the engine's memory may have grown,
+        // and a view taken before would be of the old memory.
+        const room = engine._qw_table_prepare(slice.length);
+        engine.HEAPU8.set(slice, room);
+        engine._qw_table_commit(slice.length);
+        at += slice.length;
+      }
+    }
     const now = Date.now();
     if (now - lastReport > 50) {
       lastReport = now;
       postMessage({ id: message.id, kind: 'progress',
-                    done: engine._qw_table_bytes_read(), total: input.length,
+                    done: engine._qw_table_bytes_read(), total: blob.size,
                     rows: engine._qw_table_rows() });
     }
   }
@@ -181,7 +191,7 @@ function computeTable(message) {
       .map((row) => row.cells);
   return {
     ok: true,
-    dropped,
+    dropped: droppedOptions(),
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),
@@ -209,13 +219,17 @@ function page(message) {
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
-function handle(message) {
+// One request at a time, in order: a table's slices are awaited, and the
+// requests after it wait for its answer.
+let queue = Promise.resolve();
+
+async function handle(message) {
   let answer;
   try {
     if (message.kind === 'calc') answer = calculate(message);
     else if (message.kind === 'reverse') answer = reverse(message);
     else if (message.kind === 'heating') answer = heating(message);
-    else if (message.kind === 'table') answer = computeTable(message);
+    else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
@@ -232,8 +246,12 @@ function handle(message) {
   postMessage(answer, transfer);
 }
 
+function enqueue(message) {
+  queue = queue.then(() => handle(message));
+}
+
 self.onmessage = (event) => {
-  if (engine) handle(event.data);
+  if (engine) enqueue(event.data);
   else waiting.push(event.data);
 };
 
@@ -249,7 +267,7 @@ function engineBytes() {
 QuenwellEngine({ wasmBinary: engineBytes() }).then((module) => {
   engine = module;
   postMessage({ kind: 'ready' });
-  waiting.splice(0).forEach(handle);
+  waiting.splice(0).forEach(enqueue);
 }, (error) => {
   postMessage({ kind: 'broken', message: String(error && error.message || error) });
 });

@@ -49,7 +49,10 @@ function expectedError(stderr, input, name) {
   const prefix = 'quenwell-batch:' + input + ':';
   const line = stderr.split('\n').filter((l) => l.startsWith(prefix)).pop();
   assert.ok(line, 'no message from quenwell-batch in ' + JSON.stringify(stderr));
-  return name + ':' + line.slice(prefix.length).replace('; --delimiter sets another)', ')');
+  // The page words the same fault without the tool's options: it has no
+  // --delimiter, --hh or --ice choice to offer.
+  return name + ':' + line.slice(prefix.length).replace('; --delimiter sets another)', ')')
+    .replace(/; (name it|choose one) with --(hh|ice) COLUMN/, '');
 }
 
 // ---- the browser ---------------------------------------------------------
@@ -363,6 +366,7 @@ async function checkTable(page, input, name, outcome, batchResult) {
     assert.equal(batchResult.bytes, undefined);
     const shown = await page.$eval('#table-error', (e) => e.textContent);
     assert.equal(shown, expectedError(batchResult.stderr, input, name), name);
+    assert.doesNotMatch(shown, /--[a-z]/, name + ': a page message names a command-line option');
     assert.equal(await page.$eval('#results', (e) => e.hidden), true, name + ': no table after an error');
     return;
   }
@@ -398,6 +402,19 @@ test('table: the corpus through "Open a table" gives quenwell-batch\'s bytes and
     }
     await checkTable(page, input, name, await openTable(page, input), expected);
   }
+  await closePage(page);
+});
+
+test('table: a file read in many slices, the engine\'s memory growing, gives quenwell-batch\'s bytes', async () => {
+  // Larger than several of the worker's slices, with records across their ends.
+  const input = path.join(scratch, 'slices.csv');
+  const lines = ['Sample,Tm-HH,Tm-ice,Note'];
+  for (let i = 0; i < 400000; ++i) {
+    lines.push('S' + i + ',-' + (22 + i % 30) + '.' + (i % 10) + ',-' + (1 + i % 20) + ',"n' + i + '\n, ""q"""');
+  }
+  fs.writeFileSync(input, lines.join('\n') + '\n');
+  const page = await openPage();
+  await checkTable(page, input, 'slices.csv', await openTable(page, input), runBatch(input));
   await closePage(page);
 });
 
@@ -729,6 +746,27 @@ test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writ
     }
     await closePage(page);
   }
+});
+
+test('a page message names the page\'s own choices, never a command-line option', async () => {
+  const input = path.join(scratch, 'two-g.csv');
+  fs.writeFileSync(input, 'G,G,Tm-HH,Tm-ice\nA,B,-30,-10\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('G');
+  assert.equal(await tableOutcome(page), 'error');
+  const group = await page.$eval('#table-error', (e) => e.textContent);
+  assert.match(group, /Group column 'G': columns 1 and 2 both have that name/);
+  await startTable(page);
+  await (await control(page, 'Group column')).select('');
+  await setText(page, 'Consistency', 'Q=1');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'error');
+  const consistency = await page.$eval('#table-error', (e) => e.textContent);
+  assert.match(consistency, /Consistency 'Q': the summary has no such quantity/);
+  for (const shown of [group, consistency]) assert.doesNotMatch(shown, /--[a-z]/, shown);
+  await closePage(page);
 });
 
 test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, names literal', async () => {

@@ -1,0 +1,102 @@
+// One table row as cells of text, with the line of the input it began on.
+// The CSV parser fills a Record; everything else only reads it.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quenwell::csv {
+
+class Record {
+public:
+    Record() = default;
+    Record(const Record& other) { *this = other; }
+    Record& operator=(const Record& other)
+    {
+        if (this != &other) {
+            size_ = 0;
+            Reserve(other.size_);
+            if (other.size_ > 0)
+                std::memcpy(data_.get(), other.data_.get(), other.size_);
+            size_ = other.size_;
+            ends_ = other.ends_;
+            line_ = other.line_;
+        }
+        return *this;
+    }
+    Record(Record&& other) noexcept { *this = std::move(other); }
+    Record& operator=(Record&& other) noexcept
+    {
+        data_ = std::move(other.data_);
+        size_ = std::exchange(other.size_, 0);
+        capacity_ = std::exchange(other.capacity_, 0);
+        ends_ = std::move(other.ends_);
+        other.ends_.clear();
+        line_ = other.line_;
+        return *this;
+    }
+
+    std::size_t size() const { return ends_.size(); }
+    std::string_view operator[](std::size_t i) const
+    {
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        return std::string_view(data_.get() + begin, ends_[i] - begin);
+    }
+    long line() const { return line_; }  ///< 1-based line on which it begins
+
+    /// Empties the record, keeping its memory for the next one.
+    void Clear()
+    {
+        size_ = 0;
+        ends_.clear();
+    }
+    /// Adds a cell after the last one.
+    void Append(std::string_view cell)
+    {
+        AppendPart(cell);
+        EndCell();
+    }
+    /// Adds text to a cell that EndCell then closes (a quoted cell, which
+    /// comes in pieces between its doubled quotes).
+    void AppendPart(std::string_view part)
+    {
+        if (capacity_ - size_ < part.size())
+            Reserve(part.size());
+        if (!part.empty())
+            std::memcpy(data_.get() + size_, part.data(), part.size());
+        size_ += part.size();
+    }
+    void EndCell() { ends_.push_back(size_); }
+    void SetLine(long line) { line_ = line; }
+    /// Memory the cells take, counting their bookkeeping.
+    std::size_t bytes() const { return size_ + sizeof(std::size_t) * ends_.size(); }
+    /// Whether every cell is empty (",,", or a line of nothing).
+    bool blank() const { return size_ == 0; }
+
+private:
+    // Room for `more` bytes after the cells, growing by doubling.
+    void Reserve(std::size_t more)
+    {
+        if (capacity_ - size_ >= more)
+            return;
+        const std::size_t capacity = std::max<std::size_t>({2 * capacity_, size_ + more, 64});
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        if (size_ > 0)
+            std::memcpy(grown.get(), data_.get(), size_);
+        data_ = std::move(grown);
+        capacity_ = capacity;
+    }
+
+    std::unique_ptr<char[]> data_;   // all cells back to back
+    std::size_t size_ = 0, capacity_ = 0;
+    std::vector<std::size_t> ends_;  // end of each cell in data_
+    long line_ = 0;
+};
+
+}  // namespace quenwell::csv

@@ -1,0 +1,60 @@
+// Bulk search for the bytes that matter to CSV, shared by the parser and the
+// writer (not part of the library's interface).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace quenwell::csv::detail {
+
+/// The first of the delimiter, a quote, CR or LF in [s, e), or e: eight
+/// bytes at a time where the machine allows it.
+inline const char* FindSpecial(const char* s, const char* e, char delimiter)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t d = kOnes * static_cast<unsigned char>(delimiter);
+    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
+    while (e - s >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s, 8);
+        // The lowest flagged byte is exact (the borrow runs upward only).
+        const std::uint64_t found = zeroBytes(w ^ d) | zeroBytes(w ^ (kOnes * '"')) |
+                                    zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w ^ (kOnes * '\r'));
+        if (found != 0)
+            return s + (__builtin_ctzll(found) >> 3);
+        s += 8;
+    }
+#endif
+    while (s < e && *s != delimiter && *s != '"' && *s != '\n' && *s != '\r')
+        ++s;
+    return s;
+}
+
+/// Copies `size` bytes from `from` to `to` (not overlapping): short cells
+/// without a call.
+inline void CopyBytes(char* to, const char* from, std::size_t size)
+{
+    if (size >= 8 && size <= 16) {
+        std::uint64_t a, b;
+        std::memcpy(&a, from, 8);
+        std::memcpy(&b, from + size - 8, 8);
+        std::memcpy(to, &a, 8);
+        std::memcpy(to + size - 8, &b, 8);
+    } else if (size >= 4 && size < 8) {
+        std::uint32_t a, b;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + size - 4, 4);
+        std::memcpy(to, &a, 4);
+        std::memcpy(to + size - 4, &b, 4);
+    } else if (size < 4) {
+        for (std::size_t i = 0; i < size; ++i)
+            to[i] = from[i];
+    } else {
+        std::memcpy(to, from, size);
+    }
+}
+
+}  // namespace quenwell::csv::detail
