@@ -15,7 +15,7 @@ namespace {
 // Stores an option's value into the options.
 using Setter = Status (*)(Options&, std::string_view value);
 
-struct OptionSpec {
+struct OptionDef {
     const char* longName;  // without the leading "--"
     char shortName;        // 0 when there is none
     bool takesValue;
@@ -124,7 +124,7 @@ Status SetPlotSize(Options& o, std::string_view v)
     return Ok();
 }
 
-const OptionSpec kOptions[] = {
+const OptionDef kOptions[] = {
     {"output", 'o', true, [](Options& o, std::string_view v) {
          if (v.empty())
              return Status(Error{"-o (--output) needs a file name"});
@@ -226,19 +226,19 @@ bool SamePath(const std::string& a, const std::string& b)
     return !ea && !eb && ca == cb;
 }
 
-const OptionSpec* FindLong(std::string_view name)
+const OptionDef* FindLong(std::string_view name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (name == spec.longName)
-            return &spec;
+    for (const OptionDef& def : kOptions)
+        if (name == def.longName)
+            return &def;
     return nullptr;
 }
 
-const OptionSpec* FindShort(char name)
+const OptionDef* FindShort(char name)
 {
-    for (const OptionSpec& spec : kOptions)
-        if (spec.shortName != 0 && spec.shortName == name)
-            return &spec;
+    for (const OptionDef& def : kOptions)
+        if (def.shortName != 0 && def.shortName == name)
+            return &def;
     return nullptr;
 }
 
@@ -260,7 +260,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             continue;
         }
 
-        const OptionSpec* spec = nullptr;
+        const OptionDef* def = nullptr;
         std::string shown;  // the option as the user wrote it, for messages
         std::optional<std::string_view> inlineValue;
         if (arg[1] == '-') {
@@ -270,30 +270,30 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                 inlineValue = name.substr(eq + 1);
                 name = name.substr(0, eq);
             }
-            spec = FindLong(name);
+            def = FindLong(name);
             shown = std::string(arg.substr(0, 2 + name.size()));
         } else {
             // Short options combine (-hV, -qo out.csv); one that takes a
             // value takes the rest of the word (-oout.csv) or the next word.
             std::size_t k = 1;
             for (; k + 1 < arg.size(); ++k) {
-                const OptionSpec* flag = FindShort(arg[k]);
+                const OptionDef* flag = FindShort(arg[k]);
                 if (flag == nullptr || flag->takesValue)
                     break;
                 if (Status set = flag->set(options, {}); !set)
                     return set.error();
             }
-            spec = FindShort(arg[k]);
+            def = FindShort(arg[k]);
             shown = std::string("-") + arg[k];
             if (k + 1 < arg.size())
                 inlineValue = arg.substr(k + 1);
         }
-        if (spec == nullptr) {
+        if (def == nullptr) {
             return Error{"unknown option '" + shown + "'"};
         }
 
         std::string_view value;
-        if (spec->takesValue) {
+        if (def->takesValue) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < argc) {
@@ -304,7 +304,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         } else if (inlineValue) {
             return Error{"option '" + shown + "' takes no value"};
         }
-        if (Status set = spec->set(options, value); !set)
+        if (Status set = def->set(options, value); !set)
             return set.error();
     }
     if (operands.size() > 1) {

@@ -408,6 +408,31 @@ constexpr std::uint64_t kPow10Small[18] = {1ull,
                                            10000000000000000ull,
                                            100000000000000000ull};
 
+// The kept integer of WriteFixedByIntegers from one product, for the common
+// case: x = |value| * 10^decimals, rounded once (10^decimals is exact), lies
+// within x * 2^-53 of the exact product, and the 17-digit rounding of the
+// value moves that product by at most x * 5e-17. So where x's fraction is
+// farther than x * 2.5e-16 from 0 and from one half, the integer part and
+// the side of one half are those of the 17-digit expansion, and rounding x
+// half away from zero keeps what the digit path keeps. Returns false for
+// every other value (near a tie or an integer, 10^15 and above, not finite),
+// which the digit path then takes.
+bool KeptByOneProduct(double value, int decimals, std::uint64_t& kept)
+{
+    static constexpr double kPow10Double[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+    const double x = std::fabs(value) * kPow10Double[decimals];
+    if (!(x < 1e15))
+        return false;
+    const double whole = std::floor(x);
+    const double fraction = x - whole;  // exact below 2^52
+    const double margin = x * 2.5e-16;
+    if (fraction <= margin || fraction >= 1.0 - margin || std::fabs(fraction - 0.5) <= margin)
+        return false;
+    kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
 // FormatFixed for the values the integer path covers, when rounding keeps
 // at most the 17 digits: the digits kept are one integer, rounded half away
 // from zero from the rest, and printed with the point set in. Returns the
@@ -415,22 +440,24 @@ constexpr std::uint64_t kPow10Small[18] = {1ull,
 std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
 {
     decimals = std::clamp(decimals, 0, 17);
-    std::uint64_t d = 0;
-    int exponent = 0;
-    if (value != 0.0 && !detail::SeventeenDigitsAsInteger(std::fabs(value), d, exponent))
-        return 0;  // not finite, or far outside the integer path's range
-    // value = d * 10^(exponent - 16); keep the first `keep` of its 17 digits.
-    const int keep = value == 0.0 ? 0 : exponent + 1 + decimals;
-    if (keep > 17)
-        return 0;
     std::uint64_t kept = 0;
-    if (keep > 0) {
-        const std::uint64_t unit = kPow10Small[17 - keep];
-        kept = d / unit;
-        if ((d % unit) * 2 >= unit)
-            ++kept;
-    } else if (keep == 0) {
-        kept = d >= 5 * kPow10Small[16] ? 1 : 0;
+    if (!KeptByOneProduct(value, decimals, kept)) {
+        std::uint64_t d = 0;
+        int exponent = 0;
+        if (value != 0.0 && !detail::SeventeenDigitsAsInteger(std::fabs(value), d, exponent))
+            return 0;  // not finite, or far outside the integer path's range
+        // value = d * 10^(exponent - 16); keep the first `keep` of its 17 digits.
+        const int keep = value == 0.0 ? 0 : exponent + 1 + decimals;
+        if (keep > 17)
+            return 0;
+        if (keep > 0) {
+            const std::uint64_t unit = kPow10Small[17 - keep];
+            kept = d / unit;
+            if ((d % unit) * 2 >= unit)
+                ++kept;
+        } else if (keep == 0) {
+            kept = d >= 5 * kPow10Small[16] ? 1 : 0;
+        }
     }
     // The digits of `kept`, at least decimals + 1 of them, from the right.
     char digits[20];
