@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# The web page's figures (a benchmark, not a test): a million rows in the
-# page in Chromium against native quenwell-batch, the page's size, the time
+# The web page's figures (a benchmark, not a test): for a million and ten
+# million rows, the page in Chromium against native quenwell-batch, the longest
+# main-thread task and the renderer's peak memory; the page's size; the time
 # to the first calculation against a blank page.
-#   bench/web_bench.sh [NATIVE_BUILD] [ROWS]     (defaults: build, 1000000)
+#   bench/web_bench.sh [NATIVE_BUILD] [ROWS,...]   (defaults: build, 1000000,10000000)
 # Needs the page built (scripts/build-web.sh) and web/node_modules (npm ci).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 native=${1:-build}
-node web/tests/bench.js --site build-web/site --batch "$native/cli/quenwell-batch" --rows "${2:-1000000}"
+node web/tests/bench.js --site build-web/site --batch "$native/cli/quenwell-batch" --rows "${2:-1000000,10000000}"

@@ -9,7 +9,8 @@
 # Debian's machine-readable format, with the licence text taken from LICENSE
 # and the third-party code compiled in (as THIRD-PARTY-NOTICES.md lists it);
 # changelog.gz, built from CHANGELOG.md; and THIRD-PARTY-NOTICES.md, whose
-# completeness tests/package/third_party_notices_check.cmake checks.
+# completeness tests/package/third_party_notices_check.cmake checks. The
+# page as one file goes to share/quenwell when scripts/build-web.sh made it.
 
 set(CPACK_PACKAGE_NAME quenwell)
 set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
@@ -75,6 +76,13 @@ install(FILES
   ${_quenwell_changelog}.gz
   ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+# The page as one file (scripts/build-web.sh writes it; this tree cannot, it
+# needs emscripten), under share/quenwell: a copy to open in a browser or to
+# pass on. Built first, it goes into the package; otherwise it is left out.
+set(QUENWELL_WEB_PAGE ${PROJECT_SOURCE_DIR}/build-web/quenwell.html CACHE FILEPATH
+    "The one-file page to install under share/quenwell (from scripts/build-web.sh)")
+install(FILES ${QUENWELL_WEB_PAGE} DESTINATION ${CMAKE_INSTALL_DATADIR}/quenwell OPTIONAL)
 
 set(CPACK_PACKAGE_VENDOR Quenwell)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})

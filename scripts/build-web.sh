@@ -4,7 +4,8 @@
 # WebAssembly by emscripten, embedded in a script), and Quenwell's LICENSE
 # and THIRD-PARTY-NOTICES.md, whose notices must travel with the engine. Open
 # build-web/site/index.html from disk or put the folder on any static web
-# server; it fetches nothing from anywhere.
+# server; it fetches nothing from anywhere. The same page as one file,
+# build-web/quenwell.html, holds all of it (to e-mail, to open anywhere).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --web
@@ -26,10 +27,16 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
 cp LICENSE THIRD-PARTY-NOTICES.md "$site.new/"
-node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" web/site/worker.js \
+node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" "$build/web/quenwell-engine.wasm" \
+  web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"
 if [[ -d $site ]]; then mv "$site" "$site.old"; fi
 mv "$site.new" "$site"
 rm -rf "$site.old"
 echo "The page: $site/index.html ($(du -sk "$site" | cut -f1) KB)"
+
+# The same page as one file, written beside and renamed into place whole.
+node web/tools/single-file.js "$site" >"$build/quenwell.html.new"
+mv "$build/quenwell.html.new" "$build/quenwell.html"
+echo "The page as one file: $build/quenwell.html ($(du -k "$build/quenwell.html" | cut -f1) KB)"

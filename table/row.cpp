@@ -43,8 +43,8 @@ bool HasNonAscii(std::string_view cell)
     return false;
 }
 
-// The cell with the minus sign of typeset text (U+2212, as copied from a
-// paper) as '-' and no-break spaces as blanks; other characters unchanged.
+}  // namespace
+
 std::string WithAsciiSigns(std::string_view cell)
 {
     std::string text;
@@ -62,6 +62,8 @@ std::string WithAsciiSigns(std::string_view cell)
     }
     return text;
 }
+
+namespace {
 
 // The first character outside ASCII that is not read as a sign or a blank,
 // named for a message: "'°' (U+00B0)", or the byte when it is not UTF-8.

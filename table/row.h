@@ -53,6 +53,11 @@ struct RowResult {
     double cacl2Wt() const { return salinity - naclWt(); }
 };
 
+/// The text with the minus sign of typeset text (U+2212, as copied from a
+/// paper) as '-' and no-break spaces (U+00A0) as blanks; other characters
+/// unchanged.
+std::string WithAsciiSigns(std::string_view cell);
+
 /// Reads a temperature cell: one number, blanks around it allowed, with a
 /// decimal point, or with a decimal comma when `decimalComma` (then a point
 /// is refused, so a grouped "1.234" is never taken for a decimal). The minus

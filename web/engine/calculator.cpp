@@ -9,24 +9,55 @@
 #include "core/number_text.h"
 #include "core/reverse.h"
 #include "core/rules.h"
+#include "table/row.h"
 
 namespace {
 
 std::string g_answer;
 
+// What the page says of a field with no number at its start: the desktop
+// calculator's own words when it refuses a field.
+constexpr const char* kNotANumber = "Please enter a number.";
+
+// The page's reading of a field, the one place it is decided: the typeset
+// minus sign (U+2212, as the page prints it) reads as '-', then the field
+// must start with a number (after blanks, an optional sign, a digit or a
+// point and a digit); the number is then read as the desktop calculator
+// reads it (ParseLenient), up to its first character that does not fit.
+std::optional<std::string> PageField(std::string_view text)
+{
+    std::string field = quenwell::table::WithAsciiSigns(text);
+    std::size_t i = field.find_first_not_of(" \t\n\v\f\r");
+    const auto digitAt = [&field](std::size_t at) {
+        return at < field.size() && field[at] >= '0' && field[at] <= '9';
+    };
+    if (i != std::string::npos && (field[i] == '-' || field[i] == '+'))
+        ++i;
+    if (i == std::string::npos || !(digitAt(i) || (i < field.size() && field[i] == '.' && digitAt(i + 1))))
+        return std::nullopt;
+    return field;
+}
+
 }  // namespace
 
 extern "C" {
 
-/// Calculates from two field texts (UTF-8, not NUL-terminated). Returns the
-/// answer as lines: XNaCl, salinity, then one warning text per failed rule,
-/// in order; valid until the next call.
+/// Calculates from two field texts (UTF-8, not NUL-terminated), read as
+/// PageField reads them. Returns the answer as lines: the field with no
+/// number ("tm-hh" or "tm-ice", empty when both are read), XNaCl, salinity,
+/// then one warning text per failed rule, in order (for a field with no
+/// number: no results and the one text saying so); valid until the next call.
 const char* qw_calculate(const char* hh, std::size_t hhSize, const char* ice,
                          std::size_t iceSize)
 {
-    const quenwell::Calculation c =
-        quenwell::Calculate(std::string_view(hh, hhSize), std::string_view(ice, iceSize));
-    g_answer = c.xNaClText + "\n" + c.salinityText;
+    const std::optional<std::string> hhField = PageField(std::string_view(hh, hhSize));
+    const std::optional<std::string> iceField = PageField(std::string_view(ice, iceSize));
+    if (!hhField || !iceField) {
+        g_answer = std::string(!hhField ? "tm-hh" : "tm-ice") + "\n\n\n" + kNotANumber;
+        return g_answer.c_str();
+    }
+    const quenwell::Calculation c = quenwell::Calculate(*hhField, *iceField);
+    g_answer = "\n" + c.xNaClText + "\n" + c.salinityText;
     for (quenwell::Rule rule : c.failedRules)
         g_answer.append("\n").append(quenwell::InfoOf(rule).warningText);
     return g_answer.c_str();

@@ -67,8 +67,9 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;
-    std::vector<std::uint32_t> rowStarts;  // where each data row begins in output
+    std::string output;                    // written and not yet taken by the caller
+    std::uint64_t taken = 0;               // bytes of output the caller took before it
+    std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
     std::optional<quenwell::diagram::PlotData> plot;
     std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
@@ -78,6 +79,10 @@ struct Job {
     std::string summaryCsv;
     std::string summaryPage;
     std::string message;
+    std::string dropped;  // the options dropped as not fitting, one a line
+    bool fit = false;     // options the header has no column for are dropped
+    char decimalMark = 0; // '.' or ',', 0 by the delimiter
+    std::vector<std::string> widthTexts;  // the consistency widths as typed
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -85,6 +90,18 @@ struct Job {
 };
 
 Job* g_job = nullptr;
+// Settings for the next qw_table_open only (qw_table_next_options).
+struct NextOptions {
+    bool fit = false;
+    char decimalMark = 0;  // 0: by the delimiter
+};
+NextOptions g_next;
+
+// Whether numbers have a decimal comma: as chosen, or by the delimiter.
+bool DecimalComma(char decimalMark, char delimiter)
+{
+    return decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter) : decimalMark == ',';
+}
 
 // The heating stage the next table is opened with (qw_table_heating): kept
 // apart from the job, which qw_table_open makes anew.
@@ -187,11 +204,10 @@ int ReadHeader(Job& job)
             return Fail(message, job.header.line());
         }
         quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
-            job.header, *search.columns, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
+            job.header, *search.columns, DecimalComma(job.decimalMark, reader.delimiter()),
             job.digits);
         job.layout = setup.layout;
         job.format = std::move(setup.format);
-        job.output.reserve(job.inputSize + job.inputSize / 2 + 4096);
         if (reader.hadByteOrderMark())
             job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
         CsvOut out(job.output, reader.delimiter());
@@ -201,11 +217,23 @@ int ReadHeader(Job& job)
     }
     quenwell::table::TableRequest tableRequest;
     tableRequest.heating = job.heating;
-    tableRequest.decimalComma = quenwell::table::DecimalCommaByDefault(reader.delimiter());
+    const bool decimalComma = DecimalComma(job.decimalMark, reader.delimiter());
+    tableRequest.decimalComma = decimalComma;
     tableRequest.sigma = job.sigma;
     tableRequest.digits = job.digits;
     quenwell::table::TableSearch search =
         quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+    if (!search.setup && job.fit && job.heating) {
+        // The heating stage, chosen for the last table, and this one has
+        // none of its columns: dropped as a group column would be.
+        tableRequest.heating.reset();
+        search = quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        if (search.setup) {
+            job.dropped += "heating\n";
+            job.heating.reset();
+            job.request.heating = job.request.trapT = job.request.trapP = false;
+        }
+    }
     if (!search.setup) {
         std::string message = search.error;
         if (job.delimiter == 0)
@@ -213,19 +241,38 @@ int ReadHeader(Job& job)
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     }
-    const std::string& groupName = job.groupName;
+    std::string& groupName = job.groupName;
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
             quenwell::table::FindGroupColumn(job.header, groupName, kPageNames);
-        if (!found.column)
+        if (found.column) {
+            job.groupColumn = found.column;
+        } else if (job.fit) {
+            job.dropped += "group\n";
+            groupName.clear();
+        } else {
             return Fail(found.error, job.header.line());
-        job.groupColumn = found.column;
+        }
     }
     if (!groupName.empty())
         job.request.groupColumn = groupName;
+    if (job.fit) {
+        // Each width on its own: one whose quantity the table does not have
+        // is dropped, the others kept.
+        std::vector<quenwell::table::ConsistencyWidth> kept;
+        for (std::size_t i = 0; i < job.request.consistency.size(); ++i) {
+            quenwell::table::SummaryRequest one = job.request;
+            one.groupColumn.reset();
+            one.consistency = {job.request.consistency[i]};
+            if (quenwell::table::Summarizer::ForHeader(job.header, one, false, kPageNames).summarizer)
+                kept.push_back(job.request.consistency[i]);
+            else
+                job.dropped.append("consistency\t").append(job.widthTexts[i]) += '\n';
+        }
+        job.request.consistency = std::move(kept);
+    }
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, job.request, quenwell::table::DecimalCommaByDefault(reader.delimiter()),
-        kPageNames);
+        job.header, job.request, decimalComma, kPageNames);
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
@@ -242,9 +289,9 @@ int ReadHeader(Job& job)
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
 
-    // Room for the whole output at once: growing a string of tens of
-    // megabytes copies it each time. Each line gains its result cells; a
-    // table in slices is taken to have a line per 24 bytes.
+    // The output is taken by the caller a slice of rows at a time
+    // (qw_table_output_taken); the row index has room for every line, a
+    // table in slices taken to have a line per 24 bytes.
     std::size_t lines = 1;
     if (job.slices) {
         lines += job.inputSize / 24;
@@ -256,8 +303,6 @@ int ReadHeader(Job& job)
              ++p)
             ++lines;
     }
-    job.output.reserve(job.inputSize + lines * (job.sigma ? 72 + 2 * job.digits : 40 + 4 * job.digits) +
-                       (job.heating ? lines * (40 + 5 * job.digits) : 0) + 4096);
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
@@ -315,6 +360,8 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     }
     if (digits < 0 || digits > 17)
         return Fail("Digits must be a whole number from 0 to 17", 0);
+    const NextOptions next = std::exchange(g_next, NextOptions{});
+    const bool fit = next.fit;
     // The trapping values as quenwell-batch --trap-t and --trap-p read them.
     std::optional<quenwell::table::HeatingRequest> heating;
     if (g_heating.on) {
@@ -339,6 +386,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         request.trapT = heating->trapT.has_value();
         request.trapP = heating->trapP.has_value();
     }
+    std::vector<std::string_view> widthTexts;  // as typed, for qw_table_dropped
     const std::string_view widths(consistency, consistencySize);
     for (std::size_t at = 0; at <= widths.size();) {
         std::size_t end = widths.find_first_of(",;", at);
@@ -357,6 +405,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                             "Th=15, not '" + std::string(item) + "'",
                             0);
             request.consistency.push_back(std::move(*width));
+            widthTexts.push_back(item);
         }
         at = end + 1;
     }
@@ -367,6 +416,9 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.heating = heating;
     job.groupName = std::string(group, groupSize);
     job.request = std::move(request);
+    job.fit = fit;
+    job.decimalMark = next.decimalMark;
+    job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
     job.reader.emplace(static_cast<char>(delimiter));
     if (job.slices)
         return 0;  // the header comes with the first step
@@ -386,6 +438,7 @@ void qw_table_finish() { g_job->reader->Finish(); }
 /// qw_table_open; returns as qw_table_open.
 int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
 {
+    const NextOptions next = std::exchange(g_next, NextOptions{});
     delete g_job;
     g_job = new Job;
     Job& job = *g_job;
@@ -398,17 +451,20 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
         return Fail("Digits must be a whole number from 0 to 17", 0);
     job.delimiter = delimiter;
     job.digits = digits;
+    job.decimalMark = next.decimalMark;
     job.reader.emplace(static_cast<char>(delimiter));
     if (job.slices)
         return 0;  // the header comes with the first step
     return ReadHeader(job) == 0 ? 0 : 1;
 }
 
-/// Computes up to `rows` more rows. Returns 0 when more remain, 1 at the
+/// Computes up to `rows` more rows, fewer when their output reaches a
+/// megabyte (for the caller to take). Returns 0 when more remain, 1 at the
 /// end, 2 on an error (qw_table_message says which), 3 when the input in
 /// slices must go on first.
 int qw_table_step(int rows)
 {
+    constexpr std::size_t kStepOutput = std::size_t{1} << 20;
     Job& job = *g_job;
     if (!job.headerRead) {
         if (const int header = ReadHeader(job); header != 0)
@@ -416,7 +472,8 @@ int qw_table_step(int rows)
     }
     const quenwell::csv::Parser& reader = *job.reader;
     CsvOut out(job.output, reader.delimiter());
-    for (int n = 0; n < rows; ++n) {
+    job.output.reserve(kStepOutput + (kStepOutput >> 2));
+    for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
         switch (NextRecord(job, job.row)) {
         case Read::kRecord:
             break;
@@ -431,7 +488,7 @@ int qw_table_step(int rows)
             quenwell::table::EvaluateRow(job.row, job.layout);
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
-        job.rowStarts.push_back(static_cast<std::uint32_t>(job.output.size()));
+        job.rowStarts.push_back(job.taken + job.output.size());
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
@@ -469,10 +526,34 @@ int qw_table_step(int rows)
     return 0;
 }
 
+void qw_table_next_options(int fit, int decimalMark)
+{
+    g_next.fit = fit != 0;
+    g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
+}
+const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
 std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? static_cast<std::size_t>(g_job->reader->consumed()) : 0; }
 const char* qw_table_output() { return g_job ? g_job->output.data() : nullptr; }
+void qw_table_output_taken()
+{
+    if (!g_job)
+        return;
+    g_job->taken += g_job->output.size();
+    g_job->output.clear();
+    // A step's rows at most (a megabyte and a row): what a very long row
+    // needed is let go.
+    if (g_job->output.capacity() > (std::size_t{4} << 20))
+        g_job->output.shrink_to_fit();
+}
+double qw_table_row_start(std::size_t i)
+{
+    if (!g_job)
+        return 0;
+    return static_cast<double>(i < g_job->rowStarts.size() ? g_job->rowStarts[i]
+                                                           : g_job->taken + g_job->output.size());
+}
 std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
 std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
@@ -565,6 +646,20 @@ std::size_t qw_table_summary_page_size() { return g_job ? g_job->summaryPage.siz
 /// (1: not computed) and its cells, each a length and its bytes.
 const char* qw_table_page(std::size_t first, std::size_t count)
 {
+    const Job& job = *g_job;
+    const std::size_t total = job.rowStarts.size();
+    const std::size_t begin = first < total ? first : total;
+    const std::size_t end = begin + (count < total - begin ? count : total - begin);
+    if (begin == end)
+        return qw_table_page_of(first, count, nullptr, 0);
+    const std::uint64_t from = static_cast<std::uint64_t>(qw_table_row_start(begin)) - job.taken;
+    const std::uint64_t to = static_cast<std::uint64_t>(qw_table_row_start(end)) - job.taken;
+    return qw_table_page_of(first, count, job.output.data() + from, to - from);
+}
+
+const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rowsText,
+                             std::size_t rowsSize)
+{
     Job& job = *g_job;
     std::string& page = job.page;
     page.clear();
@@ -584,10 +679,8 @@ const char* qw_table_page(std::size_t first, std::size_t count)
     quenwell::table::HeaderCells(job.header, format, collect);
     PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
     if (begin < end) {
-        const std::size_t from = job.rowStarts[begin];
-        const std::size_t to = end < total ? job.rowStarts[end] : job.output.size();
         quenwell::csv::Parser rows = quenwell::csv::Parser::ForRows(job.reader->delimiter());
-        rows.Feed(std::string_view(job.output).substr(from, to - from));
+        rows.Feed(std::string_view(rowsText, rowsSize));
         rows.Finish();
         Record r;
         for (std::size_t i = begin; i < end && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {

@@ -13,6 +13,15 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
 int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
+/// For the next qw_table_open or qw_table_open_reverse only. When `fit`: a group column, a
+/// consistency width or the heating stage the header has no column for is dropped (and
+/// named by qw_table_dropped) rather than refused, as when another table
+/// comes with the options chosen for the last one. `decimalMark` '.' or ','
+/// for the numbers' decimal mark, 0 for the delimiter's default.
+void qw_table_next_options(int fit, int decimalMark);
+/// The options dropped once the header was read, one a line: "group",
+/// "heating", or "consistency", a tab and the width as given.
+const char* qw_table_dropped();
 char* qw_table_prepare(std::size_t size);
 void qw_table_commit(std::size_t size);
 void qw_table_finish();
@@ -20,8 +29,15 @@ int qw_table_step(int rows);
 const char* qw_table_message();
 long qw_table_error_line();
 std::size_t qw_table_bytes_read();
+/// The output written and not yet taken (see qw_table_output_taken).
 const char* qw_table_output();
 std::size_t qw_table_output_size();
+/// The caller has copied qw_table_output: the engine lets it go, so that its
+/// memory does not grow with the output, however long the table.
+void qw_table_output_taken();
+/// Where data row `i` begins in the whole output, from its first byte; the
+/// output's length for i = qw_table_rows().
+double qw_table_row_start(std::size_t i);
 std::size_t qw_table_rows();
 std::size_t qw_table_rejected();
 std::size_t qw_table_width();
@@ -32,7 +48,13 @@ const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();
 std::size_t qw_table_summary_page_size();
+/// Rows [first, first + count) with the header, in the page layout, read
+/// from the output not yet taken.
 const char* qw_table_page(std::size_t first, std::size_t count);
+/// The same from the rows' bytes the caller kept: the output from
+/// qw_table_row_start(first) to qw_table_row_start(first + count).
+const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rows,
+                             std::size_t rowsSize);
 std::size_t qw_table_page_size();
 void qw_table_close();
 

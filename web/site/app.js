@@ -6,23 +6,51 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   const PAGE_ROWS = 100;
+  const PAGE_COLUMNS = 50;
 
   // The worker comes from a blob, so the page also works from file://,
-  // where a browser refuses to start a worker from a file.
-  const worker = new Worker(URL.createObjectURL(
-    new Blob([self.QuenwellWorkerSource], { type: 'text/javascript' })));
+  // where a browser refuses to start a worker from a file. A table being
+  // computed is stopped by ending its worker and starting another: the
+  // engine works through a table without looking up.
+  const workerUrl = URL.createObjectURL(new Blob([self.QuenwellWorkerSource], { type: 'text/javascript' }));
   const pending = new Map();
   let nextId = 1;
+  let worker = null;
+  let tableRequest = 0;   // the id of the table being computed, 0 when none
+
+  function startWorker() {
+    worker = new Worker(workerUrl);
+    worker.onmessage = onAnswer;
+  }
 
   function ask(request, onProgress) {
     const id = nextId++;
+    if (request.kind === 'table') tableRequest = id;
+    const message = Object.assign({ id }, request);
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject, onProgress });
-      worker.postMessage(Object.assign({ id }, request));
+      pending.set(id, { resolve, reject, onProgress, message });
+      worker.postMessage(message);
     });
   }
 
-  worker.onmessage = (event) => {
+  // Ends the table being computed, if any; true when there was one.
+  function stopTable() {
+    if (!tableRequest) return false;
+    pending.get(tableRequest).reject(new Error('stopped'));
+    pending.delete(tableRequest);
+    restartWorker();
+    return true;
+  }
+
+  function restartWorker() {
+    worker.terminate();
+    tableRequest = 0;
+    startWorker();
+    // Anything else asked meanwhile (a calculation) goes to the new worker.
+    for (const waiter of pending.values()) worker.postMessage(waiter.message);
+  }
+
+  function onAnswer(event) {
     const m = event.data;
     if (m.kind === 'ready') {
       $('calculate').disabled = false;
@@ -41,9 +69,19 @@
       return;
     }
     pending.delete(m.id);
-    if (m.failed) waiter.reject(new Error(m.failed));
-    else waiter.resolve(m);
-  };
+    if (m.id === tableRequest) tableRequest = 0;
+    if (m.failed) {
+      const error = new Error(m.failed);
+      error.engineLost = m.engineLost;
+      error.unreadable = m.unreadable;
+      if (m.engineLost) restartWorker();
+      waiter.reject(error);
+    } else {
+      waiter.resolve(m);
+    }
+  }
+
+  startWorker();
 
   // ---- Calculator -------------------------------------------------------
 
@@ -61,13 +99,23 @@
 
   $('warnings-ok').addEventListener('click', () => dialog.close());
 
+  // A field with no number: once the message is closed, its text is
+  // selected for typing over, as the desktop calculator does.
+  let refusedField = null;
+  dialog.addEventListener('close', () => {
+    if (refusedField) refusedField.select();
+    refusedField = null;
+  });
+
   $('calculator-form').addEventListener('submit', async (event) => {
     event.preventDefault();
     if ($('calculate').disabled || dialog.open) return;
     const answer = await ask({ kind: 'calc', hh: $('tm-hh').value, ice: $('tm-ice').value });
     $('xnacl').value = answer.xNaCl;
     $('salinity').value = answer.salinity;
+    refusedField = answer.notANumber ? $(answer.notANumber) : null;
     if (answer.warnings.length > 0) showWarnings(answer.warnings);
+    document.body.dataset.calculated = 'true';
   });
 
   // ---- From a composition -----------------------------------------------
@@ -110,6 +158,7 @@
   let result = null;      // the engine's answer for it
   let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
   let pageStart = 0;
+  let columnStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
 
   function showTableError(text) {
@@ -127,7 +176,8 @@
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
-             trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '' };
+             trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
   }
 
   function clearResults() {
@@ -142,10 +192,37 @@
     result = null;
   }
 
-  async function compute() {
+  // Options chosen for the last table that the new one has no column for
+  // are taken away, and the page says which.
+  function dropOptions(dropped, chosen) {
+    const said = [];
+    if (dropped.group) {
+      $('group').value = '';
+      said.push('Group column “' + chosen.group + '”');
+    }
+    if (dropped.heating) {
+      $('heating').checked = false;
+      said.push('Heating stage');
+    }
+    if (dropped.consistency.length > 0) {
+      const kept = chosen.consistency.split(/[,;]/).map((w) => w.trim())
+        .filter((w) => w !== '' && !dropped.consistency.includes(w));
+      $('consistency').value = kept.join(', ');
+      for (const width of dropped.consistency) said.push('Consistency “' + width + '”');
+    }
+    const note = $('options-note');
+    note.textContent = said.length === 0 ? ''
+      : 'Cleared, as this table has no column for it: ' + said.join('; ') + '.';
+    note.hidden = said.length === 0;
+  }
+
+  // `fresh`: a new table, which the options of the last may not fit.
+  async function compute(fresh = false) {
     if (!table) return;
     const thisRun = ++run;
+    stopTable();
     clearResults();
+    $('options-note').hidden = true;
     const chosen = options();
     if (chosen.error) {
       showTableError(chosen.error);
@@ -156,14 +233,15 @@
     const status = $('table-status');
     document.body.dataset.table = 'computing';
     progress.hidden = false;
+    $('stop').hidden = false;
     progress.value = 0;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name },
-        chosen),
+      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name,
+                                         fit: fresh }, chosen),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
@@ -171,9 +249,19 @@
         });
     } catch (error) {
       answer = { ok: false, line: 0, error: error.message };
+      if (error.engineLost) {
+        answer.error = 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
+          'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
+          'calculator, computes tables of any length.';
+      } else if (error.unreadable) {
+        answer.error = 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
+          'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
+      }
     }
     if (thisRun !== run) return;
     progress.hidden = true;
+    $('stop').hidden = true;
+    if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
       status.textContent = '';
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
@@ -183,11 +271,9 @@
     }
     result = answer;
     status.textContent = '';
-    fillGroupChoices(answer.header.slice(0, answer.width));
-    const computed = answer.rows - answer.rejected;
-    $('result-summary').textContent = answer.rows.toLocaleString('en') + ' rows: ' +
-      computed.toLocaleString('en') + ' computed, ' + answer.rejected.toLocaleString('en') +
-      ' not computed (marked, with the reason under Warning)';
+    await fillGroupChoices(answer.header.slice(0, answer.width));
+    if (thisRun !== run) return;
+    $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
     if (!chosen.reverse) {
       svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
@@ -207,8 +293,19 @@
       $('diagram-section').hidden = false;
     }
     $('results').hidden = false;
-    await showPage(0);
+    await showPage(0, 0);
     if (thisRun === run) document.body.dataset.table = 'done';
+  }
+
+  const count = (n) => n.toLocaleString('en');
+  const marked = ' (marked, with the reason under Warning)';
+
+  function rowsText(rows, rejected) {
+    if (rows === 0) return 'The table has a header and no rows: nothing to compute.';
+    if (rows === 1) return '1 row, ' + (rejected === 0 ? 'computed.' : 'not computed' + marked + '.');
+    if (rejected === 0) return count(rows) + ' rows, all computed.';
+    return count(rows) + ' rows: ' + count(rows - rejected) + ' computed, ' + count(rejected) +
+      ' not computed' + marked + '.';
   }
 
   // The summary's cells as the engine wrote them, the header first.
@@ -235,27 +332,53 @@
     $('summary-area').hidden = false;
   }
 
-  function fillGroupChoices(columns) {
+  let groupChoices = [];
+
+  // Lists the header's columns as Group choices, a thousand at a time, so
+  // that a header of thousands of columns does not hold up the page.
+  async function fillGroupChoices(columns) {
     const select = $('group');
     const chosen = select.value;
+    // The same header again (other options): not listed anew.
+    if (columns.length === groupChoices.length && columns.every((c, i) => c === groupChoices[i])) return;
+    groupChoices = columns;
     const none = document.createElement('option');
     none.value = '';
     none.textContent = 'none';
-    select.replaceChildren(none, ...columns.map((name) => {
-      const option = document.createElement('option');
-      option.value = name;
-      option.textContent = name;
-      return option;
-    }));
+    select.replaceChildren(none);
+    for (let at = 0; at < columns.length; at += 1000) {
+      if (at > 0) await new Promise((resolve) => setTimeout(resolve, 0));
+      if (groupChoices !== columns) return;  // another header meanwhile
+      select.append(...columns.slice(at, at + 1000).map((name) => {
+        const option = document.createElement('option');
+        option.value = name;
+        option.textContent = name;
+        return option;
+      }));
+    }
     select.value = columns.includes(chosen) ? chosen : '';
   }
 
-  async function showPage(start) {
+  // A table wider than PAGE_COLUMNS is shown PAGE_COLUMNS columns at a time,
+  // with its Warning column: thousands of cells a row would hold up the page.
+  function shownColumns(first) {
+    const width = result.header.length;
+    if (width <= PAGE_COLUMNS) return null;
+    const columns = [];
+    for (let i = first; i < Math.min(first + PAGE_COLUMNS, width); ++i) columns.push(i);
+    const warning = result.header.indexOf('Warning');
+    if (warning >= 0 && !columns.includes(warning)) columns.push(warning);
+    return columns;
+  }
+
+  async function showPage(start, firstColumn = columnStart) {
     const shown = result;
     if (!shown) return;
-    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS });
+    const columns = shownColumns(firstColumn);
+    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS, columns });
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
+    columnStart = firstColumn;
     const warningColumn = answer.header.indexOf('Warning');  // where the results put it
     const headRow = document.createElement('tr');
     for (const name of ['Line'].concat(answer.header)) {
@@ -284,11 +407,24 @@
     $('result-table').tBodies[0].replaceChildren(body);
     const last = Math.min(start + PAGE_ROWS, shown.rows);
     $('page-info').textContent = shown.rows === 0 ? 'no rows'
-      : 'rows ' + (start + 1).toLocaleString('en') + '–' + last.toLocaleString('en') +
-        ' of ' + shown.rows.toLocaleString('en');
+      : start + 1 === last ? 'row ' + count(last) + ' of ' + count(shown.rows)
+        : 'rows ' + count(start + 1) + '–' + count(last) + ' of ' + count(shown.rows);
     $('previous-page').disabled = start === 0;
     $('next-page').disabled = last >= shown.rows;
+    const width = shown.header.length;
+    $('column-pager').hidden = columns === null;
+    if (columns !== null) {
+      const lastColumn = Math.min(firstColumn + PAGE_COLUMNS, width);
+      $('column-info').textContent = 'columns ' + count(firstColumn + 1) + '–' + count(lastColumn) +
+        ' of ' + count(width);
+      $('previous-columns').disabled = firstColumn === 0;
+      $('next-columns').disabled = lastColumn >= width;
+    }
   }
+
+  $('previous-columns').addEventListener('click',
+    () => showPage(pageStart, Math.max(0, columnStart - PAGE_COLUMNS)));
+  $('next-columns').addEventListener('click', () => showPage(pageStart, columnStart + PAGE_COLUMNS));
 
   $('previous-page').addEventListener('click', () => showPage(Math.max(0, pageStart - PAGE_ROWS)));
   $('next-page').addEventListener('click', () => showPage(pageStart + PAGE_ROWS));
@@ -319,11 +455,23 @@
     if (isochoreSvgUrl) download(isochoreSvgUrl, resultName('svg').replace(/-results\.svg$/, '-isochores.svg'));
   });
 
+  $('stop').addEventListener('click', () => {
+    ++run;
+    if (!stopTable()) return;
+    clearResults();
+    $('progress').hidden = true;
+    $('stop').hidden = true;
+    $('table-status').textContent = 'Stopped.';
+    document.body.dataset.table = 'stopped';
+  });
+
+  const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
+
   async function openFile(file) {
     if (!file) return;
     // The worker reads the file itself, a slice at a time: no copy here.
     table = { blob: file, name: file.name, delimiter: 0, pasted: false };
-    await compute();
+    await compute(true);
   }
 
   $('open-table').addEventListener('change', (event) => {
@@ -340,9 +488,9 @@
       showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
       return;
     }
-    // Cells copied from a spreadsheet are tab-separated.
-    table = { blob: new Blob([text]), name: 'pasted table', delimiter: 9, pasted: true };
-    compute();
+    // Its delimiter is found from its header as a file's is.
+    table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    compute(true);
   });
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',

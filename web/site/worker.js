@@ -1,5 +1,6 @@
 // The page's worker: runs the engine (QuenwellEngine, the core compiled to
-// WebAssembly, prepended to this file by the build) off the main thread.
+// WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
+// the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'reverse' | 'table' | 'page', ...}; out: the answer
 // with the same id, and {kind: 'progress'} while a table is computed.
 'use strict';
@@ -37,7 +38,7 @@ function calculate(message) {
   const answer = withText([message.hh, message.ice], ([hh, ice], [hhSize, iceSize]) =>
     engine.UTF8ToString(engine._qw_calculate(hh, hhSize, ice, iceSize)));
   const lines = answer.split('\n');
-  return { xNaCl: lines[0], salinity: lines[1], warnings: lines.slice(2) };
+  return { notANumber: lines[0], xNaCl: lines[1], salinity: lines[2], warnings: lines.slice(3) };
 }
 
 // One inclusion's heating stage: the salinity, the five values and the note.
@@ -77,11 +78,59 @@ function readRows(pointer, size) {
 // copied whole, neither here nor in the engine.
 const SLICE_BYTES = 1 << 22;
 
+// The result table, taken out of the engine after every step and gathered
+// into Blobs of up to 32 MB (which the browser may keep on disk), so that
+// neither the engine nor this worker holds a long table's output at once.
+let output = null;  // {blobs, parts, partBytes, blob: the whole table once done}
+
+function takeOutput() {
+  const at = engine._qw_table_output();
+  const size = engine._qw_table_output_size();
+  if (size > 0) {
+    output.parts.push(engine.HEAPU8.slice(at, at + size));
+    output.partBytes += size;
+  }
+  engine._qw_table_output_taken();
+  if (output.partBytes >= 32 << 20) {
+    output.blobs.push(new Blob(output.parts));
+    output.parts = [];
+    output.partBytes = 0;
+  }
+}
+
+// Rows [first, first + count) in the page layout, from the output kept.
+function pageRows(first, count) {
+  const total = engine._qw_table_rows();
+  const begin = Math.min(first, total);
+  const end = begin + Math.min(count, total - begin);
+  const bytes = begin === end ? new Uint8Array(0) : new Uint8Array(new FileReaderSync().readAsArrayBuffer(
+    output.blob.slice(engine._qw_table_row_start(begin), engine._qw_table_row_start(end))));
+  const pointer = toEngine(bytes);
+  try {
+    return readRows(engine._qw_table_page_of(first, count, pointer, bytes.length), engine._qw_table_page_size());
+  } finally {
+    engine._free(pointer);
+  }
+}
+
+// The options dropped as not fitting the table: {group, heating, consistency: [width]}.
+function droppedOptions() {
+  const dropped = { group: false, heating: false, consistency: [] };
+  for (const line of engine.UTF8ToString(engine._qw_table_dropped()).split('\n')) {
+    if (line === 'group') dropped.group = true;
+    else if (line === 'heating') dropped.heating = true;
+    else if (line.startsWith('consistency\t')) dropped.consistency.push(line.slice(12));
+  }
+  return dropped;
+}
+
 async function computeTable(message) {
   engine._qw_table_close();
   const blob = message.blob;
   withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
     engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
+  engine._qw_table_next_options(message.fit ? 1 : 0,
+                                message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
   const opened = message.reverse
     ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
@@ -92,12 +141,15 @@ async function computeTable(message) {
     ok: false,
     line: engine._qw_table_error_line(),
     error: engine.UTF8ToString(engine._qw_table_message()),
+    dropped: droppedOptions(),
   });
   if (opened !== 0) return failure();
+  output = { blobs: [], parts: [], partBytes: 0, blob: null };
   let lastReport = 0;
   let at = 0;
   for (;;) {
     const step = engine._qw_table_step(20000);
+    takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
     if (step === 3) {
@@ -122,8 +174,9 @@ async function computeTable(message) {
                     rows: engine._qw_table_rows() });
     }
   }
-  const out = engine._qw_table_output();
-  const csv = engine.HEAPU8.slice(out, out + engine._qw_table_output_size());
+  output.blobs.push(new Blob(output.parts));
+  output.blob = new Blob(output.blobs, { type: 'text/csv' });
+  output.blobs = output.parts = null;
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
   const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
@@ -138,23 +191,31 @@ async function computeTable(message) {
       .map((row) => row.cells);
   return {
     ok: true,
+    dropped: droppedOptions(),
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),
-    header: readRows(engine._qw_table_page(0, 0), engine._qw_table_page_size())[0].cells,
-    csv: csv.buffer,
+    header: pageRows(0, 0)[0].cells,
+    csv: output.blob,
+    outputBytes: output.blob.size,
+    engineBytes: engine.HEAPU8.length,  // the engine's memory, which only grows
     svg,
     thSvg,
     isochoreSvg,
     summaryCsv: summaryCsv.buffer,
     summary,
-    transfer: [csv.buffer, summaryCsv.buffer],
+    transfer: [summaryCsv.buffer],
   };
 }
 
+// Rows of the result table; only the columns `columns` lists, when it does
+// (a table too wide to show whole), so the page gets no more than it shows.
 function page(message) {
-  const rows = readRows(engine._qw_table_page(message.first, message.count),
-                        engine._qw_table_page_size());
+  const rows = pageRows(message.first, message.count);
+  const pick = message.columns
+    ? (cells) => message.columns.map((i) => (i < cells.length ? cells[i] : ''))
+    : (cells) => cells;
+  for (const row of rows) row.cells = pick(row.cells);
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
@@ -172,7 +233,11 @@ async function handle(message) {
     else if (message.kind === 'page') answer = page(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
-    answer = { failed: String(error && error.message || error) };
+    // The engine stops for good (emscripten's abort) when it cannot have
+    // the memory it asks for; the page then starts another worker.
+    answer = { failed: String(error && error.message || error),
+               engineLost: error instanceof WebAssembly.RuntimeError,
+               unreadable: error instanceof DOMException || error instanceof RangeError };
   }
   const transfer = answer.transfer || [];
   delete answer.transfer;
@@ -190,7 +255,16 @@ self.onmessage = (event) => {
   else waiting.push(event.data);
 };
 
-QuenwellEngine().then((module) => {
+// The engine's module, handed over as bytes: left to itself, the engine
+// would fetch() them, which the page's Content-Security-Policy refuses.
+function engineBytes() {
+  const text = atob(QuenwellEngineWasm);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+  return bytes;
+}
+
+QuenwellEngine({ wasmBinary: engineBytes() }).then((module) => {
   engine = module;
   postMessage({ kind: 'ready' });
   waiting.splice(0).forEach(enqueue);

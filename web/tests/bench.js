@@ -1,8 +1,10 @@
-// Benchmarks of the page (not a test): a million rows through the page's
-// computing path in Chromium against native quenwell-batch on the same
-// file, the page's size, and the time from opening the page to its first
-// calculation against a blank page. Prints the figures.
-//   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N]
+// Benchmarks of the page (not a test): for each table length (a million and
+// ten million rows unless told), the page's whole path in Chromium against
+// native quenwell-batch on the same file, the longest task on the page's
+// main thread meanwhile, and the renderer's peak memory (its processes'
+// VmHWM); then the page's size, and the time from opening the page to its
+// first calculation against a blank page. Prints the figures.
+//   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N[,N...]]
 'use strict';
 
 const { spawnSync } = require('child_process');
@@ -19,11 +21,121 @@ const option = (name, fallback) => {
 };
 const site = path.resolve(option('--site'));
 const batch = path.resolve(option('--batch'));
-const rows = Number(option('--rows', '1000000'));
+const rowCounts = option('--rows', '1000000,10000000').split(',').map(Number);
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-bench-'));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
-function makeTable(file) {
+// The peak resident memory (VmHWM, MB) of each of the browser's renderer
+// processes, the page's worker included, the largest of them.
+function rendererPeakMB(browserPid) {
+  const parentOf = (pid) => Number(/PPid:\s+(\d+)/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'))[1]);
+  // this browser's, not another's running meanwhile: it is among the ancestors
+  const ours = (pid) => {
+    for (let p = pid, depth = 0; p > 1 && depth < 6; p = parentOf(p), ++depth) if (p === browserPid) return true;
+    return false;
+  };
+  let peak = 0;
+  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+    try {
+      if (!fs.readFileSync('/proc/' + pid + '/cmdline', 'utf8').includes('--type=renderer')) continue;
+      if (!ours(Number(pid))) continue;
+      const hwm = /VmHWM:\s+(\d+) kB/.exec(fs.readFileSync('/proc/' + pid + '/status', 'utf8'));
+      if (hwm) peak = Math.max(peak, Number(hwm[1]) / 1024);
+    } catch (error) {
+      // a process that ended meanwhile
+    }
+  }
+  return peak;
+}
+
+async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--disable-dev-shm-usage'],
+  });
+}
+
+// One table length: native best of three, then the page in a fresh browser
+// (its peak memory is this table's alone).
+async function benchRows(rows) {
+  const table = path.join(scratch, 'table.csv');
+  makeTable(table, rows);
+  const size = fs.statSync(table).size;
+  console.log(`== ${rows.toLocaleString('en')} rows, ${(size / 1e6).toFixed(1)} MB`);
+  const nativeOut = path.join(scratch, 'native.csv');
+  const nativeTimes = [];
+  for (let i = 0; i < 3; ++i) {
+    const t0 = process.hrtime.bigint();
+    spawnSync(batch, [table, '-o', nativeOut], { stdio: 'ignore' });
+    nativeTimes.push(Number(process.hrtime.bigint() - t0) / 1e6);
+  }
+  const native = Math.min(...nativeTimes);
+  console.log(`quenwell-batch: ${native.toFixed(0)} ms (best of 3)`);
+
+  const browser = await launch();
+  const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longTasks.push(e.duration);
+    }).observe({ type: 'longtask' });
+  });
+  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.goto('file://' + site + '/index.html');
+  await page.waitForSelector('body[data-ready="true"]');
+  // From choosing the file to the first page of results shown: the whole
+  // path (reading the file, the worker, the CSV, the diagrams).
+  const pageTimes = [];
+  let outcome = 'done';
+  for (let i = 0; i < (rows > 2000000 ? 1 : 3) && outcome === 'done'; ++i) {
+    await page.evaluate(() => { delete document.body.dataset.table; window.longTasks = []; });
+    const input = await page.evaluateHandle(() => [...document.querySelectorAll('label')]
+      .find((l) => l.textContent.trim() === 'Open a table').control);
+    const t0 = Date.now();
+    await input.uploadFile(table);
+    await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.table),
+                               { timeout: 1800000, polling: 20 });
+    pageTimes.push(Date.now() - t0);
+    outcome = await page.evaluate(() => document.body.dataset.table);
+  }
+  if (outcome !== 'done') {
+    const error = await page.$eval('#table-error', (e) => e.textContent);
+    console.log(`page: failed after ${pageTimes[pageTimes.length - 1]} ms: ${error}`);
+  } else {
+    const inPage = Math.min(...pageTimes);
+    console.log(`page (Chromium, WebAssembly in a worker): ${inPage} ms (best of ${pageTimes.length}), ` +
+                `${(inPage / native).toFixed(2)}x native`);
+    const link = await page.evaluateHandle(() => [...document.querySelectorAll('button')]
+      .find((b) => b.textContent.trim() === 'Download CSV'));
+    await link.click();
+    let same = false;
+    for (let i = 0; i < 3000 && !same; ++i) {
+      await new Promise((r) => setTimeout(r, 100));
+      const f = fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload'));
+      if (f.length === 1) {
+        await new Promise((r) => setTimeout(r, 300));
+        same = fs.readFileSync(path.join(downloads, f[0])).equals(fs.readFileSync(nativeOut));
+        break;
+      }
+    }
+    console.log(`downloaded CSV equal to quenwell-batch's: ${same ? 'yes' : 'NO'}`);
+  }
+  const tasks = await page.evaluate(() => window.longTasks);
+  console.log(`longest main-thread task (the last run, the download included): ` +
+              `${tasks.length ? Math.round(Math.max(...tasks)) : 'none over 50'} ms`);
+  console.log(`renderer peak memory (VmHWM): ${rendererPeakMB(browser.process().pid).toFixed(0)} MB`);
+  await browser.close();
+  fs.rmSync(table);
+  fs.rmSync(nativeOut, { force: true });
+}
+
+
+function makeTable(file, rows) {
   let seed = 42;
   const rand = () => { seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648; };
   const out = fs.openSync(file, 'w');
@@ -40,66 +152,11 @@ function makeTable(file) {
 }
 
 (async () => {
-  const table = path.join(scratch, 'table.csv');
-  makeTable(table);
-  const size = fs.statSync(table).size;
-  console.log(`table: ${rows.toLocaleString('en')} rows, ${(size / 1e6).toFixed(1)} MB`);
+  for (const rows of rowCounts) await benchRows(rows);
 
-  // Native: the best of three runs.
-  const nativeOut = path.join(scratch, 'native.csv');
-  const nativeTimes = [];
-  for (let i = 0; i < 3; ++i) {
-    const t0 = process.hrtime.bigint();
-    spawnSync(batch, [table, '-o', nativeOut], { stdio: 'ignore' });
-    nativeTimes.push(Number(process.hrtime.bigint() - t0) / 1e6);
-  }
-  const native = Math.min(...nativeTimes);
-  console.log(`quenwell-batch: ${native.toFixed(0)} ms (best of 3)`);
-
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-    userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--disable-dev-shm-usage'],
-  });
+  const browser = await launch();
   const page = await browser.newPage();
-  const downloads = fs.mkdtempSync(path.join(scratch, 'downloads-'));
-  const cdp = await page.createCDPSession();
-  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   const url = 'file://' + site + '/index.html';
-  await page.goto(url);
-  await page.waitForSelector('body[data-ready="true"]');
-
-  // The page: from choosing the file to the first page of results shown,
-  // the whole path (reading the file, the worker, the CSV, the diagram).
-  const pageTimes = [];
-  for (let i = 0; i < 3; ++i) {
-    await page.evaluate(() => { delete document.body.dataset.table; });
-    const input = await page.evaluateHandle(() => [...document.querySelectorAll('label')]
-      .find((l) => l.textContent.trim() === 'Open a table').control);
-    const t0 = Date.now();
-    await input.uploadFile(table);
-    await page.waitForFunction(() => document.body.dataset.table === 'done', { timeout: 600000, polling: 20 });
-    pageTimes.push(Date.now() - t0);
-  }
-  const inPage = Math.min(...pageTimes);
-  console.log(`page (Chromium, WebAssembly in a worker): ${inPage} ms (best of 3), ` +
-              `${(inPage / native).toFixed(2)}x native`);
-  const link = await page.evaluateHandle(() => [...document.querySelectorAll('button')]
-    .find((b) => b.textContent.trim() === 'Download CSV'));
-  await link.click();
-  let same = false;
-  for (let i = 0; i < 600 && !same; ++i) {
-    await new Promise((r) => setTimeout(r, 100));
-    const f = fs.readdirSync(downloads).filter((n) => !n.endsWith('.crdownload'));
-    if (f.length === 1) {
-      await new Promise((r) => setTimeout(r, 300));
-      same = fs.readFileSync(path.join(downloads, f[0])).equals(fs.readFileSync(nativeOut));
-      break;
-    }
-  }
-  console.log(`downloaded CSV equal to quenwell-batch's: ${same ? 'yes' : 'NO'}`);
 
   // Size of what a browser loads.
   let total = 0, gzipped = 0;

@@ -1,10 +1,12 @@
 // The page in Debian's Chromium, driven by its labels as a person would,
 // against quenwell-batch on the same tables.
 //
-//   node page.test.js --site build-web/site --batch build/cli/quenwell-batch
+//   node page.test.js --site build-web/site --batch build/cli/quenwell-batch [--only TEXT]
+//   node page.test.js --site build-web --page quenwell.html --screenshots DIR --batch ...
 //
-// Every test also checks that the page wrote nothing to the console as an
-// error and asked for nothing outside its own folder.
+// Every test also checks that neither the page nor its worker wrote an error
+// or a warning to the console, and that the page asked for nothing outside
+// its own folder.
 'use strict';
 
 const assert = require('assert/strict');
@@ -22,6 +24,8 @@ const option = (name) => {
   return args[i + 1];
 };
 const site = path.resolve(option('--site'));
+// The page's file in the site's folder: index.html, or the one-file page.
+const pageFile = args.includes('--page') ? option('--page') : 'index.html';
 const batch = path.resolve(option('--batch'));
 const corpus = path.join(__dirname, 'corpus');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-page-'));
@@ -70,8 +74,27 @@ async function startBrowser() {
 // errors, uncaught exceptions, dialogs and requests outside the folder.
 async function openPage(base = 'file://' + site + '/') {
   const page = await browser.newPage();
+  // The main thread's long tasks (over 50 ms), in ms, for the tests that
+  // look at them: window.longTasks.
+  await page.evaluateOnNewDocument(() => {
+    window.longTasks = [];
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries()) window.longTasks.push(Math.round(e.duration));
+    }).observe({ type: 'longtask' });
+  });
   const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  // Errors and warnings, from the page and from its worker (its console
+  // calls and the browser's own messages about it, such as a refused fetch).
+  const bad = (type) => ['error', 'warn', 'warning', 'assert'].includes(type);
+  const shorten = (text) => (text.length > 300 ? text.slice(0, 300) + '…' : text);
+  page.on('console', (m) => { if (bad(m.type())) problems.push('console: ' + shorten(m.text())); });
+  page.on('workercreated', (worker) => {
+    worker.on('console', (m) => { if (bad(m.type())) problems.push('worker console: ' + m.text()); });
+    worker.client.on('Log.entryAdded', ({ entry }) => {
+      if (bad(entry.level)) problems.push('worker log: ' + shorten(entry.text));
+    });
+    worker.client.send('Log.enable').catch(() => {});
+  });
   page.on('pageerror', (e) => problems.push('exception: ' + e.message));
   page.on('dialog', (d) => { problems.push('a script opened a dialog: ' + d.message()); d.dismiss(); });
   page.on('request', (r) => {
@@ -84,7 +107,7 @@ async function openPage(base = 'file://' + site + '/') {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior',
                  { behavior: 'allow', downloadPath: downloads, eventsEnabled: true });
-  await page.goto(base + 'index.html');
+  await page.goto(base + pageFile);
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
   page.quenwell = { problems, downloads, cdp };
   return page;
@@ -195,9 +218,9 @@ const test = (name, fn) => tests.push({ name, fn });
 async function calculate(page, hh, ice) {
   await setText(page, 'Tm-HH', hh);
   await setText(page, 'Tm-ice', ice);
-  await page.evaluate(() => { document.getElementById('xnacl').value = ''; });
+  await page.evaluate(() => { delete document.body.dataset.calculated; });
   await (await button(page, 'Calculate')).click();
-  await page.waitForFunction(() => document.getElementById('xnacl').value !== '');
+  await page.waitForFunction(() => document.body.dataset.calculated === 'true');
   const dialogOpen = await page.$eval('#warnings', (d) => d.open);
   const warnings = dialogOpen
     ? await page.$$eval('#warning-list li', (items) => items.map((i) => i.textContent)) : [];
@@ -209,6 +232,7 @@ const W2 = 'Tm-HH cannot be < -52 oC';
 const W3 = 'Tm-ice cannot be > 0 oC';
 const W4 = 'Tm-ice cannot be < -52 oC';
 const W5 = 'Tm-ice cannot be < Tm-HH';
+const NAN = 'Please enter a number.';
 
 test('calculator: results, every warning order, lenient reading', async () => {
   const page = await openPage();
@@ -238,10 +262,21 @@ test('calculator: results, every warning order, lenient reading', async () => {
     ['   -33.25 oC', '  -12.5e0', '0.25', '16.16', []],
     ['-2.5d1', '-1e1', '0.61', '14.00', []],
     ['-21,2', '-5', '0.00', '0.00', [W1]],          // reads -21
-    ['abc', '', '0.00', '0.00', [W1]],              // no number reads 0
     ['-25', '1d1', '0.00', '0.00', [W3]],
     ['-1e999', '-10', '0.00', '0.00', [W2]],        // -inf
-    ['+-25', '-.', '0.00', '0.00', [W1]],
+    ['.5e1', '-10', '0.00', '0.00', [W1, W5]],
+    // the minus sign of typeset text (as the page itself prints it) is a minus
+    ['\u221230', '\u221210', '0.34', '14.05', []],
+    [' \u22122.5e1', '-1e\u22121', '0.61', '0.20', []],
+    // a field with no number at its start: no result, whatever the other field
+    ['-30', '', '', '', [NAN]],
+    ['-30', 'abc', '', '', [NAN]],
+    ['-30', '.', '', '', [NAN]],
+    ['-30', '-', '', '', [NAN]],
+    ['-30', '- 10', '', '', [NAN]],
+    ['-30', '-.e1', '', '', [NAN]],
+    ['+-25', '-10', '', '', [NAN]],
+    ['oC -25', '-10', '', '', [NAN]],
   ];
   for (const [hh, ice, x, s, warnings] of cases) {
     const r = await calculate(page, hh, ice);
@@ -340,8 +375,9 @@ async function checkTable(page, input, name, outcome, batchResult) {
   assert.ok(csv.bytes.equals(batchResult.bytes), name + ': the downloaded CSV differs from quenwell-batch\'s');
   // the rows that were not computed stand out, each with its reason
   const rejected = batchResult.stderr.split('\n').filter((l) => l.startsWith('quenwell-batch:')).length;
-  assert.match(await page.$eval('#result-summary', (e) => e.textContent),
-               new RegExp(' ' + rejected.toLocaleString('en') + ' not computed'), name);
+  const said = await page.$eval('#result-summary', (e) => e.textContent);
+  if (rejected === 0) assert.doesNotMatch(said, /not computed/, name);
+  else assert.match(said, new RegExp('(^1 row, | ' + rejected.toLocaleString('en') + ' )not computed'), name);
   const shownRejected = await page.$$eval('#result-table tbody tr.rejected td.warning',
                                           (cells) => cells.every((c) => c.textContent !== ''));
   assert.ok(shownRejected, name + ': a rejected row without its message');
@@ -382,18 +418,25 @@ test('table: a file read in many slices, the engine\'s memory growing, gives que
   await closePage(page);
 });
 
-test('table: "Paste a table" reads tab-separated cells as quenwell-batch --delimiter tab', async () => {
+test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-batch does for a file', async () => {
   const page = await openPage();
+  // [pasted text, Decimal mark choice, quenwell-batch's options for the same bytes]
   const pasted = [
-    'Sample\tTm-HH\tTm-ice\tNote\nP1\t-30\t-10\tcomma, inside\nP2\t-21.2\t-5\t"quoted"\nP3\t-60\t-70\t\n',
-    'Tm-HH\tTm-ice\n-30,5\t-10\n',                       // a decimal comma is not read in a tab table
-    'Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n',          // malformed quoting
-    'Sample,Tm-HH,Tm-ice\nA,-30,-10\n',                   // commas are not cells here
+    ['Sample\tTm-HH\tTm-ice\tNote\nP1\t-30\t-10\tcomma, inside\nP2\t-21.2\t-5\t"quoted"\nP3\t-60\t-70\t\n', '', []],
+    ['Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n', '', []],           // malformed quoting
+    ['Sample,Tm-HH,Tm-ice\nA,-30,-10\nB,-25,-5\n', '', []],          // commas
+    ['Sample;Tm-HH;Tm-ice\nA;-30,5;-10\nB;-25;-5,25\n', '', []],     // semicolons, decimal commas
+    ['Tm-HH\tTm-ice\n-30,5\t-10\n', '', []],                         // a tab table reads points ...
+    ['Tm-HH\tTm-ice\n-30,5\t-10\n-25\t-5,5\n', 'comma', ['--decimal-comma']],  // ... unless told
+    ['Sample;Tm-HH;Tm-ice\nA;-30.5;-10\n', 'point', ['--no-decimal-comma']],
   ];
-  for (const [i, text] of pasted.entries()) {
-    const file = path.join(scratch, 'pasted-' + i + '.tsv');
+  for (const [i, [text, mark, extra]] of pasted.entries()) {
+    const file = path.join(scratch, 'pasted-' + i + '.txt');
     fs.writeFileSync(file, text);
-    const expected = runBatch(file, ['--delimiter', 'tab']);
+    const expected = runBatch(file, extra);
+    if (mark !== await value(page, 'Decimal mark')) {
+      await (await control(page, 'Decimal mark')).select(mark);
+    }
     const outcome = await pasteTable(page, text);
     await checkTable(page, file, 'pasted table', outcome, expected);
   }
@@ -444,19 +487,202 @@ test('table: drag and drop, paging, options recompute, diagram SVG well-formed',
   await closePage(page);
 });
 
+test('stopping: a new file, a paste, an option change or Stop ends the running table at once', async () => {
+  // Long enough to be computing still when the next thing comes.
+  const big = path.join(scratch, 'big.csv');
+  const rows = ['Tm-HH,Tm-ice'];
+  for (let i = 0; i < 1500000; ++i) rows.push('-30,-' + (i % 20));
+  fs.writeFileSync(big, rows.join('\n') + '\n');
+  const small = corpusFile('comma.csv');
+  const page = await openPage();
+  let stopped = 0;
+  page.on('workerdestroyed', () => { ++stopped; });
+  const startBig = async () => {
+    await startTable(page);
+    await (await control(page, 'Open a table')).uploadFile(big);
+    await page.waitForFunction(() => document.body.dataset.table === 'computing' &&
+                               / rows /.test(document.getElementById('table-status').textContent));
+  };
+  const interruptions = [
+    ['a new file', async () => openTable(page, small), 'done'],
+    ['a paste', async () => pasteTable(page, 'Tm-HH,Tm-ice\n-30,-10\n'), 'done'],
+    ['an option change', async () => { await setOptions(page, { digits: '3' }); return tableOutcome(page); }, 'done'],
+    ['Stop', async () => {
+      await (await button(page, 'Stop')).click();
+      await page.waitForFunction(() => document.body.dataset.table === 'stopped');
+      return 'stopped';
+    }, 'stopped'],
+  ];
+  for (const [what, interrupt, outcome] of interruptions) {
+    const before = stopped;
+    await startBig();
+    assert.equal(await interrupt(), outcome, what);
+    // the browser tells of the ended worker a little later
+    for (let i = 0; i < 200 && stopped === before; ++i) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(stopped, before + 1, what + ': the running table was not stopped');
+    if (what === 'a new file') {
+      assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(small).bytes));
+    }
+  }
+  assert.equal(await page.$eval('#table-status', (e) => e.textContent), 'Stopped.');
+  assert.equal(await page.$eval('#results', (e) => e.hidden), true);
+  // the calculator still answers, from the worker started in its place
+  assert.deepEqual(await calculate(page, '-25', '-10'), { xNaCl: '0.61', salinity: '14.00', warnings: [] });
+  assert.equal(await (await button(page, 'Stop')).evaluate((b) => b.hidden), true);
+  await closePage(page);
+});
+
+// The page stays responsive: no task on its main thread over 200 ms while a
+// wide or a long table is shown, paged, scrolled or computed again.
+test('responsive: no main-thread task over 200 ms on a very wide or a long table', async () => {
+  const wide = path.join(scratch, 'wide.csv');
+  const names = ['Tm-HH', 'Tm-ice'];
+  for (let i = 0; i < 9998; ++i) names.push('C' + i);
+  const cells = (hh, ice) => [hh, ice].concat(names.slice(2).map((_, i) => String(i))).join(',');
+  fs.writeFileSync(wide, [names.join(','), cells(-30, -10), cells(-25, -5), cells(-40, -20)].join('\n') + '\n');
+  const long = path.join(scratch, 'long.csv');
+  const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+  for (let i = 0; i < 300000; ++i) {
+    rows.push('F' + (i % 40) + ',' + (-52 + 30 * ((i * 7919) % 1000) / 1000).toFixed(2) + ',-' + (i % 20) +
+              ',' + (150 + (i % 251)));
+  }
+  fs.writeFileSync(long, rows.join('\n') + '\n');
+  const page = await openPage();
+  const longest = async (what) => {
+    // the tasks the last step started, rendering included, are over once a frame is drawn
+    await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(r, 0))));
+    const tasks = await page.evaluate(() => window.longTasks.splice(0));
+    assert.ok(tasks.every((t) => t <= 200), what + ': main-thread tasks of ' + tasks.join(', ') + ' ms');
+  };
+  await page.evaluate(() => { window.longTasks = []; });
+  assert.equal(await openTable(page, wide), 'done');
+  await longest('a table of 10,000 columns');
+  await page.$eval('.table-wrap', (e) => { e.scrollLeft = e.scrollWidth / 2; });
+  await longest('scrolled sideways');
+  // shown 50 columns at a time, with the Warning column
+  const columnsShown = () => page.evaluate(() => ({
+    info: document.getElementById('column-info').textContent,
+    header: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
+  }));
+  let shown = await columnsShown();
+  assert.equal(shown.info, 'columns 1–50 of 10,006');
+  assert.deepEqual([shown.header.length, shown.header[1], shown.header[51]], [52, 'Tm-HH', 'Warning']);
+  await (await button(page, 'Next columns')).click();
+  await page.waitForFunction(() => document.getElementById('column-info').textContent.startsWith('columns 51'));
+  shown = await columnsShown();
+  assert.deepEqual([shown.header[1], shown.header[50]], ['C48', 'C97']);
+  await longest('the next columns');
+  await startTable(page);
+  await setOptions(page, { digits: '3' });
+  assert.equal(await tableOutcome(page), 'done');
+  await longest('computed again');
+  assert.equal(await openTable(page, long), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete);
+  await longest('300,000 rows');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete &&
+                             document.getElementById('th-diagram').complete);
+  await longest('grouped, with its diagrams');
+  await downloaded(page, 'Download CSV');
+  await longest('downloaded');
+  await closePage(page);
+});
+
+// The engine's memory must not grow with the output: the worker takes the
+// output out a step at a time and the download is put together outside it.
+test('a long table: the engine lets its output go; the download is whole', async () => {
+  // Rows with a long note: an output as long as the input, and little else.
+  const input = path.join(scratch, 'long-notes.csv');
+  const rows = ['Tm-HH,Tm-ice,Note'];
+  for (let i = 0; i < 30000; ++i) rows.push('-3' + (i % 10) + ',-1' + (i % 7) + ',' + 'n'.repeat(1000));
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  const inputBytes = fs.statSync(input).size;
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const expected = runBatch(input).bytes;
+  // the input is the engine's to read; the output must not stay in it too
+  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
+  assert.ok(engineBytes < inputBytes + expected.length / 2,
+            `the engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(expected));
+  // paging reads the rows back from the output kept outside the engine
+  await page.$eval('#next-page', (b) => b.click());
+  await page.waitForFunction(() => document.getElementById('page-info').textContent.startsWith('rows 101–200'));
+  const cells = await page.$$eval('#result-table tbody tr:first-child td', (t) => t.map((c) => c.textContent));
+  const line102 = expected.toString('latin1').split('\n')[101].split(',');
+  assert.deepEqual(cells, ['102', ...line102]);
+  await closePage(page);
+});
+
+test('options from the last table: dropped with a note when the next table lacks them', async () => {
+  const withFia = path.join(scratch, 'with-fia.csv');
+  fs.writeFileSync(withFia, 'FIA,Tm-HH,Tm-ice,Th\nA,-30,-10,150\nA,-30,-11,152\nB,-25,-10,200\n');
+  const plain = path.join(scratch, 'plain.csv');
+  fs.writeFileSync(plain, 'Site,Tm-HH,Tm-ice\nX,-30,-10\n');
+  const page = await openPage();
+  const groupChoices = () => page.$$eval('#group option', (o) => o.map((e) => e.value));
+  const note = () => page.$eval('#options-note', (e) => (e.hidden ? '' : e.textContent));
+  assert.equal(await openTable(page, withFia), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await setText(page, 'Consistency', 'Th=15, Tm-ice=1.5');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'done');
+  assert.equal(await note(), '');
+
+  // Another file without FIA or Th: both dropped, said so, the table computed.
+  assert.equal(await openTable(page, plain), 'done');
+  assert.deepEqual(await groupChoices(), ['', 'Site', 'Tm-HH', 'Tm-ice']);
+  assert.equal(await value(page, 'Group column'), '');
+  assert.equal(await value(page, 'Consistency'), 'Tm-ice=1.5');
+  const said = await note();
+  assert.match(said, /FIA/);
+  assert.match(said, /Th=15/);
+  const csv = await downloaded(page, 'Download CSV');
+  assert.ok(csv.bytes.equals(runBatch(plain).bytes));
+
+  // On the table itself, an option that does not fit is still an error.
+  await startTable(page);
+  await setText(page, 'Consistency', 'Th=15');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'error');
+  // to which the next table it fits puts an end, with the note
+  assert.equal(await openTable(page, withFia), 'done');
+  assert.equal(await note(), '');
+  assert.equal(await value(page, 'Consistency'), 'Th=15');
+
+  // the heating stage, on for a table with Th, is turned off for one without
+  await setText(page, 'Consistency', '');
+  await startTable(page);
+  await (await control(page, 'Heating stage')).click();
+  assert.equal(await tableOutcome(page), 'done');
+  assert.equal(await openTable(page, plain), 'done');
+  assert.match(await note(), /Heating stage/);
+  assert.equal(await (await control(page, 'Heating stage')).evaluate((e) => e.checked), false);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(plain).bytes));
+  await closePage(page);
+});
+
 test('hostile cells, group and column names show literally and run nothing', async () => {
   const page = await openPage();
+  // the one-file page has its own scripts inline; none may come from a table
+  const ownScripts = await page.evaluate(() => document.querySelectorAll('script:not([src])').length);
   const input = corpusFile('hostile.csv');
   assert.equal(await openTable(page, input), 'done');
   await startTable(page);
   await (await control(page, 'Group column')).select('<img src=x onerror=alert(1)>');
   assert.equal(await tableOutcome(page), 'done');
-  const seen = await page.evaluate(() => ({
-    images: document.querySelectorAll('#result-table img, #group img, script:not([src])').length,
+  const seen = await page.evaluate((own) => ({
+    images: document.querySelectorAll('#result-table img, #group img').length +
+            document.querySelectorAll('script:not([src])').length - own,
     headers: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
     cells: [...document.querySelectorAll('#result-table td')].map((t) => t.textContent),
     options: [...document.querySelectorAll('#group option')].map((o) => o.textContent),
-  }));
+  }), ownScripts);
   assert.equal(seen.images, 0);
   assert.ok(seen.headers.includes('<img src=x onerror=alert(1)>'));
   assert.ok(seen.cells.includes('<img src=x onerror=alert(1)>'));
@@ -614,6 +840,58 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
   await closePage(page);
 });
 
+test('texts: one row, no rows, none or some not computed', async () => {
+  const page = await openPage();
+  const cases = [
+    ['Tm-HH,Tm-ice\n', 'The table has a header and no rows: nothing to compute.', 'no rows'],
+    ['Tm-HH,Tm-ice\n-30,-10\n', '1 row, computed.', 'row 1 of 1'],
+    ['Tm-HH,Tm-ice\n-30,-10\n-25,-5\n', '2 rows, all computed.', 'rows 1–2 of 2'],
+    ['Tm-HH,Tm-ice\n-30,x\n', '1 row, not computed (marked, with the reason under Warning).', 'row 1 of 1'],
+    ['Tm-HH,Tm-ice\n-30,-10\n-30,x\n',
+     '2 rows: 1 computed, 1 not computed (marked, with the reason under Warning).', 'rows 1–2 of 2'],
+  ];
+  for (const [text, summary, pageInfo] of cases) {
+    assert.equal(await pasteTable(page, text), 'done');
+    assert.equal(await page.$eval('#result-summary', (e) => e.textContent), summary);
+    assert.equal(await page.$eval('#page-info', (e) => e.textContent), pageInfo);
+    // what is hidden does not show (the pager of columns, for one)
+    assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('[hidden]')]
+      .filter((e) => e.getClientRects().length > 0).map((e) => e.id || e.className)), []);
+  }
+  await closePage(page);
+});
+
+// Screenshots of the layout checks go here, for a person to look at.
+const shots = args.includes('--screenshots') ? path.resolve(option('--screenshots'))
+                                               : path.join(site, '..', 'screenshots');
+
+test('layout: 360 px wide and 200 % zoom scroll only up and down', async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  // a phone; a 1280 px window at 200 % (640 CSS pixels); a long cell
+  for (const [name, viewport] of [['360px', { width: 360, height: 740, deviceScaleFactor: 1 }],
+                                  ['zoom-200', { width: 640, height: 400, deviceScaleFactor: 2 }]]) {
+    const page = await openPage();
+    await page.setViewport(viewport);
+    assert.equal(await openTable(page, path.join(__dirname, '..', '..', 'docs', 'assemblages.csv')), 'done');
+    await startTable(page);
+    await (await control(page, 'Group column')).select('FIA');
+    assert.equal(await tableOutcome(page), 'done');
+    await page.waitForFunction(() => document.getElementById('diagram').complete);
+    const sideways = await page.evaluate(() => {
+      const width = document.documentElement.clientWidth;
+      const out = [...document.querySelectorAll('body *')].filter((e) => {
+        if (e.closest('.table-wrap') && !e.classList.contains('table-wrap')) return false;
+        const r = e.getBoundingClientRect();
+        return r.width > 0 && (r.right > width + 0.5 || r.left < -0.5);
+      }).map((e) => (e.id || e.className || e.localName) + ':' + Math.round(e.getBoundingClientRect().right) + '/' + width);
+      return { scroll: document.documentElement.scrollWidth > width, out: out.slice(0, 8) };
+    });
+    await page.screenshot({ path: path.join(shots, 'layout-' + name + '.png'), fullPage: true });
+    assert.deepEqual(sideways, { scroll: false, out: [] }, name);
+    await closePage(page);
+  }
+});
+
 // "From a composition" against quenwell-batch --reverse on the same
 // compositions: the same temperatures, branch and reason.
 test('from a composition: the temperatures and reasons of quenwell-batch --reverse', async () => {
@@ -662,6 +940,43 @@ test('reverse table: "Download CSV" gives the bytes of quenwell-batch --reverse'
       }
     }
   }
+  await closePage(page);
+});
+
+// axe-core (web/package-lock.json) on each state a person meets: its
+// source evaluated through the browser's debugging channel, which the page's
+// Content-Security-Policy does not govern.
+const axeSource = fs.readFileSync(require.resolve('axe-core/axe.min.js'), 'utf8');
+
+async function accessibilityProblems(page, state) {
+  if (!(await page.evaluate(() => typeof window.axe === 'object'))) await page.evaluate(axeSource);
+  const found = await page.evaluate(async () => {
+    const r = await window.axe.run(document, { resultTypes: ['violations'], preload: false });
+    return r.violations.map((v) => v.id + ' (' + v.impact + '): ' + v.nodes.map((n) => n.target.join(' ')).join(', '));
+  });
+  return found.map((v) => state + ': ' + v);
+}
+
+test('accessibility: axe-core finds nothing on the calculator, a table, the summary, the diagrams, an error', async () => {
+  const page = await openPage();
+  const problems = [];
+  problems.push(...await accessibilityProblems(page, 'the calculator'));
+  await setText(page, 'Tm-HH', '-10');
+  await setText(page, 'Tm-ice', '-15');
+  await (await button(page, 'Calculate')).click();
+  await page.waitForFunction(() => document.getElementById('warnings').open);
+  problems.push(...await accessibilityProblems(page, 'the warning dialog'));
+  await page.keyboard.press('Escape');
+  assert.equal(await openTable(page, path.join(__dirname, '..', '..', 'docs', 'assemblages.csv')), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await page.waitForFunction(() => document.getElementById('diagram').complete &&
+                             document.getElementById('th-diagram').complete);
+  problems.push(...await accessibilityProblems(page, 'a table with its summary and diagrams'));
+  assert.equal(await pasteTable(page, 'Sample,Tm-HH\nA,-30\n'), 'error');
+  problems.push(...await accessibilityProblems(page, 'an error'));
+  assert.deepEqual(problems, []);
   await closePage(page);
 });
 
@@ -808,7 +1123,9 @@ test('the page works from a static web server too', async () => {
 (async () => {
   await startBrowser();
   let failed = 0;
-  for (const t of tests) {
+  // --only TEXT runs the tests whose name holds TEXT.
+  const only = args.includes('--only') ? option('--only') : '';
+  for (const t of tests.filter((t) => t.name.includes(only))) {
     const started = Date.now();
     try {
       await t.fn();
