@@ -142,17 +142,9 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
     const Axis& pAxis = axes.p;
 
     const int pDecimals = pAxis.Decimals();
-    const double widest = TextWidth(FormatFixed(pAxis.high, pDecimals), kTickPt);
-    const double left = 14.0 + widest + LineHeight(kTickPt);
-    const double top = 21.0;
-    const double bottom = pageHeight - 27.0;
-    double right = kPageWidthPt - 8.0;
-    std::optional<Legend> legend;
-    if (data.grouped()) {
-        legend = MakeLegend(data, bottom - top);
-        right = kPageWidthPt - 6.0 - legend->width;
-    }
-    const PageRect frame{left, top, right - left, bottom - top};
+    const AxesFrame fitted = FitAxesFrame(data, pageHeight, FormatFixed(pAxis.high, pDecimals));
+    const double left = fitted.left, top = fitted.top, right = fitted.right, bottom = fitted.bottom;
+    const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, tAxis, pAxis);
     const auto at = [&](double t, double p) { return projection.Map(t, p); };
 
@@ -298,10 +290,9 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
     DrawLabel(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)},
               {std::string("Temperature (") + kDegreesC + ")", kAxisTitlePt, Anchor::Middle,
                Across::Top});
-    DrawTurnedLabel(canvas, {left - 7.0 - widest, (top + bottom) / 2.0}, 0.0, -1.0,
+    DrawTurnedLabel(canvas, {left - 7.0 - fitted.widestTick, (top + bottom) / 2.0}, 0.0, -1.0,
                     {"Pressure (bar)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
-    if (legend)
-        DrawLegend(canvas, *legend, {kPageWidthPt - 2.0 - legend->width, top});
+    DrawFrameLegend(canvas, fitted);
 }
 
 }  // namespace quenwell::diagram

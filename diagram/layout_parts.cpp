@@ -320,4 +320,26 @@ void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, b
                      kCurveColour});
 }
 
+AxesFrame FitAxesFrame(const PlotData& data, double pageHeight, const std::string& widestTick)
+{
+    AxesFrame f;
+    f.widestTick = TextWidth(widestTick, kTickPt);
+    f.left = 14.0 + f.widestTick + LineHeight(kTickPt);
+    f.top = 21.0;
+    f.bottom = pageHeight - 27.0;
+    f.right = kPageWidthPt - 8.0;
+    if (data.grouped()) {
+        f.legend = MakeLegend(data, f.bottom - f.top);
+        f.right = kPageWidthPt - 6.0 - f.legend->width;
+    }
+    f.rect = PageRect{f.left, f.top, f.right - f.left, f.bottom - f.top};
+    return f;
+}
+
+void DrawFrameLegend(Canvas& canvas, const AxesFrame& frame)
+{
+    if (frame.legend)
+        DrawLegend(canvas, *frame.legend, {kPageWidthPt - 2.0 - frame.legend->width, frame.top});
+}
+
 }  // namespace quenwell::diagram

@@ -76,6 +76,22 @@ struct Legend {
 Legend MakeLegend(const PlotData& data, double maxHeight);
 void DrawLegend(Canvas& canvas, const Legend& legend, PagePoint topLeft);
 
+/// The frame of a diagram with a value axis on each of two sides (Th-salinity,
+/// the isochores): room on the left for the widest tick label of the vertical
+/// axis and its title, and on the right for the groups' legend, when the data
+/// has groups. The sides are kept as computed, so that every layout places
+/// its axes and labels on the same numbers.
+struct AxesFrame {
+    double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
+    double widestTick = 0.0;  ///< the width of the widest tick label, for the axis title
+    PageRect rect{};
+    std::optional<Legend> legend;
+};
+AxesFrame FitAxesFrame(const PlotData& data, double pageHeight, const std::string& widestTick);
+/// Draws an AxesFrame's legend in its place, beside the frame (nothing when
+/// the data has no groups).
+void DrawFrameLegend(Canvas& canvas, const AxesFrame& frame);
+
 /// Where one inclusion is drawn: its marker and up to two error bars. A
 /// point with no place in the diagram is not shown.
 struct PointShape {

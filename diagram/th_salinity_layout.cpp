@@ -37,17 +37,10 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight)
     const Axis salAxis = FitAxis(salLow, salHigh);
 
     const int salDecimals = salAxis.Decimals();
-    const double widest = TextWidth(SignedText(FormatFixed(salAxis.high, salDecimals)), kTickPt);
-    const double left = 14.0 + widest + LineHeight(kTickPt);
-    const double top = 21.0;
-    const double bottom = pageHeight - 27.0;
-    double right = kPageWidthPt - 8.0;
-    std::optional<Legend> legend;
-    if (data.grouped()) {
-        legend = MakeLegend(data, bottom - top);
-        right = kPageWidthPt - 6.0 - legend->width;
-    }
-    const PageRect frame{left, top, right - left, bottom - top};
+    const AxesFrame fitted =
+        FitAxesFrame(data, pageHeight, SignedText(FormatFixed(salAxis.high, salDecimals)));
+    const double left = fitted.left, top = fitted.top, right = fitted.right, bottom = fitted.bottom;
+    const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, thAxis, salAxis);
     const auto at = [&](double th, double salinity) { return projection.Map(th, salinity); };
 
@@ -123,10 +116,9 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight)
     DrawLabel(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)},
               {(thName.empty() ? std::string("Th") : thName) + " (" + kDegreesC + ")", kAxisTitlePt,
                Anchor::Middle, Across::Top});
-    DrawTurnedLabel(canvas, {left - 7.0 - widest, (top + bottom) / 2.0}, 0.0, -1.0,
+    DrawTurnedLabel(canvas, {left - 7.0 - fitted.widestTick, (top + bottom) / 2.0}, 0.0, -1.0,
                     {"Salinity (wt.% NaCl+CaCl\u2082)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
-    if (legend)
-        DrawLegend(canvas, *legend, {kPageWidthPt - 2.0 - legend->width, top});
+    DrawFrameLegend(canvas, fitted);
 }
 
 }  // namespace quenwell::diagram
