@@ -57,14 +57,7 @@ protected:
     quenwell::test::ScratchDir scratch_{"quenwell-batch-test"};
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream s(text);
-    for (std::string line; std::getline(s, line);)
-        lines.push_back(line);
-    return lines;
-}
+using quenwell::test::Lines;
 
 // ---------------------------------------------------------------------------
 // One row at a time: the cells appended to "hh,ice". Expected numbers come

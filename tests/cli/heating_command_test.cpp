@@ -32,14 +32,7 @@ protected:
     quenwell::test::ScratchDir scratch_{"quenwell-heating-test"};
 };
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream s(text);
-    for (std::string line; std::getline(s, line);)
-        lines.push_back(line);
-    return lines;
-}
+using quenwell::test::Lines;
 
 // The appended cells of one row: what follows "id,Tm-HH,Tm-ice,Th," and the
 // row's own four cells. Values from the published check values (HokieFlincs

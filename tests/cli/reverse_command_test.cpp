@@ -32,17 +32,7 @@ protected:
 };
 
 // The lines of a text, without their line ends.
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::string::size_type begin = 0;
-    while (begin < text.size()) {
-        const auto end = text.find('\n', begin);
-        lines.push_back(text.substr(begin, end - begin));
-        begin = end == std::string::npos ? text.size() : end + 1;
-    }
-    return lines;
-}
+using quenwell::test::Lines;
 
 // Compositions typed to two decimals on every piece: temperatures written
 // with two decimals more give them back, to the digits typed, through the
