@@ -193,16 +193,19 @@ int ReadHeader(Job& job)
         return 3;
     }
     job.headerRead = true;
+    // A header without the columns needed; a detected delimiter may be the
+    // wrong guess, so say which one was used.
+    const auto noColumns = [&](std::string message) {
+        if (job.delimiter == 0)
+            message += std::string(" (the header was read as ") +
+                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+        return Fail(message, job.header.line());
+    };
     if (job.reverse) {
         const quenwell::table::CompositionSearch search =
             quenwell::table::FindCompositionColumns(job.header);
-        if (!search.columns) {
-            std::string message = search.error;
-            if (job.delimiter == 0)
-                message += std::string(" (the header was read as ") +
-                           quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
-            return Fail(message, job.header.line());
-        }
+        if (!search.columns)
+            return noColumns(search.error);
         quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
             job.header, *search.columns, DecimalComma(job.decimalMark, reader.delimiter()),
             job.digits);
@@ -234,13 +237,8 @@ int ReadHeader(Job& job)
             job.request.heating = job.request.trapT = job.request.trapP = false;
         }
     }
-    if (!search.setup) {
-        std::string message = search.error;
-        if (job.delimiter == 0)
-            message += std::string(" (the header was read as ") +
-                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
-        return Fail(message, job.header.line());
-    }
+    if (!search.setup)
+        return noColumns(search.error);
     std::string& groupName = job.groupName;
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
