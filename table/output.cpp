@@ -156,23 +156,21 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCel
 TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, bool decimalComma,
                       std::optional<double> sigma, int digits)
 {
-    TableSetup t;
-    t.layout.width = header.size();
-    t.layout.columns = columns;
-    t.layout.decimalComma = decimalComma;
-    t.layout.sigma = sigma;
-    t.format.digits = digits;
-    t.format.decimalComma = decimalComma;
-    t.format.sigma = sigma.has_value();
-    PlaceResults(header, t.format);
-    return t;
+    TableLayout layout;
+    layout.columns = columns;
+    layout.decimalComma = decimalComma;
+    layout.sigma = sigma;
+    return SetUpTable(header, std::move(layout), digits);
 }
 
 TableSetup SetUpTable(const Record& header, TableLayout layout, int digits)
 {
-    TableSetup t = SetUpTable(header, layout.columns, layout.decimalComma, layout.sigma, digits);
+    TableSetup t;
     if (layout.heating)
         layout.heating->digits = digits;
+    t.format.digits = digits;
+    t.format.decimalComma = layout.decimalComma;
+    t.format.sigma = layout.sigma.has_value();
     t.format.heating = layout.heating.has_value();
     t.format.trapT = layout.heating && layout.heating->trapT;
     t.format.trapP = layout.heating && layout.heating->trapP;

@@ -201,16 +201,18 @@ int ReadHeader(Job& job)
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
     };
+    const bool decimalComma = DecimalComma(job.decimalMark, reader.delimiter());
+    quenwell::table::TableRequest tableRequest;
+    tableRequest.decimalComma = decimalComma;
+    tableRequest.digits = job.digits;
     if (job.reverse) {
-        const quenwell::table::CompositionSearch search =
-            quenwell::table::FindCompositionColumns(job.header);
-        if (!search.columns)
+        tableRequest.reverse = true;
+        quenwell::table::TableSearch search =
+            quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        if (!search.setup)
             return noColumns(search.error);
-        quenwell::table::TableSetup setup = quenwell::table::SetUpReverseTable(
-            job.header, *search.columns, DecimalComma(job.decimalMark, reader.delimiter()),
-            job.digits);
-        job.layout = setup.layout;
-        job.format = std::move(setup.format);
+        job.layout = search.setup->layout;
+        job.format = std::move(search.setup->format);
         if (reader.hadByteOrderMark())
             job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
         CsvOut out(job.output, reader.delimiter());
@@ -218,12 +220,8 @@ int ReadHeader(Job& job)
         out.EndRecord(reader.crlf());
         return 0;
     }
-    quenwell::table::TableRequest tableRequest;
     tableRequest.heating = job.heating;
-    const bool decimalComma = DecimalComma(job.decimalMark, reader.delimiter());
-    tableRequest.decimalComma = decimalComma;
     tableRequest.sigma = job.sigma;
-    tableRequest.digits = job.digits;
     quenwell::table::TableSearch search =
         quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
     if (!search.setup && job.fit && job.heating) {
