@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "core/enum_table.h"
 #include "core/rules.h"
 
 namespace quenwell {
@@ -90,12 +91,7 @@ constexpr const HeatingRuleInfo& InfoOf(HeatingRule rule)
     return kHeatingRules[static_cast<std::size_t>(rule)];
 }
 
-static_assert([] {
-    for (std::size_t i = 0; i < kHeatingRules.size(); ++i)
-        if (static_cast<std::size_t>(kHeatingRules[i].rule) != i)
-            return false;
-    return true;
-}());
+static_assert(InEnumOrder(kHeatingRules, &HeatingRuleInfo::rule));
 
 /// The rules that applied to one inclusion, in the order of kHeatingRules.
 class HeatingNotes {
@@ -154,12 +150,7 @@ constexpr const NaClRuleInfo& InfoOf(NaClRule rule)
     return kNaClRules[static_cast<std::size_t>(rule)];
 }
 
-static_assert([] {
-    for (std::size_t i = 0; i < kNaClRules.size(); ++i)
-        if (static_cast<std::size_t>(kNaClRules[i].rule) != i)
-            return false;
-    return true;
-}());
+static_assert(InEnumOrder(kNaClRules, &NaClRuleInfo::rule));
 
 struct NaClSalinity {
     std::optional<NaClRule> failedRule;  ///< the rule the temperature breaks

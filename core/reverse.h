@@ -19,6 +19,7 @@
 #include <cstddef>
 
 #include "core/composition.h"
+#include "core/enum_table.h"
 
 namespace quenwell {
 
@@ -72,12 +73,7 @@ constexpr const char* ReasonText(ReverseReason reason)
 }
 
 // ReasonText indexes the table by the enum: both must list the reasons in one order.
-static_assert([] {
-    for (std::size_t i = 0; i < kReverseReasons.size(); ++i)
-        if (static_cast<std::size_t>(kReverseReasons[i].reason) != i)
-            return false;
-    return true;
-}());
+static_assert(InEnumOrder(kReverseReasons, &ReverseReasonInfo::reason));
 
 /// How closely a salinity or XNaCl outside a piece's range (relative to the
 /// value) still counts as the range's end: rounding in the forward equations

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 
+#include "core/enum_table.h"
+
 namespace quenwell {
 
 /// The five rules, in the order in which they are evaluated.
@@ -40,12 +42,7 @@ constexpr const RuleInfo& InfoOf(Rule rule)
 }
 
 // InfoOf indexes the table by the enum: both must list the rules in one order.
-static_assert([] {
-    for (std::size_t i = 0; i < kRules.size(); ++i)
-        if (static_cast<std::size_t>(kRules[i].rule) != i)
-            return false;
-    return true;
-}());
+static_assert(InEnumOrder(kRules, &RuleInfo::rule));
 
 /// Returns true when the rule fails (warns) for these temperatures. An
 /// infinity compares like any other value; a NaN fails no rule.
