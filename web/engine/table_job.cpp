@@ -4,7 +4,6 @@
 // worker calls it a slice of rows at a time, for progress.
 #include <cstdint>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
@@ -67,10 +66,14 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;                    // written and not yet taken by the caller
-    std::uint64_t taken = 0;               // bytes of output the caller took before it
-    std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
-    std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
+    std::string output;      // written and not yet taken by the caller
+    std::uint64_t taken = 0;  // bytes of output the caller took before it
+    std::size_t rows = 0;     // data rows written
+    // The rows in `output`, taken with it: where the first begins in the
+    // whole output, and each one's input line, the top bit set when it was
+    // not computed. The caller keeps what the page's table view needs.
+    std::uint64_t stepStart = 0;
+    std::vector<std::uint32_t> stepLines;
     std::optional<quenwell::diagram::PlotData> plot;
     std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
     std::optional<quenwell::table::Summarizer> summarizer;
@@ -284,23 +287,6 @@ int ReadHeader(Job& job)
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
-
-    // The output is taken by the caller a slice of rows at a time
-    // (qw_table_output_taken); the row index has room for every line, a
-    // table in slices taken to have a line per 24 bytes.
-    std::size_t lines = 1;
-    if (job.slices) {
-        lines += job.inputSize / 24;
-    } else {
-        const char* const input = job.input.data();
-        const std::size_t inputSize = job.input.size();
-        for (const char* p = input; (p = static_cast<const char*>(
-                                         std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
-             ++p)
-            ++lines;
-    }
-    job.rowStarts.reserve(lines);
-    job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
     CsvOut out(job.output, reader.delimiter());
@@ -484,7 +470,9 @@ int qw_table_step(int rows)
             quenwell::table::EvaluateRow(job.row, job.layout);
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
-        job.rowStarts.push_back(job.taken + job.output.size());
+        if (job.stepLines.empty())
+            job.stepStart = job.taken + job.output.size();
+        ++job.rows;
         quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
         out.EndRecord(reader.crlf());
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
@@ -517,7 +505,7 @@ int qw_table_step(int rows)
             const quenwell::table::HeatingResult& h = result.heating;
             job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         }
-        job.rowLines.push_back(line);
+        job.stepLines.push_back(line);
     }
     return 0;
 }
@@ -538,20 +526,23 @@ void qw_table_output_taken()
         return;
     g_job->taken += g_job->output.size();
     g_job->output.clear();
+    g_job->stepLines.clear();
     // A step's rows at most (a megabyte and a row): what a very long row
     // needed is let go.
     if (g_job->output.capacity() > (std::size_t{4} << 20))
         g_job->output.shrink_to_fit();
 }
-double qw_table_row_start(std::size_t i)
+double qw_table_step_start()
 {
     if (!g_job)
         return 0;
-    return static_cast<double>(i < g_job->rowStarts.size() ? g_job->rowStarts[i]
-                                                           : g_job->taken + g_job->output.size());
+    return static_cast<double>(g_job->stepLines.empty() ? g_job->taken + g_job->output.size()
+                                                         : g_job->stepStart);
 }
+const std::uint32_t* qw_table_step_lines() { return g_job ? g_job->stepLines.data() : nullptr; }
+std::size_t qw_table_step_rows() { return g_job ? g_job->stepLines.size() : 0; }
 std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
-std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
+std::size_t qw_table_rows() { return g_job ? g_job->rows : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
 std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 
@@ -637,32 +628,18 @@ const char* qw_table_summary_page()
 }
 std::size_t qw_table_summary_page_size() { return g_job ? g_job->summaryPage.size() : 0; }
 
-/// The output header and the output rows [first, first + count), laid out
-/// for the worker: a count of rows, then per row its input line, its flags
-/// (1: not computed) and its cells, each a length and its bytes.
-const char* qw_table_page(std::size_t first, std::size_t count)
-{
-    const Job& job = *g_job;
-    const std::size_t total = job.rowStarts.size();
-    const std::size_t begin = first < total ? first : total;
-    const std::size_t end = begin + (count < total - begin ? count : total - begin);
-    if (begin == end)
-        return qw_table_page_of(first, count, nullptr, 0);
-    const std::uint64_t from = static_cast<std::uint64_t>(qw_table_row_start(begin)) - job.taken;
-    const std::uint64_t to = static_cast<std::uint64_t>(qw_table_row_start(end)) - job.taken;
-    return qw_table_page_of(first, count, job.output.data() + from, to - from);
-}
-
-const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rowsText,
-                             std::size_t rowsSize)
+/// The output header and `count` rows read from `rowsText` after its first
+/// `skip`, laid out for the worker: a count of rows, then per row its input
+/// line, its flags (1: not computed) and its cells, each a length and its
+/// bytes. `lines` holds the rows' lines as qw_table_step_lines gave them.
+const char* qw_table_page_of(const char* rowsText, std::size_t rowsSize, std::size_t skip,
+                             std::size_t count, const std::uint32_t* lines)
 {
     Job& job = *g_job;
     std::string& page = job.page;
     page.clear();
-    const std::size_t total = job.rowStarts.size();
-    const std::size_t begin = first < total ? first : total;
-    const std::size_t end = begin + (count < total - begin ? count : total - begin);
-    PutU32(page, static_cast<std::uint32_t>(1 + end - begin));
+    const std::size_t countAt = page.size();
+    PutU32(page, 1);
 
     // The rows are read back from the output, which is CSV by construction.
     Record header;
@@ -674,16 +651,23 @@ const char* qw_table_page_of(std::size_t first, std::size_t count, const char* r
     } collect(header);
     quenwell::table::HeaderCells(job.header, format, collect);
     PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
-    if (begin < end) {
+    std::uint32_t shown = 1;
+    if (count > 0) {
         quenwell::csv::Parser rows = quenwell::csv::Parser::ForRows(job.reader->delimiter());
         rows.Feed(std::string_view(rowsText, rowsSize));
         rows.Finish();
         Record r;
-        for (std::size_t i = begin; i < end && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
-            const std::uint32_t line = job.rowLines[i];
+        for (std::size_t i = 0; i < skip + count && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
+            if (i < skip)
+                continue;
+            const std::uint32_t line = lines[i - skip];
             PutRow(page, line & ~kRejectedBit, (line & kRejectedBit) ? 1 : 0, r);
+            ++shown;
         }
     }
+    const char count4[4] = {static_cast<char>(shown), static_cast<char>(shown >> 8),
+                            static_cast<char>(shown >> 16), static_cast<char>(shown >> 24)};
+    page.replace(countAt, 4, count4, 4);
     return page.data();
 }
 
