@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,11 +20,120 @@
 #include "table/table.h"
 #include "csv/parser.h"
 #include "csv/writer.h"
+#include "table/value_lists.h"
 #include "web/engine/table_job.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The value lists of the summary and the diagrams, kept in the worker's
+// JavaScript, outside the engine, whose memory then does not grow with the
+// rows. A list fills chunks of 64 Ki numbers, the last one growing to that
+// size; it is made one array to be sorted. Sets of lists by number, one
+// set per table.
+// clang-format off
+EM_JS(int, qw_lists_open, (), {
+  const all = Module.quenwellLists || (Module.quenwellLists = { sets: new Map(), next: 1 });
+  all.sets.set(all.next, []);
+  return all.next++;
+});
+EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
+EM_JS(int, qw_lists_add, (int set), {
+  const lists = Module.quenwellLists.sets.get(set);
+  lists.push({ chunks: [], size: 0, sorted: null });
+  return lists.length - 1;
+});
+EM_JS(void, qw_lists_append, (int set, const std::uint32_t* which, const double* values, int n), {
+  const CHUNK = 65536;
+  const lists = Module.quenwellLists.sets.get(set);
+  const w = which >>> 2, v = values >>> 3;
+  for (let i = 0; i < n; ++i) {
+    const list = lists[HEAPU32[w + i]];
+    const at = list.size % CHUNK;
+    let chunk = list.chunks[list.chunks.length - 1];
+    if (at === 0) {
+      chunk = new Float64Array(16);
+      list.chunks.push(chunk);
+    } else if (at === chunk.length) {
+      const grown = new Float64Array(Math.min(CHUNK, chunk.length * 2));
+      grown.set(chunk);
+      chunk = list.chunks[list.chunks.length - 1] = grown;
+    }
+    chunk[at] = HEAPF64[v + i];
+    ++list.size;
+  }
+});
+EM_JS(double, qw_lists_size, (int set, int list), {
+  return Module.quenwellLists.sets.get(set)[list].size;
+});
+EM_JS(void, qw_lists_sort, (int set, int list), {
+  const l = Module.quenwellLists.sets.get(set)[list];
+  const all = new Float64Array(l.size);
+  l.chunks.forEach((chunk, i) => all.set(chunk.subarray(0, Math.min(chunk.length, l.size - i * 65536)), i * 65536));
+  l.chunks = [];
+  l.sorted = all.sort();  // numerically, -0 before +0
+});
+EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
+  const CHUNK = 65536;
+  const l = Module.quenwellLists.sets.get(set)[list];
+  let to = into >>> 3;
+  if (l.sorted) {
+    HEAPF64.set(l.sorted.subarray(from, from + n), to);
+    return;
+  }
+  while (n > 0) {
+    const chunk = l.chunks[Math.floor(from / CHUNK)], at = from % CHUNK;
+    const part = chunk.subarray(at, Math.min(chunk.length, at + n));
+    HEAPF64.set(part, to);
+    to += part.length, from += part.length, n -= part.length;
+  }
+});
+EM_JS(void, qw_lists_clear, (int set, int list), {
+  Module.quenwellLists.sets.get(set)[list] = { chunks: [], size: 0, sorted: null };
+});
+// clang-format on
+#endif
 
 namespace {
 
 using quenwell::table::Record;
+
+#ifdef __EMSCRIPTEN__
+class OutsideLists final : public quenwell::table::ValueLists {
+public:
+    OutsideLists() : set_(qw_lists_open()) {}
+    ~OutsideLists() override { qw_lists_close(set_); }
+    std::uint32_t Add() override { return static_cast<std::uint32_t>(qw_lists_add(set_)); }
+    void Append(const std::uint32_t* lists, const double* values, std::size_t n) override
+    {
+        qw_lists_append(set_, lists, values, static_cast<int>(n));
+    }
+    std::size_t Size(std::uint32_t list) const override
+    {
+        return static_cast<std::size_t>(qw_lists_size(set_, static_cast<int>(list)));
+    }
+    void Sort(std::uint32_t list) override { qw_lists_sort(set_, static_cast<int>(list)); }
+    void Read(std::uint32_t list, std::size_t from, std::size_t n, double* into) const override
+    {
+        qw_lists_read(set_, static_cast<int>(list), static_cast<double>(from), static_cast<int>(n), into);
+    }
+    void Clear(std::uint32_t list) override { qw_lists_clear(set_, static_cast<int>(list)); }
+
+private:
+    int set_;
+};
+#endif
+
+// Where the table's summary and diagrams keep their values: outside the
+// engine in the page, in memory in the native tests.
+std::shared_ptr<quenwell::table::ValueLists> TableLists()
+{
+#ifdef __EMSCRIPTEN__
+    return std::make_shared<OutsideLists>();
+#else
+    return quenwell::table::MemoryValueLists();
+#endif
+}
 
 // The output table's text, cells written by the one CSV writer.
 class CsvOut final : public quenwell::table::CellSink {
@@ -275,12 +385,16 @@ int ReadHeader(Job& job)
     if (!summary.summarizer)
         return Fail(summary.error, job.header.line());
     job.summarizer = std::move(summary.summarizer);
+    const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
+    job.summarizer->KeepValuesIn(lists);
     quenwell::table::TableSetup& setup = *search.setup;
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? groupName : std::string());
+    job.plot->KeepPointsIn(lists);
     if (job.heating) {
         job.isochores.emplace("", job.groupColumn ? groupName : std::string());
+        job.isochores->KeepPointsIn(lists);
         job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
     }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
