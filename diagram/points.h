@@ -156,8 +156,7 @@ private:
         std::vector<double> fields(batch_.size() * kFields);
         for (std::size_t i = 0; i < batch_.size(); ++i)
             RecordFields<T>::Put(batch_[i], fields.data() + i * kFields);
-        const std::vector<std::uint32_t> lists(fields.size(), *list_);
-        lists_->Append(lists.data(), fields.data(), fields.size());
+        lists_->Append(*list_, nullptr, fields.data(), fields.size());
         kept_ += batch_.size();
         batch_.clear();
     }

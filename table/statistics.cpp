@@ -17,12 +17,14 @@ double NarrowestWidth(const std::vector<double>& sorted, std::size_t m)
     return best;
 }
 
-void SortValues(std::vector<double>& values)
+void SortValues(double* first, double* last)
 {
-    std::sort(values.begin(), values.end(), [](double a, double b) {
+    std::sort(first, last, [](double a, double b) {
         return a < b || (a == b && std::signbit(a) && !std::signbit(b));
     });
 }
+
+void SortValues(std::vector<double>& values) { SortValues(values.data(), values.data() + values.size()); }
 
 Statistics Describe(std::vector<double>& values)
 {

@@ -32,6 +32,7 @@ double NarrowestWidth(const std::vector<double>& sorted, std::size_t m);
 
 /// Puts values in increasing order, -0 before +0, so that equal values
 /// come out alike whatever their order before.
+void SortValues(double* first, double* last);
 void SortValues(std::vector<double>& values);
 
 /// Describes the values, which are sorted in place (SortValues, so that the

@@ -191,8 +191,7 @@ std::uint32_t Summarizer::GroupOf(std::string_view name)
         groupIndex_.try_emplace(std::string(name), static_cast<std::uint32_t>(groups_.size()));
     if (added) {
         groups_.push_back({&it->first});
-        for (std::size_t q = 0; q < names_.size(); ++q)
-            listOf_.push_back(lists_->Add());
+        counts_.resize(counts_.size() + names_.size(), 0);
     }
     lastGroup_ = it->second;
     return lastGroup_;
@@ -262,23 +261,37 @@ std::vector<SkippedCells> Summarizer::skippedCells() const
 void Summarizer::Keep(std::uint32_t group, std::size_t quantity, double value)
 {
     constexpr std::size_t kBatch = 8192;
-    batchLists_.push_back(listOf_[group * names_.size() + quantity]);
-    batchValues_.push_back(value);
-    if (batchValues_.size() == kBatch)
-        Flush();
+    if (batchValues_.empty()) {
+        batchGroups_.resize(names_.size());
+        batchValues_.resize(names_.size());
+    }
+    ++counts_[group * names_.size() + quantity];
+    batchGroups_[quantity].push_back(group);
+    batchValues_[quantity].push_back(value);
+    if (batchValues_[quantity].size() == kBatch)
+        Flush(quantity);
 }
 
-void Summarizer::Flush()
+void Summarizer::Flush(std::size_t quantity)
 {
-    lists_->Append(batchLists_.data(), batchValues_.data(), batchValues_.size());
-    batchLists_.clear();
-    batchValues_.clear();
+    if (quantityLists_.empty())
+        for (std::size_t q = 0; q < names_.size(); ++q)
+            quantityLists_.push_back(lists_->Add());
+    // Without a group column every value is of the one group.
+    lists_->Append(quantityLists_[quantity], groupColumn_ ? batchGroups_[quantity].data() : nullptr,
+                   batchValues_[quantity].data(), batchValues_[quantity].size());
+    batchGroups_[quantity].clear();
+    batchValues_[quantity].clear();
 }
 
 void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
 {
-    Flush();
     const std::size_t quantities = names_.size();
+    for (std::size_t q = 0; q < batchValues_.size(); ++q)
+        Flush(q);
+    for (const std::uint32_t list : quantityLists_)
+        lists_->SortByGroup(list, groups_.size());
+    std::vector<std::size_t> start(quantities, 0);  // of the group in each list
     GroupSummary s;
     for (std::size_t g = 0; g < groups_.size(); ++g) {
         s.name = *groups_[g].name;
@@ -286,21 +299,22 @@ void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
         s.computedRows = groups_[g].computedRows;
         s.quantities.clear();
         for (std::size_t q = 0; q < quantities; ++q) {
-            const std::uint32_t list = listOf_[g * quantities + q];
-            lists_->Sort(list);
-            s.quantities.push_back(DescribeSorted(
-                lists_->Size(list), [&](std::size_t from, std::size_t n, double* into) {
-                    lists_->Read(list, from, n, into);
-                }));
-            lists_->Clear(list);
+            const std::size_t n = counts_[g * quantities + q];
+            const std::size_t first = start[q];
+            s.quantities.push_back(DescribeSorted(n, [&](std::size_t from, std::size_t count, double* into) {
+                lists_->Read(quantityLists_[q], first + from, count, into);
+            }));
+            start[q] += n;
         }
         s.consistent = consistency_.empty() ? std::string()
                                             : Judge(s, consistency_, consistencyIndex_);
         each(s);
     }
+    for (const std::uint32_t list : quantityLists_)
+        lists_->Clear(list);
     groups_.clear();
     groupIndex_.clear();
-    listOf_.clear();
+    counts_.clear();
 }
 
 std::vector<GroupSummary> Summarizer::Finish()

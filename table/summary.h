@@ -9,12 +9,13 @@
 //             all at once): the table the batch tool writes and the web page
 //             offers, byte for byte the same
 //
-// Memory grows with the groups (about 150 bytes each, and 4 per quantity),
+// Memory grows with the groups (about 150 bytes each, and 8 per quantity),
 // except for the values themselves, which medians and w90 need: they go into
-// one list per group and quantity (8 bytes a number: six per computed row,
-// one per number of each --stat column and of each heating value), kept in
-// memory or where KeepValuesIn says; a group's lists are sorted and read
-// back a slice at a time when it is described.
+// one list per quantity (8 bytes a number, 4 more for its group when there
+// are groups: six numbers per computed row, one per number of each --stat
+// column and of each heating value), kept in memory or where KeepValuesIn
+// says. At the end each list is put in order of group and value, and read
+// back a slice at a time as each group is described.
 #pragma once
 
 #include <cstddef>
@@ -176,10 +177,10 @@ private:
 
     Summarizer() = default;
     std::uint32_t GroupOf(std::string_view name);
-    // Adds a value to a group's list of a quantity, in a batch that goes
-    // to the lists when it is full (Flush).
+    // Adds a group's value of a quantity to a batch that goes to the
+    // quantity's list when it is full (Flush).
     void Keep(std::uint32_t group, std::size_t quantity, double value);
-    void Flush();
+    void Flush(std::size_t quantity);
 
     std::optional<std::size_t> groupColumn_;
     std::string groupHeader_;
@@ -193,11 +194,13 @@ private:
     std::unordered_map<std::string, std::uint32_t> groupIndex_;
     std::uint32_t lastGroup_ = 0;  // rows of one group usually come together
     std::vector<std::size_t> heating_;  // per heating quantity: its kHeatingColumns index
-    // The values: list listOf_[group * quantities + quantity] of lists_.
+    // The values, a list of lists_ per quantity, and how many of them each
+    // group has: counts_[group * quantities + quantity].
     std::shared_ptr<ValueLists> lists_ = MemoryValueLists();
-    std::vector<std::uint32_t> listOf_;
-    std::vector<std::uint32_t> batchLists_;
-    std::vector<double> batchValues_;
+    std::vector<std::uint32_t> quantityLists_;
+    std::vector<std::size_t> counts_;
+    std::vector<std::vector<std::uint32_t>> batchGroups_;  // per quantity
+    std::vector<std::vector<double>> batchValues_;
 };
 
 /// A Summarizer for a header, or why there is none (a usage error).

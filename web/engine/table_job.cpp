@@ -29,8 +29,9 @@
 // The value lists of the summary and the diagrams, kept in the worker's
 // JavaScript, outside the engine, whose memory then does not grow with the
 // rows. A list fills chunks of 64 Ki numbers, the last one growing to that
-// size; it is made one array to be sorted. Sets of lists by number, one
-// set per table.
+// size, with the values' groups in chunks alike once a value of another
+// group than 0 comes; it is made one array to be sorted. Sets of lists by
+// number, one set per table.
 // clang-format off
 EM_JS(int, qw_lists_open, (), {
   const all = Module.quenwellLists || (Module.quenwellLists = { sets: new Map(), next: 1 });
@@ -40,38 +41,63 @@ EM_JS(int, qw_lists_open, (), {
 EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
 EM_JS(int, qw_lists_add, (int set), {
   const lists = Module.quenwellLists.sets.get(set);
-  lists.push({ chunks: [], size: 0, sorted: null });
+  lists.push({ chunks: [], groups: null, size: 0, sorted: null });
   return lists.length - 1;
 });
-EM_JS(void, qw_lists_append, (int set, const std::uint32_t* which, const double* values, int n), {
+EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
   const CHUNK = 65536;
-  const lists = Module.quenwellLists.sets.get(set);
-  const w = which >>> 2, v = values >>> 3;
+  const l = Module.quenwellLists.sets.get(set)[list];
+  const g = groups >>> 2, v = values >>> 3;
+  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => new Uint32Array(chunk.length));
   for (let i = 0; i < n; ++i) {
-    const list = lists[HEAPU32[w + i]];
-    const at = list.size % CHUNK;
-    let chunk = list.chunks[list.chunks.length - 1];
+    const at = l.size % CHUNK;
+    let last = l.chunks.length - 1;
     if (at === 0) {
-      chunk = new Float64Array(16);
-      list.chunks.push(chunk);
-    } else if (at === chunk.length) {
-      const grown = new Float64Array(Math.min(CHUNK, chunk.length * 2));
-      grown.set(chunk);
-      chunk = list.chunks[list.chunks.length - 1] = grown;
+      l.chunks.push(new Float64Array(16));
+      if (l.groups) l.groups.push(new Uint32Array(16));
+      ++last;
+    } else if (at === l.chunks[last].length) {
+      const size = Math.min(CHUNK, at * 2);
+      const values = new Float64Array(size);
+      values.set(l.chunks[last]);
+      l.chunks[last] = values;
+      if (l.groups) {
+        const tags = new Uint32Array(size);
+        tags.set(l.groups[last]);
+        l.groups[last] = tags;
+      }
     }
-    chunk[at] = HEAPF64[v + i];
-    ++list.size;
+    l.chunks[last][at] = HEAPF64[v + i];
+    if (groups) l.groups[last][at] = HEAPU32[g + i];
+    ++l.size;
   }
 });
 EM_JS(double, qw_lists_size, (int set, int list), {
   return Module.quenwellLists.sets.get(set)[list].size;
 });
-EM_JS(void, qw_lists_sort, (int set, int list), {
+EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
+  const CHUNK = 65536;
   const l = Module.quenwellLists.sets.get(set)[list];
-  const all = new Float64Array(l.size);
-  l.chunks.forEach((chunk, i) => all.set(chunk.subarray(0, Math.min(chunk.length, l.size - i * 65536)), i * 65536));
+  const sorted = new Float64Array(l.size);
+  if (!l.groups) {
+    l.chunks.forEach((chunk, i) => sorted.set(chunk.subarray(0, Math.min(chunk.length, l.size - i * CHUNK)), i * CHUNK));
+    sorted.sort();  // numerically, -0 before +0
+  } else {
+    // A counting sort on the group, then each group's values in order.
+    const starts = new Float64Array(groups + 1);
+    const each = (use) => l.chunks.forEach((chunk, c) => {
+      const tags = l.groups[c], end = Math.min(chunk.length, l.size - c * CHUNK);
+      for (let i = 0; i < end; ++i) use(tags[i], chunk[i]);
+    });
+    each((g) => { ++starts[g + 1]; });
+    for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
+    const next = starts.slice(0, groups);
+    each((g, value) => { sorted[next[g]++] = value; });
+    for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
+  }
   l.chunks = [];
-  l.sorted = all.sort();  // numerically, -0 before +0
+  l.groups = null;
+  l.sorted = sorted;
 });
 EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
   const CHUNK = 65536;
@@ -89,7 +115,7 @@ EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into)
   }
 });
 EM_JS(void, qw_lists_clear, (int set, int list), {
-  Module.quenwellLists.sets.get(set)[list] = { chunks: [], size: 0, sorted: null };
+  Module.quenwellLists.sets.get(set)[list] = { chunks: [], groups: null, size: 0, sorted: null };
 });
 // clang-format on
 #endif
@@ -104,15 +130,19 @@ public:
     OutsideLists() : set_(qw_lists_open()) {}
     ~OutsideLists() override { qw_lists_close(set_); }
     std::uint32_t Add() override { return static_cast<std::uint32_t>(qw_lists_add(set_)); }
-    void Append(const std::uint32_t* lists, const double* values, std::size_t n) override
+    void Append(std::uint32_t list, const std::uint32_t* groups, const double* values,
+                std::size_t n) override
     {
-        qw_lists_append(set_, lists, values, static_cast<int>(n));
+        qw_lists_append(set_, static_cast<int>(list), groups, values, static_cast<int>(n));
     }
     std::size_t Size(std::uint32_t list) const override
     {
         return static_cast<std::size_t>(qw_lists_size(set_, static_cast<int>(list)));
     }
-    void Sort(std::uint32_t list) override { qw_lists_sort(set_, static_cast<int>(list)); }
+    void SortByGroup(std::uint32_t list, std::size_t groups) override
+    {
+        qw_lists_sort_by_group(set_, static_cast<int>(list), static_cast<int>(groups));
+    }
     void Read(std::uint32_t list, std::size_t from, std::size_t n, double* into) const override
     {
         qw_lists_read(set_, static_cast<int>(list), static_cast<double>(from), static_cast<int>(n), into);
