@@ -30,37 +30,60 @@
 // JavaScript, outside the engine, whose memory then does not grow with the
 // rows. A list fills chunks of 64 Ki numbers, the last one growing to that
 // size, with the values' groups in chunks alike once a value of another
-// group than 0 comes; it is made one array to be sorted. Sets of lists by
-// number, one set per table.
+// group than 0 comes. A full chunk becomes a Blob, which the browser keeps
+// outside the page's memory (on disk when it must), and is read back when
+// needed, the last two read kept at hand. Sorting makes a list one array,
+// which goes into Blobs again. Sets of lists by number, one set per table.
 // clang-format off
 EM_JS(int, qw_lists_open, (), {
-  const all = Module.quenwellLists || (Module.quenwellLists = { sets: new Map(), next: 1 });
+  const all = Module.quenwellLists || (Module.quenwellLists = {
+    sets: new Map(), next: 1, CHUNK: 65536,
+    // A full chunk out of the page's memory (a worker can read it back).
+    keep: (array) => (typeof FileReaderSync === 'undefined' ? array : new Blob([array])),
+    // Chunk c of a list's values (or, with `tags`, of their groups).
+    chunk: (l, c, tags) => {
+      const chunk = (tags ? l.groups : l.chunks)[c];
+      if (!(chunk instanceof Blob)) return chunk;
+      const at = l.cache.find((e) => e.c === c && e.tags === tags);
+      if (at) return at.array;
+      const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
+      const array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
+      l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
+      return array;
+    },
+    empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
+  });
   all.sets.set(all.next, []);
   return all.next++;
 });
 EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
 EM_JS(int, qw_lists_add, (int set), {
   const lists = Module.quenwellLists.sets.get(set);
-  lists.push({ chunks: [], groups: null, size: 0, sorted: null });
+  lists.push(Module.quenwellLists.empty());
   return lists.length - 1;
 });
 EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
-  const CHUNK = 65536;
-  const l = Module.quenwellLists.sets.get(set)[list];
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
   const g = groups >>> 2, v = values >>> 3;
-  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => new Uint32Array(chunk.length));
+  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => (chunk instanceof Blob
+    ? all.keep(new Uint32Array(CHUNK)) : new Uint32Array(chunk.length)));
   for (let i = 0; i < n; ++i) {
     const at = l.size % CHUNK;
     let last = l.chunks.length - 1;
     if (at === 0) {
+      if (last >= 0) {
+        l.chunks[last] = all.keep(l.chunks[last]);
+        if (l.groups) l.groups[last] = all.keep(l.groups[last]);
+      }
       l.chunks.push(new Float64Array(16));
       if (l.groups) l.groups.push(new Uint32Array(16));
       ++last;
     } else if (at === l.chunks[last].length) {
       const size = Math.min(CHUNK, at * 2);
-      const values = new Float64Array(size);
-      values.set(l.chunks[last]);
-      l.chunks[last] = values;
+      const grown = new Float64Array(size);
+      grown.set(l.chunks[last]);
+      l.chunks[last] = grown;
       if (l.groups) {
         const tags = new Uint32Array(size);
         tags.set(l.groups[last]);
@@ -76,18 +99,19 @@ EM_JS(double, qw_lists_size, (int set, int list), {
   return Module.quenwellLists.sets.get(set)[list].size;
 });
 EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
-  const CHUNK = 65536;
-  const l = Module.quenwellLists.sets.get(set)[list];
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
   const sorted = new Float64Array(l.size);
+  const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
   if (!l.groups) {
-    l.chunks.forEach((chunk, i) => sorted.set(chunk.subarray(0, Math.min(chunk.length, l.size - i * CHUNK)), i * CHUNK));
+    l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));
     sorted.sort();  // numerically, -0 before +0
   } else {
     // A counting sort on the group, then each group's values in order.
     const starts = new Float64Array(groups + 1);
     const each = (use) => l.chunks.forEach((chunk, c) => {
-      const tags = l.groups[c], end = Math.min(chunk.length, l.size - c * CHUNK);
-      for (let i = 0; i < end; ++i) use(tags[i], chunk[i]);
+      const values = all.chunk(l, c, false), tags = all.chunk(l, c, true);
+      for (let i = 0, end = count(c); i < end; ++i) use(tags[i], values[i]);
     });
     each((g) => { ++starts[g + 1]; });
     for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
@@ -95,27 +119,25 @@ EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
     each((g, value) => { sorted[next[g]++] = value; });
     for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
   }
-  l.chunks = [];
-  l.groups = null;
-  l.sorted = sorted;
+  const size = l.size;
+  Object.assign(l, all.empty());
+  l.size = size;
+  for (let at = 0; at < size; at += CHUNK) l.chunks.push(all.keep(sorted.slice(at, at + CHUNK)));
 });
 EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
-  const CHUNK = 65536;
-  const l = Module.quenwellLists.sets.get(set)[list];
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
   let to = into >>> 3;
-  if (l.sorted) {
-    HEAPF64.set(l.sorted.subarray(from, from + n), to);
-    return;
-  }
   while (n > 0) {
-    const chunk = l.chunks[Math.floor(from / CHUNK)], at = from % CHUNK;
+    const c = Math.floor(from / CHUNK), at = from % CHUNK;
+    const chunk = all.chunk(l, c, false);
     const part = chunk.subarray(at, Math.min(chunk.length, at + n));
     HEAPF64.set(part, to);
     to += part.length, from += part.length, n -= part.length;
   }
 });
 EM_JS(void, qw_lists_clear, (int set, int list), {
-  Module.quenwellLists.sets.get(set)[list] = { chunks: [], groups: null, size: 0, sorted: null };
+  Module.quenwellLists.sets.get(set)[list] = Module.quenwellLists.empty();
 });
 // clang-format on
 #endif

@@ -619,8 +619,8 @@ test('a long table: the engine lets its output go; the download is whole', async
 // Nothing per row stays in the engine: the row index, the summary's values
 // and the diagrams' points are kept outside it, in the worker. Ten times
 // the rows, with the summary by group and both diagrams, the same engine
-// memory; and the values read back give quenwell-batch's bytes (a group's
-// list longer than a chunk of the worker's lists, points as an image layer).
+// memory; and the values read back give quenwell-batch's bytes (lists
+// longer than a chunk of the worker's lists, points as an image layer).
 test('a long table: the engine\'s memory does not grow with the rows; summary and diagrams whole', async () => {
   const table = (name, count) => {
     const file = path.join(scratch, name);
@@ -628,7 +628,9 @@ test('a long table: the engine\'s memory does not grow with the rows; summary an
     for (let i = 0; i < count; ++i) {
       const hh = -52 + 30.8 * ((i * 7919) % 1009) / 1009;
       const ice = i % 50 === 0 ? hh - 3 : hh * ((i * 104729) % 997) / 997;
-      rows.push(`F${i % 3},${hh.toFixed(1)},${ice.toFixed(2)},${i % 7 ? 100 + (i * 31) % 400 : ''}`);
+      // one group for more than a chunk of the worker's lists, then three
+      const group = i < 70000 ? 0 : i % 3;
+      rows.push(`F${group},${hh.toFixed(1)},${ice.toFixed(2)},${i % 7 ? 100 + (i * 31) % 400 : ''}`);
     }
     fs.writeFileSync(file, rows.join('\n') + '\n');
     return file;
