@@ -46,12 +46,20 @@ EM_JS(int, qw_lists_open, (), {
       if (!(chunk instanceof Blob)) return chunk;
       const at = l.cache.find((e) => e.c === c && e.tags === tags);
       if (at) return at.array;
-      const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
-      const array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
+      let array;
+      try {
+        const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
+        array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
+      } catch (cause) {
+        throw all.tooLarge(cause);
+      }
       l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
       return array;
     },
     empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
+    // The browser has no more room for the table's values: the worker
+    // says so as of an engine out of memory.
+    tooLarge: (cause) => Object.assign(new Error('no room for the table: ' + cause), { tooLarge: true }),
   });
   all.sets.set(all.next, []);
   return all.next++;
@@ -101,7 +109,12 @@ EM_JS(double, qw_lists_size, (int set, int list), {
 EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
   const all = Module.quenwellLists, CHUNK = all.CHUNK;
   const l = all.sets.get(set)[list];
-  const sorted = new Float64Array(l.size);
+  let sorted;
+  try {
+    sorted = new Float64Array(l.size);
+  } catch (cause) {
+    throw all.tooLarge(cause);
+  }
   const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
   if (!l.groups) {
     l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));

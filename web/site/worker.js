@@ -275,9 +275,11 @@ async function handle(message) {
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have
-    // the memory it asks for; the page then starts another worker.
+    // the memory it asks for, and a table's values may find no room in the
+    // browser (tooLarge, from the engine's value lists); the page then
+    // starts another worker.
     answer = { failed: String(error && error.message || error),
-               engineLost: error instanceof WebAssembly.RuntimeError,
+               engineLost: error instanceof WebAssembly.RuntimeError || (error && error.tooLarge === true),
                unreadable: error instanceof DOMException || error instanceof RangeError };
   }
   const transfer = answer.transfer || [];
