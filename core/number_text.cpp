@@ -314,10 +314,6 @@ SeventeenDigits ToSeventeenDigits(double value)
 
 namespace {
 
-// Longest FormatFixed text: a sign, 309 integer digits and one of carry, the
-// point and 17 decimals.
-constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
-
 // FormatFixed into `out` (kMaxFixedChars at least), with the 17 digits from
 // `expand`; returns the length.
 std::size_t WriteFixed(double value, int decimals, char* out,
@@ -494,19 +490,21 @@ std::string detail::FormatFixedByFmt(double value, int decimals)
 std::string FormatFixed(double value, int decimals)
 {
     char text[kMaxFixedChars];
-    std::size_t size = WriteFixedByIntegers(value, decimals, text);
-    if (size == 0)
-        size = WriteFixed(value, decimals, text, detail::ToSeventeenDigits);
-    return std::string(text, size);
+    return std::string(text, static_cast<std::size_t>(WriteFixedTo(text, value, decimals) - text));
 }
 
 void AppendFixed(std::string& text, double value, int decimals)
 {
     char buffer[kMaxFixedChars];
-    std::size_t size = WriteFixedByIntegers(value, decimals, buffer);
+    text.append(buffer, static_cast<std::size_t>(WriteFixedTo(buffer, value, decimals) - buffer));
+}
+
+char* WriteFixedTo(char* out, double value, int decimals)
+{
+    std::size_t size = WriteFixedByIntegers(value, decimals, out);
     if (size == 0)
-        size = WriteFixed(value, decimals, buffer, detail::ToSeventeenDigits);
-    text.append(buffer, size);
+        size = WriteFixed(value, decimals, out, detail::ToSeventeenDigits);
+    return out + size;
 }
 
 std::string FormatGeneral(double value, int precision)

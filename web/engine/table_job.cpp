@@ -19,35 +19,12 @@
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
-#include "csv/writer.h"
+#include "csv/buffer.h"
 #include "web/engine/table_job.h"
 
 namespace {
 
 using quenwell::table::Record;
-
-// The output table's text, cells written by the one CSV writer.
-class CsvOut final : public quenwell::table::CellSink {
-public:
-    CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
-    void Cell(std::string_view cell) override
-    {
-        if (!first_)
-            text_ += delimiter_;
-        first_ = false;
-        quenwell::csv::AppendCell(text_, cell, delimiter_);
-    }
-    void EndRecord(bool crlf)
-    {
-        text_ += crlf ? "\r\n" : "\n";
-        first_ = true;
-    }
-
-private:
-    std::string& text_;
-    char delimiter_;
-    bool first_ = true;
-};
 
 struct Job {
     std::string_view input;  // the whole input, unless it comes in slices
@@ -67,7 +44,8 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;                    // written and not yet taken by the caller
+    std::optional<quenwell::table::RowWriter> lines;  // of the output
+    quenwell::csv::Buffer output;          // written and not yet taken by the caller
     std::uint64_t taken = 0;               // bytes of output the caller took before it
     std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
@@ -215,9 +193,8 @@ int ReadHeader(Job& job)
         job.format = std::move(search.setup->format);
         if (reader.hadByteOrderMark())
             job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-        CsvOut out(job.output, reader.delimiter());
-        quenwell::table::HeaderCells(job.header, job.format, out);
-        out.EndRecord(reader.crlf());
+        job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+        job.lines->Header(job.header, job.output);
         return 0;
     }
     tableRequest.heating = job.heating;
@@ -303,9 +280,8 @@ int ReadHeader(Job& job)
     job.rowLines.reserve(lines);
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    job.lines->Header(job.header, job.output);
     return 0;
 }
 
@@ -466,8 +442,6 @@ int qw_table_step(int rows)
         if (const int header = ReadHeader(job); header != 0)
             return header == 3 ? 3 : 2;
     }
-    const quenwell::csv::Parser& reader = *job.reader;
-    CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
         switch (NextRecord(job, job.row)) {
@@ -485,8 +459,7 @@ int qw_table_step(int rows)
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(job.taken + job.output.size());
-        quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
-        out.EndRecord(reader.crlf());
+        job.lines->Row(job.row, job.layout.width, result, job.output);
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot) {
             if (!result.computed()) {
