@@ -404,6 +404,27 @@ constexpr std::uint64_t kPow10Small[18] = {1ull,
                                            10000000000000000ull,
                                            100000000000000000ull};
 
+// Writes the decimal digits of n, at least `least` of them (zeros in
+// front), so that they end at `end`; returns where they begin.
+char* DigitsBefore(char* end, std::uint64_t n, int least)
+{
+    char* p = end;
+    while (n >= 100) {
+        p -= 2;
+        std::memcpy(p, detail::kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        p -= 2;
+        std::memcpy(p, detail::kDigitPairs + 2 * n, 2);
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    while (end - p < least)
+        *--p = '0';
+    return p;
+}
+
 // The kept integer of WriteFixedByIntegers from one product, for the common
 // case: x = |value| * 10^decimals, rounded once (10^decimals is exact), lies
 // within x * 2^-53 of the exact product, and the 17-digit rounding of the
@@ -420,12 +441,14 @@ bool KeptByOneProduct(double value, int decimals, std::uint64_t& kept)
     const double x = std::fabs(value) * kPow10Double[decimals];
     if (!(x < 1e15))
         return false;
-    const double whole = std::floor(x);
+    // floor, without a call: x is not negative and below 2^63.
+    const std::int64_t truncated = static_cast<std::int64_t>(x);
+    const double whole = static_cast<double>(truncated);
     const double fraction = x - whole;  // exact below 2^52
     const double margin = x * 2.5e-16;
     if (fraction <= margin || fraction >= 1.0 - margin || std::fabs(fraction - 0.5) <= margin)
         return false;
-    kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    kept = static_cast<std::uint64_t>(truncated) + (fraction > 0.5 ? 1 : 0);
     return true;
 }
 
@@ -455,28 +478,34 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
             kept = d >= 5 * kPow10Small[16] ? 1 : 0;
         }
     }
-    // The digits of `kept`, at least decimals + 1 of them, from the right.
-    char digits[20];
-    int n = 0;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + kept % 10);
-        kept /= 10;
-    } while (kept != 0);
-    while (n < decimals + 1)
-        digits[sizeof digits - 1 - n++] = '0';
-    const char* first = digits + sizeof digits - n;
-    char* p = out;
-    if (value < 0)
-        *p++ = '-';
-    const int whole = n - decimals;
-    std::memcpy(p, first, static_cast<std::size_t>(whole));
-    p += whole;
+    // The text from the right into `text`, whose last 32 bytes are room
+    // for one whole copy: kept < 10^15, so at most 18 digits (decimals + 1
+    // at least), the point and a sign.
+    char text[64];
+    char* const end = text + 32;
+    char* p = end;
     if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, first + whole, static_cast<std::size_t>(decimals));
-        p += decimals;
+        std::uint64_t below = 0;
+        // Constant divisors for the usual decimals, which the compiler
+        // makes multiplications.
+        switch (decimals) {
+        case 1: below = kept % 10; kept /= 10; break;
+        case 2: below = kept % 100; kept /= 100; break;
+        case 3: below = kept % 1000; kept /= 1000; break;
+        case 4: below = kept % 10000; kept /= 10000; break;
+        default:
+            below = kept % kPow10Small[decimals];
+            kept /= kPow10Small[decimals];
+            break;
+        }
+        p = DigitsBefore(p, below, decimals);
+        *--p = '.';
     }
-    return static_cast<std::size_t>(p - out);
+    p = DigitsBefore(p, kept, 1);
+    if (value < 0)
+        *--p = '-';
+    std::memcpy(out, p, 32);  // one fixed copy; the bytes past the end are not the text's
+    return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
