@@ -47,12 +47,14 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     std::size_t integerDigits = 0;
     std::size_t firstNonZero = std::string_view::npos;  // index among the digits
     bool seenPoint = false;
+    std::uint64_t mantissa = 0;  // the digits as one integer, while there are few
     for (; i < n; ++i) {
         const char c = text[i];
         if (IsDigit(c)) {
             if (c != '0' && firstNonZero == std::string_view::npos)
                 firstNonZero = digits;
             ++digits;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');  // wraps past 19 digits, unused then
             if (!seenPoint)
                 ++integerDigits;
         } else if (c == '.' && !seenPoint) {
@@ -88,6 +90,19 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
         } else {
             exponentLetterD = false;  // the letter is not part of the number
         }
+    }
+
+    // A table's numbers are mostly a few digits with a point: with at most
+    // 15 digits and no exponent, the digits are an exact integer and their
+    // power of ten an exact double, so one division rounds the decimal value
+    // correctly, as fast_float does.
+    if (digits <= 15 && exponentEnd == exponentBegin) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
+                                 kPow10[digits - integerDigits];
+        value = negative ? -magnitude : magnitude;
+        return i;
     }
 
     // Most numbers are in fast_float's own form already; only a leading '+'
