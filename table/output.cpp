@@ -144,24 +144,39 @@ void WriteHeader(const Record& header, const ResultFormat& format, Out& out)
             out.Text(ResultColumnName(format, k));
 }
 
-template <typename Out>
-void WriteRow(const Record& row, std::size_t width, const RowResult& r, const ResultFormat& format,
-              Out& out)
+}  // namespace
+
+std::vector<int> OutputColumns(const ResultFormat& format, std::size_t width)
 {
+    std::vector<int> columns;
     const std::vector<int>& inPlace = format.inPlace;
     for (std::size_t i = 0; i < width; ++i) {
         const int k = i < inPlace.size() ? inPlace[i] : -1;
-        if (k >= 0)
-            ResultCell(format, k, r, out);
-        else if (i < row.size())
-            out.Own(row, i);
-        else
-            out.Text("");
+        columns.push_back(k >= 0 ? -1 - k : static_cast<int>(i));
     }
     const unsigned present = PresentResults(format);
     for (int k = 0; k < ColumnCount(format); ++k)
         if (UsesColumn(format, k) && (present & (1u << k)) == 0)
-            ResultCell(format, k, r, out);
+            columns.push_back(-1 - k);
+    return columns;
+}
+
+namespace {
+
+// Writes a row's cells in the order of `columns` (OutputColumns), then its
+// cells beyond the header's width.
+template <typename Out>
+void WriteRow(const Record& row, const std::vector<int>& columns, std::size_t width,
+              const RowResult& r, const ResultFormat& format, Out& out)
+{
+    for (const int c : columns) {
+        if (c < 0)
+            ResultCell(format, -1 - c, r, out);
+        else if (static_cast<std::size_t>(c) < row.size())
+            out.Own(row, static_cast<std::size_t>(c));
+        else
+            out.Text("");
+    }
     for (std::size_t i = width; i < row.size(); ++i)
         out.Own(row, i);
 }
@@ -211,6 +226,10 @@ public:
     }
     void Text(std::string_view text)
     {
+        if (text.empty()) {
+            out_.Commit(Start(0));
+            return;
+        }
         char* p = Start(csv::MaxWrittenSize(text.size()));
         out_.Commit(csv::WriteCell(p, text, delimiter_));
     }
@@ -382,11 +401,13 @@ void RowCells(const Record& row, std::size_t width, const RowResult& r,
               const ResultFormat& format, CellSink& out)
 {
     CellOut cells(format, out);
-    WriteRow(row, width, r, format, cells);
+    WriteRow(row, OutputColumns(format, width), width, r, format, cells);
 }
 
 RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
-    : format_(std::move(format)), delimiter_(delimiter), lineEnd_(crlf ? "\r\n" : "\n")
+    : format_(std::move(format)), width_(format_.inPlace.size()),
+      columns_(OutputColumns(format_, width_)), delimiter_(delimiter),
+      lineEnd_(crlf ? "\r\n" : "\n")
 {
     // A number is a sign, digits and a decimal mark, or nan or inf.
     numbersPlain_ = Unquoted(format_.decimalComma ? "-0123456789,naif" : "-0123456789.naif",
@@ -408,7 +429,11 @@ void RowWriter::Row(const Record& row, std::size_t width, const RowResult& resul
 {
     TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, notesPlain_,
                  row.PlainWith(delimiter_));
-    WriteRow(row, width, result, format_, text);
+    if (width != width_) {  // not the header's: a table of another width
+        WriteRow(row, OutputColumns(format_, width), width, result, format_, text);
+    } else {
+        WriteRow(row, columns_, width, result, format_, text);
+    }
     text.End(lineEnd_);
 }
 

@@ -113,6 +113,11 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request,
 /// have yet.
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out);
 
+/// The output columns of a row of a table `width` cells wide, in order: a
+/// cell of the row as its index, result column k (numbered as
+/// ResultFormat::inPlace numbers them) as -1 - k.
+std::vector<int> OutputColumns(const ResultFormat& format, std::size_t width);
+
 /// Writes the output table as CSV: the lines of HeaderCells and RowCells,
 /// each cell quoted only where it must be (csv/writer.h). The one writer of
 /// output lines for every front end; numbers are formatted in place, and
@@ -131,6 +136,8 @@ public:
 
 private:
     ResultFormat format_;
+    std::size_t width_;         // the header's
+    std::vector<int> columns_;  // OutputColumns for width_
     char delimiter_;
     std::string_view lineEnd_;
     bool numbersPlain_;  // no number text holds the delimiter
