@@ -43,25 +43,18 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     // The mantissa goes to fast_float as it stands; it takes the same
     // digits-and-point form, but neither '+' nor the letter d.
     const std::size_t mantissaBegin = i;
-    std::size_t digits = 0;
-    std::size_t integerDigits = 0;
-    std::size_t firstNonZero = std::string_view::npos;  // index among the digits
-    bool seenPoint = false;
-    std::uint64_t mantissa = 0;  // the digits as one integer, while there are few
-    for (; i < n; ++i) {
-        const char c = text[i];
-        if (IsDigit(c)) {
-            if (c != '0' && firstNonZero == std::string_view::npos)
-                firstNonZero = digits;
-            ++digits;
-            mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');  // wraps past 19 digits, unused then
-            if (!seenPoint)
-                ++integerDigits;
-        } else if (c == '.' && !seenPoint) {
-            seenPoint = true;
-        } else {
-            break;
-        }
+    // The digits as one integer, while there are few (it wraps past 19
+    // digits, and is not used then).
+    std::uint64_t mantissa = 0;
+    while (i < n && IsDigit(text[i]))
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+    const std::size_t integerDigits = i - mantissaBegin;
+    std::size_t digits = integerDigits;
+    if (i < n && text[i] == '.') {
+        const std::size_t fractionBegin = ++i;
+        while (i < n && IsDigit(text[i]))
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+        digits += i - fractionBegin;
     }
     if (digits == 0)
         return std::string_view::npos;
@@ -132,6 +125,15 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range only for magnitudes beyond about 1e308 or below about
         // 1e-324, so the decimal exponent of the leading digit decides.
+        // The index of the first digit that is not 0, among the digits.
+        std::size_t firstNonZero = 0;
+        for (std::size_t k = mantissaBegin; k < mantissaEnd; ++k) {
+            if (text[k] == '.')
+                continue;
+            if (text[k] != '0')
+                break;
+            ++firstNonZero;
+        }
         const long long leading = static_cast<long long>(integerDigits) - 1 -
                                   static_cast<long long>(firstNonZero);
         const long long decimalExponent = leading + (exponentNegative ? -exponent : exponent);
