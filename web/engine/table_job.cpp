@@ -19,7 +19,7 @@
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
-#include "csv/writer.h"
+#include "csv/buffer.h"
 #include "table/value_lists.h"
 #include "web/engine/table_job.h"
 
@@ -200,29 +200,6 @@ std::shared_ptr<quenwell::table::ValueLists> TableLists()
 #endif
 }
 
-// The output table's text, cells written by the one CSV writer.
-class CsvOut final : public quenwell::table::CellSink {
-public:
-    CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
-    void Cell(std::string_view cell) override
-    {
-        if (!first_)
-            text_ += delimiter_;
-        first_ = false;
-        quenwell::csv::AppendCell(text_, cell, delimiter_);
-    }
-    void EndRecord(bool crlf)
-    {
-        text_ += crlf ? "\r\n" : "\n";
-        first_ = true;
-    }
-
-private:
-    std::string& text_;
-    char delimiter_;
-    bool first_ = true;
-};
-
 struct Job {
     std::string_view input;  // the whole input, unless it comes in slices
     bool slices = false;     // the input comes through qw_table_prepare and _commit
@@ -241,9 +218,10 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;      // written and not yet taken by the caller
-    std::uint64_t taken = 0;  // bytes of output the caller took before it
-    std::size_t rows = 0;     // data rows written
+    std::optional<quenwell::table::RowWriter> lines;  // of the output
+    quenwell::csv::Buffer output;  // written and not yet taken by the caller
+    std::uint64_t taken = 0;       // bytes of output the caller took before it
+    std::size_t rows = 0;          // data rows written
     // The rows in `output`, taken with it: where the first begins in the
     // whole output, and each one's input line, the top bit set when it was
     // not computed. The caller keeps what the page's table view needs.
@@ -393,9 +371,8 @@ int ReadHeader(Job& job)
         job.format = std::move(search.setup->format);
         if (reader.hadByteOrderMark())
             job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-        CsvOut out(job.output, reader.delimiter());
-        quenwell::table::HeaderCells(job.header, job.format, out);
-        out.EndRecord(reader.crlf());
+        job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+        job.lines->Header(job.header, job.output);
         return 0;
     }
     tableRequest.heating = job.heating;
@@ -468,9 +445,8 @@ int ReadHeader(Job& job)
     }
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    job.lines->Header(job.header, job.output);
     return 0;
 }
 
@@ -631,8 +607,6 @@ int qw_table_step(int rows)
         if (const int header = ReadHeader(job); header != 0)
             return header == 3 ? 3 : 2;
     }
-    const quenwell::csv::Parser& reader = *job.reader;
-    CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
         switch (NextRecord(job, job.row)) {
@@ -652,8 +626,7 @@ int qw_table_step(int rows)
         if (job.stepLines.empty())
             job.stepStart = job.taken + job.output.size();
         ++job.rows;
-        quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
-        out.EndRecord(reader.crlf());
+        job.lines->Row(job.row, job.layout.width, result, job.output);
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot) {
             if (!result.computed()) {
