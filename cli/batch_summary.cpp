@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "cli/csv_writer.h"
+#include "cli/header_message.h"
 
 namespace quenwell::cli {
 namespace {
@@ -24,7 +25,7 @@ Status BatchSummary::OnHeader(const TableStart& table)
     table::SummarizerSearch search =
         table::Summarizer::ForHeader(table.header, request_, table.layout.decimalComma);
     if (!search.summarizer)
-        return Error{search.error};
+        return Error{HeaderMessage(*search.error)};
     summarizer_ = std::move(search.summarizer);
     format_.delimiter = table.delimiter;
     format_.decimalComma = table.layout.decimalComma;
