@@ -86,6 +86,29 @@ std::optional<HeaderError> FindOne(const Record& header, const std::optional<std
     return e;
 }
 
+// What a temperature column found by its usual names holds, and the
+// names, as a message lists them; empty for the other choices.
+struct UsualNames {
+    const char* what;
+    const char* spellings;
+};
+
+UsualNames UsualNamesOf(Choice choice)
+{
+    switch (choice) {
+    case Choice::kHH:
+        return {"Tm-HH", "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH"};
+    case Choice::kIce:
+        return {"Tm-ice", "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice"};
+    case Choice::kHalite:
+        return {"Tm-halite", "Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite"};
+    case Choice::kTh:
+        return {"Th", "Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot"};
+    default:
+        return {"", ""};
+    }
+}
+
 }  // namespace
 
 ColumnMatch FindColumn(const Record& header, std::string_view name)
@@ -111,20 +134,50 @@ bool IsTmHHName(std::string_view cell) { return IsSpelling(cell, "hh"); }
 
 bool IsTmIceName(std::string_view cell) { return IsSpelling(cell, "ice"); }
 
-UsualNames UsualNamesOf(Choice choice)
+std::string Describe(const HeaderError& e)
 {
-    switch (choice) {
-    case Choice::kHH:
-        return {"Tm-HH", "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH"};
-    case Choice::kIce:
-        return {"Tm-ice", "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice"};
-    case Choice::kHalite:
-        return {"Tm-halite", "Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite"};
-    case Choice::kTh:
-        return {"Th", "Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot"};
-    default:
-        return {"", ""};
+    using Kind = HeaderError::Kind;
+    const std::string columns =
+        "columns " + std::to_string(e.column + 1) + " and " + std::to_string(e.other + 1);
+    const UsualNames usual = UsualNamesOf(e.choice);
+    const bool temperature = *usual.what != '\0';
+    switch (e.kind) {
+    case Kind::kNoSuchColumn:
+        if (temperature)
+            return "no column named " + QuotedName(e.name) + " in the header";
+        return "the header has no such column";
+    case Kind::kNoUsualColumn:
+        return std::string("no ") + usual.what + " column in the header (looked for " +
+               usual.spellings + ")";
+    case Kind::kSeveralColumns:
+        if (temperature)
+            return columns + " could both be " + usual.what;
+        if (e.choice == Choice::kNone)
+            return columns + " are both named " + QuotedName(e.name);
+        return columns + " both have that name";
+    case Kind::kSameColumn:
+        return "Tm-HH and Tm-ice cannot be the same column (" + std::to_string(e.column + 1) + ")";
+    case Kind::kNoComposition:
+        return std::string("no ") + kXNaClColumn + " and " + kSalinityColumn +
+               " columns in the header, nor " + kNaClColumn + " and " + kCaCl2Column;
+    case Kind::kColumnTwice:
+        return "column " + std::to_string(e.column + 1) + " is named twice";
+    case Kind::kQuantityTaken:
+        return (e.choice == Choice::kNone ? "homogenization temperature " + QuotedName(e.name) + ": "
+                                          : std::string()) +
+               "the summary already has a quantity named " + QuotedName(e.quantity) +
+               "; its columns would be ambiguous";
+    case Kind::kHeatingQuantityTaken:
+        return "the summary already has a quantity named " + QuotedName(e.quantity) +
+               ", which the heating stage adds";
+    case Kind::kNoSuchQuantity: {
+        std::string text = "the summary has no such quantity (it has ";
+        for (std::size_t i = 0; i < e.quantities.size(); ++i)
+            text += (i ? ", " : "") + e.quantities[i];
+        return text + ")";
     }
+    }
+    return {};
 }
 
 ColumnSearch FindTemperatureColumns(const Record& header,

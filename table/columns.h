@@ -53,21 +53,15 @@ enum class Choice {
 /// shown as '?'.
 std::string QuotedName(std::string_view name);
 
-/// What a column found by its usual spellings holds and the spellings, as a
-/// message lists them: for kHH, kIce, kHalite and kTh.
-struct UsualNames {
-    const char* what;       ///< "Tm-HH"
-    const char* spellings;  ///< "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH"
-};
-UsualNames UsualNamesOf(Choice choice);
-
-/// Why a header does not suit what was asked: data, not words. Each front
-/// end words it in its own terms.
+/// Why a header does not suit what was asked, as data. Describe says it in
+/// words that name no choice; each front end names the choice in its own
+/// terms (the batch tool by the option and how to use it, the page by its
+/// label).
 struct HeaderError {
     enum class Kind {
         /// `name`, given for `choice`, is no column of the header.
         kNoSuchColumn,
-        /// No column has one of `choice`'s usual names (UsualNamesOf).
+        /// No column has one of the usual names of `choice`'s column.
         kNoUsualColumn,
         /// Columns `column` and `other` both match `name` or, for a
         /// temperature column, both could be that column.
@@ -98,6 +92,12 @@ struct HeaderError {
     std::vector<std::string> quantities;
     long line = 0;  ///< the header's line
 };
+
+/// What is wrong, in words that name no choice: "the header has no such
+/// column", "columns 2 and 3 could both be Tm-HH". The front end says which
+/// choice it concerns (with the name given, for kGroup, kStat and
+/// kConsistency) and what to do.
+std::string Describe(const HeaderError& error);
 
 struct ColumnSearch {
     std::optional<TemperatureColumns> columns;
