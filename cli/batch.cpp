@@ -15,6 +15,7 @@
 #include "cli/header_message.h"
 #include "cli/output_file.h"
 #include "cli/row_pipeline.h"
+#include "csv/writer.h"
 #include "table/dialect.h"
 #include "table/output.h"
 
@@ -192,7 +193,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
-        out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
+        out.Raw(csv::kByteOrderMark);  // before the first field, outside its quotes
     table::HeaderCells(header, format, out);
     Status written = out.EndRecord();
 

@@ -6,6 +6,7 @@
 
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
+#include "csv/writer.h"
 
 namespace quenwell::cli {
 namespace {
@@ -59,7 +60,7 @@ Status BatchSummary::OnEnd()
     CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd(), format_.delimiter, format_.crlf);
     std::string text;
     if (format_.byteOrderMark)
-        text += "\xEF\xBB\xBF";
+        text += csv::kByteOrderMark;
     table::AppendSummaryLine(text, table::SummaryHeader(*summarizer_), format_);
     Status written = Ok();
     const auto writeOut = [&] {

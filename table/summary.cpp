@@ -405,7 +405,7 @@ std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSum
 {
     std::string text;
     if (format.byteOrderMark)
-        text += "\xEF\xBB\xBF";
+        text += csv::kByteOrderMark;
     AppendSummaryLine(text, SummaryHeader(summarizer), format);
     for (const GroupSummary& g : groups)
         AppendSummaryLine(text, SummaryRow(summarizer, g, format), format);

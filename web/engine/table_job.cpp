@@ -173,6 +173,18 @@ Read NextRecord(Job& job, Record& record)
     }
 }
 
+// The output's header line: the byte-order mark the input had (before the
+// first field, outside its quotes), then the header's cells.
+void WriteHeader(Job& job)
+{
+    const quenwell::csv::Parser& reader = *job.reader;
+    if (reader.hadByteOrderMark())
+        job.output += quenwell::csv::kByteOrderMark;
+    CsvOut out(job.output, reader.delimiter());
+    quenwell::table::HeaderCells(job.header, job.format, out);
+    out.EndRecord(reader.crlf());
+}
+
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -209,11 +221,7 @@ int ReadHeader(Job& job)
             return noColumns(quenwell::web::HeaderMessage(*search.error));
         job.layout = search.setup->layout;
         job.format = std::move(search.setup->format);
-        if (reader.hadByteOrderMark())
-            job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-        CsvOut out(job.output, reader.delimiter());
-        quenwell::table::HeaderCells(job.header, job.format, out);
-        out.EndRecord(reader.crlf());
+        WriteHeader(job);
         return 0;
     }
     tableRequest.heating = job.heating;
@@ -297,11 +305,7 @@ int ReadHeader(Job& job)
     }
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
+    WriteHeader(job);
     return 0;
 }
 
