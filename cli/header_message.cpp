@@ -5,26 +5,20 @@ namespace {
 
 using table::Choice;
 
-const char* OptionOf(Choice choice)
+// The option that makes each choice.
+constexpr struct {
+    Choice choice;
+    const char* option;
+} kOptions[] = {{Choice::kHH, "--hh"},       {Choice::kIce, "--ice"},
+                {Choice::kHalite, "--halite"}, {Choice::kTh, "--th"},
+                {Choice::kGroup, "--group"},   {Choice::kStat, "--stat"},
+                {Choice::kConsistency, "--consistency"}};
+
+std::string OptionOf(Choice choice)
 {
-    switch (choice) {
-    case Choice::kHH:
-        return "--hh";
-    case Choice::kIce:
-        return "--ice";
-    case Choice::kHalite:
-        return "--halite";
-    case Choice::kTh:
-        return "--th";
-    case Choice::kGroup:
-        return "--group";
-    case Choice::kStat:
-        return "--stat";
-    case Choice::kConsistency:
-        return "--consistency";
-    case Choice::kNone:
-        break;
-    }
+    for (const auto& o : kOptions)
+        if (o.choice == choice)
+            return o.option;
     return "";
 }
 
