@@ -171,7 +171,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     }
     Record header;
     if (const Result<bool> read = reader.Next(header); !read || !*read) {
-        report(read ? Error{"the input is empty: no header line", 1} : read.error());
+        report(read ? Error{HeaderMessage(table::NoHeaderLine()), 1} : read.error());
         return kFailed;
     }
     const Result<table::TableSetup> search = SetUpBatchTable(header, reader.delimiter(), options);

@@ -409,7 +409,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
     }
     table::Record header;
     if (const cli::Result<bool> read = reader.Next(header); !read || !*read) {
-        run.error = read ? "empty" : read.error().message;
+        run.error = read ? cli::HeaderMessage(table::NoHeaderLine()) : read.error().message;
         return run;
     }
     // The one table setup, with the options as the batch tool takes them.

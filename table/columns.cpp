@@ -134,6 +134,14 @@ bool IsTmHHName(std::string_view cell) { return IsSpelling(cell, "hh"); }
 
 bool IsTmIceName(std::string_view cell) { return IsSpelling(cell, "ice"); }
 
+HeaderError NoHeaderLine()
+{
+    HeaderError e;
+    e.kind = HeaderError::Kind::kNoHeaderLine;
+    e.line = 1;
+    return e;
+}
+
 std::string Describe(const HeaderError& e)
 {
     using Kind = HeaderError::Kind;
@@ -142,6 +150,8 @@ std::string Describe(const HeaderError& e)
     const UsualNames usual = UsualNamesOf(e.choice);
     const bool temperature = *usual.what != '\0';
     switch (e.kind) {
+    case Kind::kNoHeaderLine:
+        return "the input is empty: no header line";
     case Kind::kNoSuchColumn:
         if (temperature)
             return "no column named " + QuotedName(e.name) + " in the header";

@@ -59,6 +59,8 @@ std::string QuotedName(std::string_view name);
 /// label).
 struct HeaderError {
     enum class Kind {
+        /// The input ends before its header line (NoHeaderLine).
+        kNoHeaderLine,
         /// `name`, given for `choice`, is no column of the header.
         kNoSuchColumn,
         /// No column has one of the usual names of `choice`'s column.
@@ -98,6 +100,10 @@ struct HeaderError {
 /// choice it concerns (with the name given, for kGroup, kStat and
 /// kConsistency) and what to do.
 std::string Describe(const HeaderError& error);
+
+/// The error of an input that ends before its header line: empty, or
+/// blank lines only.
+HeaderError NoHeaderLine();
 
 struct ColumnSearch {
     std::optional<TemperatureColumns> columns;

@@ -194,7 +194,7 @@ int ReadHeader(Job& job)
     case Read::kRecord:
         break;
     case Read::kEnd:
-        return Fail("the input is empty: no header line", 1);
+        return Fail(quenwell::web::HeaderMessage(quenwell::table::NoHeaderLine()), 1);
     case Read::kFailed:
         return 1;
     case Read::kNeedInput:
