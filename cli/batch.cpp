@@ -190,11 +190,12 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             return kFailed;
         }
     }
-    CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    CsvWriter out(outputFd);
+    const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
         out.Raw(csv::kByteOrderMark);  // before the first field, outside its quotes
-    table::HeaderCells(header, format, out);
+    lines.Header(header, out.buffer());
     Status written = out.EndRecord();
 
     Progress progress(totalBytes);
@@ -205,7 +206,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     {
         // Before the rows make the caller wait, what is written so far goes
         // out; a failed write stops the reading there.
-        RowPipeline pipeline(reader, layout, [&] {
+        RowPipeline pipeline(reader, layout, lines, [&] {
             if (written)
                 written = out.Flush();
             return written.ok();
@@ -219,7 +220,10 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             const RowPipeline::Row* row = *next;
             if (!row)
                 break;  // the end of the input
-            table::RowCells(row->record, layout.width, row->result, format, out);
+            if (!row->line.empty())
+                out.Raw(row->line);
+            else
+                lines.Row(row->record, layout.width, row->result, out.buffer());
             written = out.EndRecord();
             for (RowObserver* o : observers)
                 o->OnRow(row->record, row->result);

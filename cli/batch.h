@@ -3,7 +3,7 @@
 //
 //   options -> CsvReader (csv::Parser) -> header: table::FindTemperatureColumns
 //           -> RowPipeline (table::EvaluateRow per row)
-//           -> table::RowCells -> CsvWriter (standard output or OutputFile)
+//           -> table::RowWriter -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
 //
 // With --reverse the header is searched for the composition columns instead

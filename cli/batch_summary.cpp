@@ -57,7 +57,7 @@ Status BatchSummary::OnEnd()
     // Written a group at a time, so that a table of many groups (a --group
     // column that names every row apart) needs no summary in memory.
     const bool toStdout = *path_ == "-";
-    CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd(), format_.delimiter, format_.crlf);
+    CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd());
     std::string text;
     if (format_.byteOrderMark)
         text += csv::kByteOrderMark;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "csv/scan.h"
+
 namespace quenwell::csv {
 
 /// The UTF-8 byte-order mark: the parser passes over it at the start of the
@@ -22,6 +24,14 @@ constexpr std::size_t MaxWrittenSize(std::size_t size) { return 2 * size + 2; }
 /// Writes `cell` at `out`, which has room for MaxWrittenSize bytes, quoted
 /// only when it must be; returns the end of what it wrote.
 char* WriteCell(char* out, std::string_view cell, char delimiter);
+
+/// Writes a cell known to need no quotes (see Record::PlainWith) at `out`,
+/// which has room for it; returns the end of what it wrote.
+inline char* WritePlainCell(char* out, std::string_view cell)
+{
+    detail::CopyBytes(out, cell.data(), cell.size());
+    return out + cell.size();
+}
 
 /// Appends `cell` to `out`, quoted only when it must be. The delimiter
 /// before it, if any, is the caller's.

@@ -439,10 +439,11 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         summarizer = std::move(found.summarizer);
     }
     Empty(s.tableFd);
-    cli::CsvWriter out(s.tableFd, reader.delimiter(), reader.crlf());
+    cli::CsvWriter out(s.tableFd);
+    const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
     if (reader.hadByteOrderMark())
         out.Raw(kBom);
-    table::HeaderCells(header, format, out);
+    lines.Header(header, out.buffer());
     Check(out.EndRecord().ok(), "cannot write the header");
     table::Record row;
     while (true) {
@@ -455,7 +456,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         if (!*read)
             break;
         const table::RowResult result = table::EvaluateRow(row, layout);
-        table::RowCells(row, layout.width, result, format, out);
+        lines.Row(row, layout.width, result, out.buffer());
         Check(out.EndRecord().ok(), "cannot write a row");
         observer.OnRow(row, result);
         if (summarizer)

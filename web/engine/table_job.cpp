@@ -19,6 +19,7 @@
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
+#include "csv/buffer.h"
 #include "csv/writer.h"
 #include "web/engine/header_message.h"
 #include "web/engine/table_job.h"
@@ -26,29 +27,6 @@
 namespace {
 
 using quenwell::table::Record;
-
-// The output table's text, cells written by the one CSV writer.
-class CsvOut final : public quenwell::table::CellSink {
-public:
-    CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
-    void Cell(std::string_view cell) override
-    {
-        if (!first_)
-            text_ += delimiter_;
-        first_ = false;
-        quenwell::csv::AppendCell(text_, cell, delimiter_);
-    }
-    void EndRecord(bool crlf)
-    {
-        text_ += crlf ? "\r\n" : "\n";
-        first_ = true;
-    }
-
-private:
-    std::string& text_;
-    char delimiter_;
-    bool first_ = true;
-};
 
 struct Job {
     std::string_view input;  // the whole input, unless it comes in slices
@@ -68,7 +46,8 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;                    // written and not yet taken by the caller
+    std::optional<quenwell::table::RowWriter> lines;  // of the output
+    quenwell::csv::Buffer output;          // written and not yet taken by the caller
     std::uint64_t taken = 0;               // bytes of output the caller took before it
     std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
@@ -173,16 +152,15 @@ Read NextRecord(Job& job, Record& record)
     }
 }
 
-// The output's header line: the byte-order mark the input had (before the
-// first field, outside its quotes), then the header's cells.
+// Starts the output: the byte-order mark the input had (before the first
+// field, outside its quotes), then the header line by the table's RowWriter.
 void WriteHeader(Job& job)
 {
     const quenwell::csv::Parser& reader = *job.reader;
     if (reader.hadByteOrderMark())
         job.output += quenwell::csv::kByteOrderMark;
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    job.lines->Header(job.header, job.output);
 }
 
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
@@ -466,8 +444,6 @@ int qw_table_step(int rows)
         if (const int header = ReadHeader(job); header != 0)
             return header == 3 ? 3 : 2;
     }
-    const quenwell::csv::Parser& reader = *job.reader;
-    CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
         switch (NextRecord(job, job.row)) {
@@ -485,8 +461,7 @@ int qw_table_step(int rows)
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
         job.rowStarts.push_back(job.taken + job.output.size());
-        quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
-        out.EndRecord(reader.crlf());
+        job.lines->Row(job.row, job.layout.width, result, job.output);
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot) {
             if (!result.computed()) {
