@@ -1,7 +1,7 @@
 // The batch tool's words for a header that does not suit its options: the
-// table library says what is wrong (table::HeaderError), this file says it
-// in the tool's terms, naming the option that makes the choice and how to
-// make it.
+// table library says what is wrong (table::HeaderError, in words that name
+// no choice: table::Describe), and this file adds the tool's terms: the
+// option that makes the choice and how to use it.
 #pragma once
 
 #include <string>

@@ -65,7 +65,8 @@ struct HeaderError {
         kNoSuchColumn,
         /// No column has one of the usual names of `choice`'s column.
         kNoUsualColumn,
-        /// Columns `column` and `other` both match `name` or, for a
+        /// Columns `column` and `other` both match `name` (given for
+        /// `choice`; for kNone a composition column's name) or, for a
         /// temperature column, both could be that column.
         kSeveralColumns,
         /// Tm-HH and Tm-ice are both `column`.
