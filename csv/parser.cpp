@@ -1,6 +1,7 @@
 #include "csv/parser.h"
 
 #include "csv/scan.h"
+#include "csv/writer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::size_t kHeaderScan = 1 << 16;  // the most gathered to find the header's end
 
-constexpr std::string_view kMark = "\xEF\xBB\xBF";
+constexpr std::string_view kMark = kByteOrderMark;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 

@@ -10,6 +10,11 @@
 
 namespace quenwell::csv {
 
+/// The UTF-8 byte-order mark: the parser passes over it at the start of the
+/// input (Parser::hadByteOrderMark), and a table or summary written from
+/// such an input starts with it again, before its first field.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// Whether `cell` must be quoted to be read back as one cell.
 bool NeedsQuotes(std::string_view cell, char delimiter);
 

@@ -332,7 +332,7 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     return t;
 }
 
-TableSearch SetUpTable(const Record& header, const TableRequest& request, const ChoiceNames& names)
+TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
     if (request.reverse) {
@@ -346,7 +346,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request, const 
     const bool nacl = request.system == FluidSystem::H2ONaCl;
     const ColumnSearch columns =
         nacl ? FindNaClColumns(header, request.iceName)
-             : FindTemperatureColumns(header, request.hhName, request.iceName, names);
+             : FindTemperatureColumns(header, request.hhName, request.iceName);
     if (!columns.columns) {
         r.error = columns.error;
         return r;
@@ -358,7 +358,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request, const 
     layout.system = request.system;
     if (nacl) {
         const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
-        if (!halite.error.empty()) {
+        if (halite.error) {
             r.error = halite.error;
             return r;
         }

@@ -100,14 +100,12 @@ struct TableRequest {
 
 struct TableSearch {
     std::optional<TableSetup> setup;
-    std::string error;  ///< why the header does not suit the request
+    std::optional<HeaderError> error;  ///< why the header does not suit the request
 };
 
 /// Finds the columns the request needs in the header and sets the table up:
-/// the one way every front end starts a table. Errors name the choices as
-/// `names` does.
-TableSearch SetUpTable(const Record& header, const TableRequest& request,
-                       const ChoiceNames& names = {});
+/// the one way every front end starts a table.
+TableSearch SetUpTable(const Record& header, const TableRequest& request);
 
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.

@@ -69,12 +69,16 @@ TEST(TableColumns, TemperatureAndGroupNamesGoThroughTheSameLookup)
     const Record header = Cells({"hh", "HH", "Ice", "Group", "GROUP"});
     const auto found = quenwell::table::FindTemperatureColumns(header, std::string("HH"),
                                                               std::string("ice"));
-    ASSERT_TRUE(found.columns) << found.error;
+    ASSERT_TRUE(found.columns);
     EXPECT_EQ(found.columns->hh, 1u);
     EXPECT_EQ(found.columns->ice, 2u);
     EXPECT_EQ(quenwell::table::FindGroupColumn(header, "GROUP").column, 4u);
-    EXPECT_EQ(quenwell::table::FindGroupColumn(header, "group").error,
-              "--group 'group': columns 4 and 5 both have that name");
+    const auto several = quenwell::table::FindGroupColumn(header, "group").error;
+    ASSERT_TRUE(several);
+    EXPECT_EQ(several->kind, quenwell::table::HeaderError::Kind::kSeveralColumns);
+    EXPECT_EQ(several->choice, quenwell::table::Choice::kGroup);
+    EXPECT_EQ(several->column, 3u);
+    EXPECT_EQ(several->other, 4u);
 }
 
 TEST(TableOutput, RowCellsAreTheFinalTexts)
@@ -198,7 +202,7 @@ TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
         if (c.heating)
             request.heating = quenwell::table::HeatingRequest{std::nullopt, 400.0, std::nullopt};
         const quenwell::table::TableSearch search = quenwell::table::SetUpTable(header, request);
-        ASSERT_TRUE(search.setup) << search.error;
+        ASSERT_TRUE(search.setup) << quenwell::table::Describe(*search.error);
         const quenwell::table::TableLayout& layout = search.setup->layout;
         const quenwell::table::RowWriter writer(search.setup->format, c.delimiter, false);
         while (parser.Next(row) == quenwell::csv::Parser::Step::kRecord) {

@@ -20,7 +20,9 @@
 #include "table/table.h"
 #include "csv/parser.h"
 #include "csv/buffer.h"
+#include "csv/writer.h"
 #include "table/value_lists.h"
+#include "web/engine/header_message.h"
 #include "web/engine/table_job.h"
 
 #ifdef __EMSCRIPTEN__
@@ -301,11 +303,6 @@ constexpr std::size_t kSliceBytes = 1 << 20;
 
 enum class Read { kRecord, kEnd, kFailed, kNeedInput };
 
-// The page's choices as its labels name them; the temperature columns are
-// found by their names only.
-constexpr quenwell::table::ChoiceNames kPageNames{nullptr, nullptr, "Group column", "Statistics",
-                                                  "Consistency"};
-
 Read NextRecord(Job& job, Record& record)
 {
     quenwell::csv::Parser& reader = *job.reader;
@@ -333,6 +330,17 @@ Read NextRecord(Job& job, Record& record)
     }
 }
 
+// Starts the output: the byte-order mark the input had (before the first
+// field, outside its quotes), then the header line by the table's RowWriter.
+void WriteHeader(Job& job)
+{
+    const quenwell::csv::Parser& reader = *job.reader;
+    if (reader.hadByteOrderMark())
+        job.output += quenwell::csv::kByteOrderMark;
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    job.lines->Header(job.header, job.output);
+}
+
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -342,7 +350,7 @@ int ReadHeader(Job& job)
     case Read::kRecord:
         break;
     case Read::kEnd:
-        return Fail("the input is empty: no header line", 1);
+        return Fail(quenwell::web::HeaderMessage(quenwell::table::NoHeaderLine()), 1);
     case Read::kFailed:
         return 1;
     case Read::kNeedInput:
@@ -364,26 +372,23 @@ int ReadHeader(Job& job)
     if (job.reverse) {
         tableRequest.reverse = true;
         quenwell::table::TableSearch search =
-            quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+            quenwell::table::SetUpTable(job.header, tableRequest);
         if (!search.setup)
-            return noColumns(search.error);
+            return noColumns(quenwell::web::HeaderMessage(*search.error));
         job.layout = search.setup->layout;
         job.format = std::move(search.setup->format);
-        if (reader.hadByteOrderMark())
-            job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-        job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
-        job.lines->Header(job.header, job.output);
+        WriteHeader(job);
         return 0;
     }
     tableRequest.heating = job.heating;
     tableRequest.sigma = job.sigma;
     quenwell::table::TableSearch search =
-        quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        quenwell::table::SetUpTable(job.header, tableRequest);
     if (!search.setup && job.fit && job.heating) {
         // The heating stage, chosen for the last table, and this one has
         // none of its columns: dropped as a group column would be.
         tableRequest.heating.reset();
-        search = quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        search = quenwell::table::SetUpTable(job.header, tableRequest);
         if (search.setup) {
             job.dropped += "heating\n";
             job.heating.reset();
@@ -391,18 +396,18 @@ int ReadHeader(Job& job)
         }
     }
     if (!search.setup)
-        return noColumns(search.error);
+        return noColumns(quenwell::web::HeaderMessage(*search.error));
     std::string& groupName = job.groupName;
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName, kPageNames);
+            quenwell::table::FindGroupColumn(job.header, groupName);
         if (found.column) {
             job.groupColumn = found.column;
         } else if (job.fit) {
             job.dropped += "group\n";
             groupName.clear();
         } else {
-            return Fail(found.error, job.header.line());
+            return Fail(quenwell::web::HeaderMessage(*found.error), found.error->line);
         }
     }
     if (!groupName.empty())
@@ -415,7 +420,7 @@ int ReadHeader(Job& job)
             quenwell::table::SummaryRequest one = job.request;
             one.groupColumn.reset();
             one.consistency = {job.request.consistency[i]};
-            if (quenwell::table::Summarizer::ForHeader(job.header, one, false, kPageNames).summarizer)
+            if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
                 kept.push_back(job.request.consistency[i]);
             else
                 job.dropped.append("consistency\t").append(job.widthTexts[i]) += '\n';
@@ -423,9 +428,9 @@ int ReadHeader(Job& job)
         job.request.consistency = std::move(kept);
     }
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, job.request, decimalComma, kPageNames);
+        job.header, job.request, decimalComma);
     if (!summary.summarizer)
-        return Fail(summary.error, job.header.line());
+        return Fail(quenwell::web::HeaderMessage(*summary.error), summary.error->line);
     job.summarizer = std::move(summary.summarizer);
     const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
     job.summarizer->KeepValuesIn(lists);
@@ -443,10 +448,7 @@ int ReadHeader(Job& job)
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
-    job.lines->Header(job.header, job.output);
+    WriteHeader(job);
     return 0;
 }
 
