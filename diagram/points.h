@@ -3,14 +3,19 @@
 // PlotData and hands it to the painting side (plot.h).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "table/value_lists.h"
 
 namespace quenwell::diagram {
 
@@ -43,6 +48,125 @@ struct IsochoreLine {
     std::size_t group;  ///< as PlotPoint::group
 };
 
+/// How a record is kept in value lists: its fields as numbers (a group
+/// index is exact as a double).
+template <typename T>
+struct RecordFields;
+template <>
+struct RecordFields<PlotPoint> {
+    static constexpr std::size_t kCount = 6;
+    static void Put(const PlotPoint& p, double* f)
+    {
+        f[0] = p.xNaCl, f[1] = p.salinity, f[2] = p.xNaClSd, f[3] = p.salinitySd;
+        f[4] = static_cast<double>(p.group), f[5] = p.th;
+    }
+    static PlotPoint Get(const double* f)
+    {
+        return {f[0], f[1], f[2], f[3], static_cast<std::size_t>(f[4]), f[5]};
+    }
+};
+template <>
+struct RecordFields<IsochoreLine> {
+    static constexpr std::size_t kCount = 4;
+    static void Put(const IsochoreLine& l, double* f)
+    {
+        f[0] = l.th, f[1] = l.ph, f[2] = l.slope, f[3] = static_cast<double>(l.group);
+    }
+    static IsochoreLine Get(const double* f) { return {f[0], f[1], f[2], static_cast<std::size_t>(f[3])}; }
+};
+
+/// Records appended one at a time, then read in order as often as needed.
+/// They go a batch at a time into a list of numbers (table/value_lists.h),
+/// in memory unless KeepIn says where, so that holding them costs no more
+/// than a batch however many there are; a loop over them reads a slice at
+/// a time.
+template <typename T>
+class RecordList {
+public:
+    RecordList() = default;
+    RecordList(RecordList&&) = default;
+    RecordList& operator=(RecordList&&) = default;
+    RecordList(const RecordList&) = delete;
+    RecordList& operator=(const RecordList&) = delete;
+
+    class Iterator {
+    public:
+        Iterator(const RecordList* list, std::size_t at) : list_(list), at_(at) {}
+        const T& operator*()
+        {
+            if (at_ >= list_->kept_)
+                return list_->batch_[at_ - list_->kept_];
+            if (at_ < start_ || at_ - start_ >= slice_.size())
+                Load();
+            return slice_[at_ - start_];
+        }
+        const T* operator->() { return &**this; }
+        Iterator& operator++()
+        {
+            ++at_;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return at_ == other.at_; }
+        bool operator!=(const Iterator& other) const { return at_ != other.at_; }
+
+    private:
+        void Load()
+        {
+            constexpr std::size_t kFields = RecordFields<T>::kCount;
+            start_ = at_;
+            const std::size_t n = std::min(kSlice, list_->kept_ - at_);
+            fields_.resize(n * kFields);
+            list_->lists_->Read(*list_->list_, at_ * kFields, n * kFields, fields_.data());
+            slice_.clear();
+            for (std::size_t i = 0; i < n; ++i)
+                slice_.push_back(RecordFields<T>::Get(fields_.data() + i * kFields));
+        }
+        static constexpr std::size_t kSlice = 4096;
+        const RecordList* list_;
+        std::size_t at_;
+        std::size_t start_ = 0;
+        std::vector<T> slice_;
+        std::vector<double> fields_;
+    };
+
+    /// Keeps the records in `lists`; before the first record.
+    void KeepIn(std::shared_ptr<table::ValueLists> lists) { lists_ = std::move(lists); }
+    void push_back(const T& record)
+    {
+        batch_.push_back(record);
+        if (batch_.size() == kBatch)
+            Flush();
+    }
+    std::size_t size() const { return kept_ + batch_.size(); }
+    bool empty() const { return size() == 0; }
+    Iterator begin() const { return Iterator(this, 0); }
+    Iterator end() const { return Iterator(this, size()); }
+    T operator[](std::size_t i) const
+    {
+        Iterator at(this, i);
+        return *at;
+    }
+
+private:
+    void Flush()
+    {
+        constexpr std::size_t kFields = RecordFields<T>::kCount;
+        if (!list_)
+            list_ = lists_->Add();
+        std::vector<double> fields(batch_.size() * kFields);
+        for (std::size_t i = 0; i < batch_.size(); ++i)
+            RecordFields<T>::Put(batch_[i], fields.data() + i * kFields);
+        lists_->Append(*list_, nullptr, fields.data(), fields.size());
+        kept_ += batch_.size();
+        batch_.clear();
+    }
+    static constexpr std::size_t kBatch = 4096;
+    std::shared_ptr<table::ValueLists> lists_ = table::MemoryValueLists();
+    std::optional<std::uint32_t> list_;
+    std::size_t kept_ = 0;  // records in the list; those after are in batch_
+    std::vector<T> batch_;
+};
+
 /// What the isochore diagram draws for one group besides its isochores: the
 /// L-V curve at their mean salinity, and how far their Th values reach.
 struct GroupIsochores {
@@ -71,7 +195,7 @@ public:
     /// number missing or not finite is counted as not plotted.
     void AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
                      std::optional<double> slope, std::string_view group = {});
-    const std::vector<IsochoreLine>& isochores() const { return isochores_; }
+    const RecordList<IsochoreLine>& isochores() const { return isochores_; }
     /// Per group (one entry without groups; count 0 for a group without
     /// isochores).
     const std::vector<GroupIsochores>& groupIsochores() const { return groupIsochores_; }
@@ -95,7 +219,14 @@ public:
     const std::string& groupColumn() const { return groupColumn_; }
     bool grouped() const { return !groupColumn_.empty(); }
     const std::vector<std::string>& groups() const { return groups_; }
-    const std::vector<PlotPoint>& points() const { return points_; }
+    const RecordList<PlotPoint>& points() const { return points_; }
+    /// Keeps the points and isochores in `lists` rather than in memory (the
+    /// web page's engine keeps them outside itself); before the first.
+    void KeepPointsIn(const std::shared_ptr<table::ValueLists>& lists)
+    {
+        points_.KeepIn(lists);
+        isochores_.KeepIn(lists);
+    }
     std::size_t notPlotted() const { return notPlotted_; }
 
     /// The name of the Th column, for the Th-salinity diagram's axis.
@@ -112,11 +243,11 @@ private:
     std::string groupColumn_;
     std::vector<std::string> groups_;
     std::unordered_map<std::string, std::size_t> groupIndex_;
-    std::vector<PlotPoint> points_;
+    RecordList<PlotPoint> points_;
     std::size_t notPlotted_ = 0;
     std::string thName_;
     std::vector<GroupExtent> extents_;
-    std::vector<IsochoreLine> isochores_;
+    RecordList<IsochoreLine> isochores_;
     std::vector<GroupIsochores> groupIsochores_;
     std::optional<double> trapT_, trapP_;
 };

@@ -17,19 +17,76 @@ double NarrowestWidth(const std::vector<double>& sorted, std::size_t m)
     return best;
 }
 
+void SortValues(double* first, double* last)
+{
+    std::sort(first, last, [](double a, double b) {
+        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+    });
+}
+
+void SortValues(std::vector<double>& values) { SortValues(values.data(), values.data() + values.size()); }
+
 Statistics Describe(std::vector<double>& values)
 {
+    SortValues(values);
+    return DescribeSorted(values.size(), [&values](std::size_t from, std::size_t n, double* into) {
+        std::copy_n(values.begin() + static_cast<std::ptrdiff_t>(from), n, into);
+    });
+}
+
+namespace {
+
+// The sorted values in order from one of them, read a slice at a time.
+class Cursor {
+public:
+    Cursor(const SortedReader& read, std::size_t count, std::size_t first)
+        : read_(read), count_(count), next_(first), start_(first)
+    {
+    }
+    double Next()
+    {
+        if (next_ - start_ == slice_.size()) {
+            start_ = next_;
+            slice_.resize(std::min(kSlice, count_ - start_));
+            read_(start_, slice_.size(), slice_.data());
+        }
+        return slice_[next_++ - start_];
+    }
+
+private:
+    static constexpr std::size_t kSlice = 4096;
+    const SortedReader& read_;
+    std::size_t count_, next_, start_;
+    std::vector<double> slice_;
+};
+
+}  // namespace
+
+Statistics DescribeSorted(std::size_t count, const SortedReader& read)
+{
     Statistics s;
-    const std::size_t n = values.size();
+    const std::size_t n = count;
     s.count = n;
     if (n == 0)
         return s;
-    std::sort(values.begin(), values.end());
-    s.min = values.front();
-    s.max = values.back();
+    const auto at = [&read](std::size_t i) {
+        double v = 0.0;
+        read(i, 1, &v);
+        return v;
+    };
+    s.min = at(0);
+    s.max = at(n - 1);
     s.range = s.max - s.min;
-    s.median = n % 2 == 1 ? values[n / 2] : values[n / 2 - 1] / 2 + values[n / 2] / 2;
-    s.w90 = NarrowestWidth(values, W90Count(n));
+    s.median = n % 2 == 1 ? at(n / 2) : at(n / 2 - 1) / 2 + at(n / 2) / 2;
+    // w90 (NarrowestWidth): the values m - 1 places apart, walked together.
+    const std::size_t m = W90Count(n);
+    Cursor low(read, n, 0), high(read, n, m - 1);
+    double best = high.Next() - low.Next();
+    for (std::size_t i = 1; i + m <= n; ++i) {
+        const double top = high.Next();
+        best = std::min(best, top - low.Next());
+    }
+    s.w90 = best;
 
     // Corrected two-pass algorithm (Chan, Golub and LeVeque, 1983): the
     // deviations from a first mean are summed again, which both refines the
@@ -41,16 +98,18 @@ Statistics Describe(std::vector<double>& values)
     const int exponent = largest > 0.0 ? std::ilogb(largest) : 0;
     const auto scaled = [exponent](double v) { return std::ldexp(v, -exponent); };
     double sum = 0.0;
-    for (double v : values)
-        sum += scaled(v);
-    const double first = sum / static_cast<double>(n);
+    Cursor first(read, n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        sum += scaled(first.Next());
+    const double mean = sum / static_cast<double>(n);
     double dev = 0.0, dev2 = 0.0;
-    for (double v : values) {
-        const double d = scaled(v) - first;
+    Cursor second(read, n, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = scaled(second.Next()) - mean;
         dev += d;
         dev2 += d * d;
     }
-    s.mean = std::clamp(std::ldexp(first + dev / static_cast<double>(n), exponent), s.min, s.max);
+    s.mean = std::clamp(std::ldexp(mean + dev / static_cast<double>(n), exponent), s.min, s.max);
     if (n >= 2) {
         const double ss = dev2 - dev * dev / static_cast<double>(n);
         s.sd = std::ldexp(std::sqrt(std::max(ss, 0.0) / static_cast<double>(n - 1)), exponent);

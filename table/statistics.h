@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -29,11 +30,24 @@ std::size_t W90Count(std::size_t k);
 /// sorted values (1 <= m <= sorted.size()).
 double NarrowestWidth(const std::vector<double>& sorted, std::size_t m);
 
-/// Describes the values, which are sorted in place (so that the median and
-/// w90 need no copy). The values must be finite. The mean and the standard
-/// deviation are taken in two passes with a correction term, so a large
-/// common offset (Th around 400 degrees C with a spread of tenths) costs no
-/// digits; the mean is kept within [min, max].
+/// Puts values in increasing order, -0 before +0, so that equal values
+/// come out alike whatever their order before.
+void SortValues(double* first, double* last);
+void SortValues(std::vector<double>& values);
+
+/// Describes the values, which are sorted in place (SortValues, so that the
+/// median and w90 need no copy). The values must be finite. The mean and the
+/// standard deviation are taken in two passes with a correction term, so a
+/// large common offset (Th around 400 degrees C with a spread of tenths)
+/// costs no digits; the mean is kept within [min, max].
 Statistics Describe(std::vector<double>& values);
+
+/// Copies the sorted values [from, from + n) into `into`.
+using SortedReader = std::function<void(std::size_t from, std::size_t n, double* into)>;
+
+/// Describes `count` values, sorted as SortValues sorts them and kept
+/// elsewhere, read a slice at a time: what Describe gives for them, in
+/// memory that does not grow with `count`.
+Statistics DescribeSorted(std::size_t count, const SortedReader& read);
 
 }  // namespace quenwell::table

@@ -143,7 +143,6 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
                 return r;
     }
     s.skipped_.assign(s.columns_.size(), 0);
-    s.columnValues_.resize(s.columns_.size());
     if (request.heating) {
         for (std::size_t h = 0; h < kHeatingNoteColumn; ++h) {
             if ((h == kTrapPColumn && !request.trapT) || (h == kTrapTColumn && !request.trapP))
@@ -156,7 +155,6 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
             s.names_.emplace_back(kHeatingColumns[h]);
             s.heating_.push_back(h);
         }
-        s.heatingValues_.resize(s.heating_.size());
     }
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
@@ -194,8 +192,10 @@ std::uint32_t Summarizer::GroupOf(std::string_view name)
         return lastGroup_;
     const auto [it, added] =
         groupIndex_.try_emplace(std::string(name), static_cast<std::uint32_t>(groups_.size()));
-    if (added)
+    if (added) {
         groups_.push_back({&it->first});
+        counts_.resize(counts_.size() + names_.size(), 0);
+    }
     lastGroup_ = it->second;
     return lastGroup_;
 }
@@ -210,19 +210,21 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
     if (!result.computed())
         return;
     ++groups_[g].computedRows;
-    rows_.group.push_back(g);
-    rows_.values.push_back(result.tmHH);
-    rowValues_[0].push_back(result.tmIce);
-    rowValues_[1].push_back(result.xNaCl);
-    rowValues_[2].push_back(result.salinity);
+    // Tm-HH of an H2O-NaCl row, and its Tm-ice when Tm-halite gave the
+    // salinity, are no number (NaN) and not described.
+    const double fixed[] = {result.tmHH, result.tmIce, result.xNaCl, result.salinity};
+    for (std::size_t q = 0; q < std::size(fixed); ++q)
+        if (std::isfinite(fixed[q]))
+            Keep(g, q, fixed[q]);
+    Keep(g, 4, result.naclWt());
+    Keep(g, 5, result.cacl2Wt());
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
         if (IsBlankOnly(cell))
             continue;
         const std::optional<double> v = ReadTemperature(cell, decimalComma_);
         if (v && std::isfinite(*v)) {
-            columnValues_[c].group.push_back(g);
-            columnValues_[c].values.push_back(*v);
+            Keep(g, kFixedQuantities + c, *v);
         } else {
             ++skipped_[c];
         }
@@ -235,8 +237,7 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
                                          : heating_[k] == kTrapPColumn ? h.trapP
                                                                        : h.trapT;
         if (v && std::isfinite(*v)) {
-            heatingValues_[k].group.push_back(g);
-            heatingValues_[k].values.push_back(*v);
+            Keep(g, kFixedQuantities + columns_.size() + k, *v);
         }
     }
 }
@@ -260,95 +261,63 @@ std::vector<SkippedCells> Summarizer::skippedCells() const
     return r;
 }
 
-void Summarizer::Values::Order(std::size_t groups, std::vector<std::size_t>& order,
-                               std::vector<std::size_t>& starts) const
+void Summarizer::Keep(std::uint32_t group, std::size_t quantity, double value)
 {
-    // A counting sort on the group: stable, and linear in the values.
-    starts.assign(groups + 1, 0);
-    for (std::size_t i = 0; i < group.size(); ++i)
-        ++starts[group[i] + 1];
-    for (std::size_t g = 0; g < groups; ++g)
-        starts[g + 1] += starts[g];
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    order.resize(group.size());
-    for (std::size_t i = 0; i < group.size(); ++i)
-        order[next[group[i]]++] = i;
+    constexpr std::size_t kBatch = 8192;
+    if (batchValues_.empty()) {
+        batchGroups_.resize(names_.size());
+        batchValues_.resize(names_.size());
+    }
+    ++counts_[group * names_.size() + quantity];
+    batchGroups_[quantity].push_back(group);
+    batchValues_[quantity].push_back(value);
+    if (batchValues_[quantity].size() == kBatch)
+        Flush(quantity);
+}
+
+void Summarizer::Flush(std::size_t quantity)
+{
+    if (quantityLists_.empty())
+        for (std::size_t q = 0; q < names_.size(); ++q)
+            quantityLists_.push_back(lists_->Add());
+    // Without a group column every value is of the one group.
+    lists_->Append(quantityLists_[quantity], groupColumn_ ? batchGroups_[quantity].data() : nullptr,
+                   batchValues_[quantity].data(), batchValues_[quantity].size());
+    batchGroups_[quantity].clear();
+    batchValues_[quantity].clear();
 }
 
 void Summarizer::Finish(const std::function<void(const GroupSummary&)>& each)
 {
-    const std::size_t groups = groups_.size();
-    std::vector<std::size_t> rowOrder, rowStarts;
-    rows_.Order(groups, rowOrder, rowStarts);
-    rows_.group.clear();
-    std::vector<std::vector<std::size_t>> columnOrder(columns_.size()),
-        columnStarts(columns_.size());
-    for (std::size_t c = 0; c < columns_.size(); ++c) {
-        columnValues_[c].Order(groups, columnOrder[c], columnStarts[c]);
-        columnValues_[c].group.clear();
-    }
-    std::vector<std::vector<std::size_t>> heatingOrder(heating_.size()),
-        heatingStarts(heating_.size());
-    for (std::size_t k = 0; k < heating_.size(); ++k) {
-        heatingValues_[k].Order(groups, heatingOrder[k], heatingStarts[k]);
-        heatingValues_[k].group.clear();
-    }
-
-    std::vector<double> scratch;
+    const std::size_t quantities = names_.size();
+    for (std::size_t q = 0; q < batchValues_.size(); ++q)
+        Flush(q);
+    for (const std::uint32_t list : quantityLists_)
+        lists_->SortByGroup(list, groups_.size());
+    std::vector<std::size_t> start(quantities, 0);  // of the group in each list
     GroupSummary s;
-    for (std::size_t g = 0; g < groups; ++g) {
+    for (std::size_t g = 0; g < groups_.size(); ++g) {
         s.name = *groups_[g].name;
         s.rows = groups_[g].rows;
         s.computedRows = groups_[g].computedRows;
         s.quantities.clear();
-        const std::size_t* first = rowOrder.data() + rowStarts[g];
-        const std::size_t* last = rowOrder.data() + rowStarts[g + 1];
-        // Tm-HH of an H2O-NaCl row, and its Tm-ice when Tm-halite gave the
-        // salinity, are no number (NaN) and not described.
-        const auto describe = [&](const Blocks<double>& values) {
-            scratch.clear();
-            for (const std::size_t* i = first; i != last; ++i)
-                if (std::isfinite(values[*i]))
-                    scratch.push_back(values[*i]);
-            s.quantities.push_back(Describe(scratch));
-        };
-        describe(rows_.values);
-        for (const Blocks<double>& values : rowValues_)
-            describe(values);
-        // The wt.% split exactly as the result columns compute it.
-        for (bool nacl : {true, false}) {
-            scratch.clear();
-            for (const std::size_t* i = first; i != last; ++i) {
-                RowResult r;
-                r.xNaCl = rowValues_[1][*i];
-                r.salinity = rowValues_[2][*i];
-                scratch.push_back(nacl ? r.naclWt() : r.cacl2Wt());
-            }
-            s.quantities.push_back(Describe(scratch));
-        }
-        for (std::size_t c = 0; c < columns_.size(); ++c) {
-            scratch.clear();
-            for (std::size_t k = columnStarts[c][g]; k < columnStarts[c][g + 1]; ++k)
-                scratch.push_back(columnValues_[c].values[columnOrder[c][k]]);
-            s.quantities.push_back(Describe(scratch));
-        }
-        for (std::size_t h = 0; h < heating_.size(); ++h) {
-            scratch.clear();
-            for (std::size_t k = heatingStarts[h][g]; k < heatingStarts[h][g + 1]; ++k)
-                scratch.push_back(heatingValues_[h].values[heatingOrder[h][k]]);
-            s.quantities.push_back(Describe(scratch));
+        for (std::size_t q = 0; q < quantities; ++q) {
+            const std::size_t n = counts_[g * quantities + q];
+            const std::size_t first = start[q];
+            s.quantities.push_back(DescribeSorted(n, [&](std::size_t from, std::size_t count, double* into) {
+                lists_->Read(quantityLists_[q], first + from, count, into);
+            }));
+            start[q] += n;
         }
         s.consistent = consistency_.empty() ? std::string()
                                             : Judge(s, consistency_, consistencyIndex_);
         each(s);
     }
+    for (const std::uint32_t list : quantityLists_)
+        lists_->Clear(list);
     groups_.clear();
     groupIndex_.clear();
-    rows_.values.clear();
-    for (Blocks<double>& v : rowValues_)
-        v.clear();
-    columnValues_.clear();
-    heatingValues_.clear();
+    counts_.clear();
 }
 
 std::vector<GroupSummary> Summarizer::Finish()

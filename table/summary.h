@@ -9,12 +9,13 @@
 //             all at once): the table the batch tool writes and the web page
 //             offers, byte for byte the same
 //
-// Memory grows with the groups (about 150 bytes each), except for the values
-// themselves, which medians and w90 need: per computed row 8 bytes for each
-// of Tm-HH, Tm-ice, XNaCl and the salinity (NaCl_wt% and CaCl2_wt% are
-// derived from those two when the group is described) and 4 for its group;
-// 12 per number of each --stat column and of each heating value; and at the
-// end 8 more per row for the order of the groups.
+// Memory grows with the groups (about 150 bytes each, and 8 per quantity),
+// except for the values themselves, which medians and w90 need: they go into
+// one list per quantity (8 bytes a number, 4 more for its group when there
+// are groups: six numbers per computed row, one per number of each --stat
+// column and of each heating value), kept in memory or where KeepValuesIn
+// says. At the end each list is put in order of group and value, and read
+// back a slice at a time as each group is described.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,7 @@
 #include "table/record.h"
 #include "table/row.h"
 #include "table/statistics.h"
+#include "table/value_lists.h"
 
 namespace quenwell::table {
 
@@ -140,6 +142,9 @@ public:
     /// column), when there is one.
     std::optional<std::size_t> firstColumnQuantity() const;
     const std::vector<ConsistencyWidth>& consistency() const { return consistency_; }
+    /// Keeps the values in `lists` rather than in memory (the web page's
+    /// engine keeps them outside itself); before the first row.
+    void KeepValuesIn(std::shared_ptr<ValueLists> lists) { lists_ = std::move(lists); }
 
     /// Adds one data row with its evaluation. A row too short to have a
     /// group cell belongs to the group of the empty cell.
@@ -162,51 +167,19 @@ public:
     std::vector<GroupSummary> Finish();
 
 private:
-    // Values are kept in the order of the rows, with the group of each, and
-    // put in order of groups only at the end: per group there is no more
-    // than its name, two counts and its place in the index.
+    // Per group there is no more than its name, two counts and its lists.
     struct Group {
         const std::string* name;  // the key in groupIndex_, whose nodes stay put
         std::size_t rows = 0;
         std::size_t computedRows = 0;
     };
-    // Append-only storage in blocks of 64 KB: growing never copies what is
-    // stored, and the blocks come from the heap, not fresh pages each time.
-    template <typename T>
-    class Blocks {
-    public:
-        void push_back(T value)
-        {
-            if (size_ % kBlock == 0)
-                blocks_.emplace_back(new T[kBlock]);
-            blocks_.back()[size_ % kBlock] = value;
-            ++size_;
-        }
-        T operator[](std::size_t i) const { return blocks_[i / kBlock][i % kBlock]; }
-        std::size_t size() const { return size_; }
-        void clear()
-        {
-            blocks_.clear();
-            size_ = 0;
-        }
-
-    private:
-        static constexpr std::size_t kBlock = 65536 / sizeof(T);
-        std::vector<std::unique_ptr<T[]>> blocks_;
-        std::size_t size_ = 0;
-    };
-
-    struct Values {
-        Blocks<std::uint32_t> group;  // of each value
-        Blocks<double> values;
-        // Indices into `values`, grouped, each group's in row order; with
-        // `starts`, where each group's run begins (one more than groups).
-        void Order(std::size_t groups, std::vector<std::size_t>& order,
-                   std::vector<std::size_t>& starts) const;
-    };
 
     Summarizer() = default;
     std::uint32_t GroupOf(std::string_view name);
+    // Adds a group's value of a quantity to a batch that goes to the
+    // quantity's list when it is full (Flush).
+    void Keep(std::uint32_t group, std::size_t quantity, double value);
+    void Flush(std::size_t quantity);
 
     std::optional<std::size_t> groupColumn_;
     std::string groupHeader_;
@@ -219,12 +192,14 @@ private:
     std::vector<Group> groups_;
     std::unordered_map<std::string, std::uint32_t> groupIndex_;
     std::uint32_t lastGroup_ = 0;  // rows of one group usually come together
-    // Per computed row: its group, then Tm-HH, Tm-ice, XNaCl and salinity.
-    Values rows_;  // the groups of the computed rows, and their Tm-HH
-    Blocks<double> rowValues_[3];  // Tm-ice, XNaCl and salinity
-    std::vector<Values> columnValues_;  // per column quantity
-    std::vector<std::size_t> heating_;   // per heating quantity: its kHeatingColumns index
-    std::vector<Values> heatingValues_;  // per heating quantity
+    std::vector<std::size_t> heating_;  // per heating quantity: its kHeatingColumns index
+    // The values, a list of lists_ per quantity, and how many of them each
+    // group has: counts_[group * quantities + quantity].
+    std::shared_ptr<ValueLists> lists_ = MemoryValueLists();
+    std::vector<std::uint32_t> quantityLists_;
+    std::vector<std::size_t> counts_;
+    std::vector<std::vector<std::uint32_t>> batchGroups_;  // per quantity
+    std::vector<std::vector<double>> batchValues_;
 };
 
 /// A Summarizer for a header, or why there is none (a usage error).

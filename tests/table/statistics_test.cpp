@@ -2,6 +2,7 @@
 // definition tried on every interval.
 #include "table/statistics.h"
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -11,6 +12,9 @@
 namespace {
 
 using quenwell::table::Describe;
+using quenwell::table::DescribeSorted;
+using quenwell::table::NarrowestWidth;
+using quenwell::table::SortValues;
 using quenwell::table::Statistics;
 using quenwell::table::W90Count;
 
@@ -130,6 +134,41 @@ TEST(Describe, W90AgreesWithTheDefinitionOnRandomGroups)
             x = trial % 2 ? coarse(random) : fine(random);
         const std::vector<double> original = v;
         EXPECT_EQ(Describe(v).w90, BruteForceW90(original)) << "trial " << trial;
+    }
+}
+
+// A group kept elsewhere (the web page keeps its values outside the engine)
+// is read a slice at a time, never whole, and described as in memory.
+TEST(Describe, SortedValuesKeptElsewhereAreReadASliceAtATime)
+{
+    std::mt19937_64 random(22);
+    std::uniform_int_distribution<int> coarse(0, 300);
+    for (const std::size_t n : {std::size_t{10007}, std::size_t{20000}}) {
+        std::vector<double> sorted(n);
+        for (double& x : sorted)
+            x = coarse(random) / 10.0 - 15.0;
+        SortValues(sorted);
+        std::size_t widest = 0;
+        const Statistics s = DescribeSorted(n, [&](std::size_t from, std::size_t count, double* into) {
+            widest = std::max(widest, count);
+            std::copy_n(sorted.begin() + static_cast<std::ptrdiff_t>(from), count, into);
+        });
+        EXPECT_LE(widest, 4096u);
+        EXPECT_EQ(s.count, n);
+        EXPECT_EQ(s.min, sorted.front());
+        EXPECT_EQ(s.max, sorted.back());
+        EXPECT_EQ(s.median, n % 2 ? sorted[n / 2] : sorted[n / 2 - 1] / 2 + sorted[n / 2] / 2);
+        EXPECT_EQ(s.w90, NarrowestWidth(sorted, W90Count(n)));
+        long double sum = 0;
+        for (double x : sorted)
+            sum += x;
+        EXPECT_NEAR(s.mean, static_cast<double>(sum / n), 1e-12);
+    }
+    // -0 before +0, as the web page's worker sorts, whatever the order given.
+    for (std::vector<double> v : {std::vector<double>{0.0, -0.0}, std::vector<double>{-0.0, 0.0}}) {
+        const Statistics s = Describe(v);
+        EXPECT_TRUE(std::signbit(s.min));
+        EXPECT_FALSE(std::signbit(s.max));
     }
 }
 

@@ -4,8 +4,8 @@
 // worker calls it a slice of rows at a time, for progress.
 #include <cstdint>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,12 +21,186 @@
 #include "csv/parser.h"
 #include "csv/buffer.h"
 #include "csv/writer.h"
+#include "table/value_lists.h"
 #include "web/engine/header_message.h"
 #include "web/engine/table_job.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// The value lists of the summary and the diagrams, kept in the worker's
+// JavaScript, outside the engine, whose memory then does not grow with the
+// rows. A list fills chunks of 64 Ki numbers, the last one growing to that
+// size, with the values' groups in chunks alike once a value of another
+// group than 0 comes. A full chunk becomes a Blob, which the browser keeps
+// outside the page's memory (on disk when it must), and is read back when
+// needed, the last two read kept at hand. Sorting makes a list one array,
+// which goes into Blobs again. Sets of lists by number, one set per table.
+// clang-format off
+EM_JS(int, qw_lists_open, (), {
+  const all = Module.quenwellLists || (Module.quenwellLists = {
+    sets: new Map(), next: 1, CHUNK: 65536,
+    // A full chunk out of the page's memory (a worker can read it back).
+    keep: (array) => (typeof FileReaderSync === 'undefined' ? array : new Blob([array])),
+    // Chunk c of a list's values (or, with `tags`, of their groups).
+    chunk: (l, c, tags) => {
+      const chunk = (tags ? l.groups : l.chunks)[c];
+      if (!(chunk instanceof Blob)) return chunk;
+      const at = l.cache.find((e) => e.c === c && e.tags === tags);
+      if (at) return at.array;
+      let array;
+      try {
+        const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
+        array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
+      } catch (cause) {
+        throw all.tooLarge(cause);
+      }
+      l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
+      return array;
+    },
+    empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
+    // The browser has no more room for the table's values: the worker
+    // says so as of an engine out of memory.
+    tooLarge: (cause) => Object.assign(new Error('no room for the table: ' + cause), { tooLarge: true }),
+  });
+  all.sets.set(all.next, []);
+  return all.next++;
+});
+EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
+EM_JS(int, qw_lists_add, (int set), {
+  const lists = Module.quenwellLists.sets.get(set);
+  lists.push(Module.quenwellLists.empty());
+  return lists.length - 1;
+});
+EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
+  const g = groups >>> 2, v = values >>> 3;
+  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => (chunk instanceof Blob
+    ? all.keep(new Uint32Array(CHUNK)) : new Uint32Array(chunk.length)));
+  for (let i = 0; i < n; ++i) {
+    const at = l.size % CHUNK;
+    let last = l.chunks.length - 1;
+    if (at === 0) {
+      if (last >= 0) {
+        l.chunks[last] = all.keep(l.chunks[last]);
+        if (l.groups) l.groups[last] = all.keep(l.groups[last]);
+      }
+      l.chunks.push(new Float64Array(16));
+      if (l.groups) l.groups.push(new Uint32Array(16));
+      ++last;
+    } else if (at === l.chunks[last].length) {
+      const size = Math.min(CHUNK, at * 2);
+      const grown = new Float64Array(size);
+      grown.set(l.chunks[last]);
+      l.chunks[last] = grown;
+      if (l.groups) {
+        const tags = new Uint32Array(size);
+        tags.set(l.groups[last]);
+        l.groups[last] = tags;
+      }
+    }
+    l.chunks[last][at] = HEAPF64[v + i];
+    if (groups) l.groups[last][at] = HEAPU32[g + i];
+    ++l.size;
+  }
+});
+EM_JS(double, qw_lists_size, (int set, int list), {
+  return Module.quenwellLists.sets.get(set)[list].size;
+});
+EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
+  let sorted;
+  try {
+    sorted = new Float64Array(l.size);
+  } catch (cause) {
+    throw all.tooLarge(cause);
+  }
+  const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
+  if (!l.groups) {
+    l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));
+    sorted.sort();  // numerically, -0 before +0
+  } else {
+    // A counting sort on the group, then each group's values in order.
+    const starts = new Float64Array(groups + 1);
+    const each = (use) => l.chunks.forEach((chunk, c) => {
+      const values = all.chunk(l, c, false), tags = all.chunk(l, c, true);
+      for (let i = 0, end = count(c); i < end; ++i) use(tags[i], values[i]);
+    });
+    each((g) => { ++starts[g + 1]; });
+    for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
+    const next = starts.slice(0, groups);
+    each((g, value) => { sorted[next[g]++] = value; });
+    for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
+  }
+  const size = l.size;
+  Object.assign(l, all.empty());
+  l.size = size;
+  for (let at = 0; at < size; at += CHUNK) l.chunks.push(all.keep(sorted.slice(at, at + CHUNK)));
+});
+EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
+  const all = Module.quenwellLists, CHUNK = all.CHUNK;
+  const l = all.sets.get(set)[list];
+  let to = into >>> 3;
+  while (n > 0) {
+    const c = Math.floor(from / CHUNK), at = from % CHUNK;
+    const chunk = all.chunk(l, c, false);
+    const part = chunk.subarray(at, Math.min(chunk.length, at + n));
+    HEAPF64.set(part, to);
+    to += part.length, from += part.length, n -= part.length;
+  }
+});
+EM_JS(void, qw_lists_clear, (int set, int list), {
+  Module.quenwellLists.sets.get(set)[list] = Module.quenwellLists.empty();
+});
+// clang-format on
+#endif
 
 namespace {
 
 using quenwell::table::Record;
+
+#ifdef __EMSCRIPTEN__
+class OutsideLists final : public quenwell::table::ValueLists {
+public:
+    OutsideLists() : set_(qw_lists_open()) {}
+    ~OutsideLists() override { qw_lists_close(set_); }
+    std::uint32_t Add() override { return static_cast<std::uint32_t>(qw_lists_add(set_)); }
+    void Append(std::uint32_t list, const std::uint32_t* groups, const double* values,
+                std::size_t n) override
+    {
+        qw_lists_append(set_, static_cast<int>(list), groups, values, static_cast<int>(n));
+    }
+    std::size_t Size(std::uint32_t list) const override
+    {
+        return static_cast<std::size_t>(qw_lists_size(set_, static_cast<int>(list)));
+    }
+    void SortByGroup(std::uint32_t list, std::size_t groups) override
+    {
+        qw_lists_sort_by_group(set_, static_cast<int>(list), static_cast<int>(groups));
+    }
+    void Read(std::uint32_t list, std::size_t from, std::size_t n, double* into) const override
+    {
+        qw_lists_read(set_, static_cast<int>(list), static_cast<double>(from), static_cast<int>(n), into);
+    }
+    void Clear(std::uint32_t list) override { qw_lists_clear(set_, static_cast<int>(list)); }
+
+private:
+    int set_;
+};
+#endif
+
+// Where the table's summary and diagrams keep their values: outside the
+// engine in the page, in memory in the native tests.
+std::shared_ptr<quenwell::table::ValueLists> TableLists()
+{
+#ifdef __EMSCRIPTEN__
+    return std::make_shared<OutsideLists>();
+#else
+    return quenwell::table::MemoryValueLists();
+#endif
+}
 
 struct Job {
     std::string_view input;  // the whole input, unless it comes in slices
@@ -47,10 +221,14 @@ struct Job {
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
     std::optional<quenwell::table::RowWriter> lines;  // of the output
-    quenwell::csv::Buffer output;          // written and not yet taken by the caller
-    std::uint64_t taken = 0;               // bytes of output the caller took before it
-    std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
-    std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
+    quenwell::csv::Buffer output;  // written and not yet taken by the caller
+    std::uint64_t taken = 0;       // bytes of output the caller took before it
+    std::size_t rows = 0;          // data rows written
+    // The rows in `output`, taken with it: where the first begins in the
+    // whole output, and each one's input line, the top bit set when it was
+    // not computed. The caller keeps what the page's table view needs.
+    std::uint64_t stepStart = 0;
+    std::vector<std::uint32_t> stepLines;
     std::optional<quenwell::diagram::PlotData> plot;
     std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
     std::optional<quenwell::table::Summarizer> summarizer;
@@ -254,35 +432,22 @@ int ReadHeader(Job& job)
     if (!summary.summarizer)
         return Fail(quenwell::web::HeaderMessage(*summary.error), summary.error->line);
     job.summarizer = std::move(summary.summarizer);
+    const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
+    job.summarizer->KeepValuesIn(lists);
     quenwell::table::TableSetup& setup = *search.setup;
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? groupName : std::string());
+    job.plot->KeepPointsIn(lists);
     if (job.heating) {
         job.isochores.emplace("", job.groupColumn ? groupName : std::string());
+        job.isochores->KeepPointsIn(lists);
         job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
     }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
         job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
-
-    // The output is taken by the caller a slice of rows at a time
-    // (qw_table_output_taken); the row index has room for every line, a
-    // table in slices taken to have a line per 24 bytes.
-    std::size_t lines = 1;
-    if (job.slices) {
-        lines += job.inputSize / 24;
-    } else {
-        const char* const input = job.input.data();
-        const std::size_t inputSize = job.input.size();
-        for (const char* p = input; (p = static_cast<const char*>(
-                                         std::memchr(p, '\n', inputSize - (p - input)))) != nullptr;
-             ++p)
-            ++lines;
-    }
-    job.rowStarts.reserve(lines);
-    job.rowLines.reserve(lines);
     WriteHeader(job);
     return 0;
 }
@@ -460,7 +625,9 @@ int qw_table_step(int rows)
             quenwell::table::EvaluateRow(job.row, job.layout);
         if (job.summarizer)
             job.summarizer->AddRow(job.row, result);
-        job.rowStarts.push_back(job.taken + job.output.size());
+        if (job.stepLines.empty())
+            job.stepStart = job.taken + job.output.size();
+        ++job.rows;
         job.lines->Row(job.row, job.layout.width, result, job.output);
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot) {
@@ -492,7 +659,7 @@ int qw_table_step(int rows)
             const quenwell::table::HeatingResult& h = result.heating;
             job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         }
-        job.rowLines.push_back(line);
+        job.stepLines.push_back(line);
     }
     return 0;
 }
@@ -513,20 +680,23 @@ void qw_table_output_taken()
         return;
     g_job->taken += g_job->output.size();
     g_job->output.clear();
+    g_job->stepLines.clear();
     // A step's rows at most (a megabyte and a row): what a very long row
     // needed is let go.
     if (g_job->output.capacity() > (std::size_t{4} << 20))
         g_job->output.shrink_to_fit();
 }
-double qw_table_row_start(std::size_t i)
+double qw_table_step_start()
 {
     if (!g_job)
         return 0;
-    return static_cast<double>(i < g_job->rowStarts.size() ? g_job->rowStarts[i]
-                                                           : g_job->taken + g_job->output.size());
+    return static_cast<double>(g_job->stepLines.empty() ? g_job->taken + g_job->output.size()
+                                                         : g_job->stepStart);
 }
+const std::uint32_t* qw_table_step_lines() { return g_job ? g_job->stepLines.data() : nullptr; }
+std::size_t qw_table_step_rows() { return g_job ? g_job->stepLines.size() : 0; }
 std::size_t qw_table_output_size() { return g_job ? g_job->output.size() : 0; }
-std::size_t qw_table_rows() { return g_job ? g_job->rowStarts.size() : 0; }
+std::size_t qw_table_rows() { return g_job ? g_job->rows : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
 std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 
@@ -612,32 +782,18 @@ const char* qw_table_summary_page()
 }
 std::size_t qw_table_summary_page_size() { return g_job ? g_job->summaryPage.size() : 0; }
 
-/// The output header and the output rows [first, first + count), laid out
-/// for the worker: a count of rows, then per row its input line, its flags
-/// (1: not computed) and its cells, each a length and its bytes.
-const char* qw_table_page(std::size_t first, std::size_t count)
-{
-    const Job& job = *g_job;
-    const std::size_t total = job.rowStarts.size();
-    const std::size_t begin = first < total ? first : total;
-    const std::size_t end = begin + (count < total - begin ? count : total - begin);
-    if (begin == end)
-        return qw_table_page_of(first, count, nullptr, 0);
-    const std::uint64_t from = static_cast<std::uint64_t>(qw_table_row_start(begin)) - job.taken;
-    const std::uint64_t to = static_cast<std::uint64_t>(qw_table_row_start(end)) - job.taken;
-    return qw_table_page_of(first, count, job.output.data() + from, to - from);
-}
-
-const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rowsText,
-                             std::size_t rowsSize)
+/// The output header and `count` rows read from `rowsText` after its first
+/// `skip`, laid out for the worker: a count of rows, then per row its input
+/// line, its flags (1: not computed) and its cells, each a length and its
+/// bytes. `lines` holds the rows' lines as qw_table_step_lines gave them.
+const char* qw_table_page_of(const char* rowsText, std::size_t rowsSize, std::size_t skip,
+                             std::size_t count, const std::uint32_t* lines)
 {
     Job& job = *g_job;
     std::string& page = job.page;
     page.clear();
-    const std::size_t total = job.rowStarts.size();
-    const std::size_t begin = first < total ? first : total;
-    const std::size_t end = begin + (count < total - begin ? count : total - begin);
-    PutU32(page, static_cast<std::uint32_t>(1 + end - begin));
+    const std::size_t countAt = page.size();
+    PutU32(page, 1);
 
     // The rows are read back from the output, which is CSV by construction.
     Record header;
@@ -649,16 +805,23 @@ const char* qw_table_page_of(std::size_t first, std::size_t count, const char* r
     } collect(header);
     quenwell::table::HeaderCells(job.header, format, collect);
     PutRow(page, static_cast<std::uint32_t>(job.header.line()), 0, header);
-    if (begin < end) {
+    std::uint32_t shown = 1;
+    if (count > 0) {
         quenwell::csv::Parser rows = quenwell::csv::Parser::ForRows(job.reader->delimiter());
         rows.Feed(std::string_view(rowsText, rowsSize));
         rows.Finish();
         Record r;
-        for (std::size_t i = begin; i < end && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
-            const std::uint32_t line = job.rowLines[i];
+        for (std::size_t i = 0; i < skip + count && rows.Next(r) == quenwell::csv::Parser::Step::kRecord; ++i) {
+            if (i < skip)
+                continue;
+            const std::uint32_t line = lines[i - skip];
             PutRow(page, line & ~kRejectedBit, (line & kRejectedBit) ? 1 : 0, r);
+            ++shown;
         }
     }
+    const char count4[4] = {static_cast<char>(shown), static_cast<char>(shown >> 8),
+                            static_cast<char>(shown >> 16), static_cast<char>(shown >> 24)};
+    page.replace(countAt, 4, count4, 4);
     return page.data();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 extern "C" {
 
@@ -35,10 +36,16 @@ std::size_t qw_table_output_size();
 /// The caller has copied qw_table_output: the engine lets it go, so that its
 /// memory does not grow with the output, however long the table.
 void qw_table_output_taken();
-/// Where data row `i` begins in the whole output, from its first byte; the
-/// output's length for i = qw_table_rows().
-double qw_table_row_start(std::size_t i);
+/// The data rows written so far.
 std::size_t qw_table_rows();
+/// The rows in the output not yet taken, which the caller keeps with it for
+/// qw_table_page_of (the engine keeps nothing per row): where the first of
+/// them begins in the whole output, from its first byte (the output's length
+/// when there is none), how many there are, and each one's input line, the
+/// top bit set when the row was not computed.
+double qw_table_step_start();
+std::size_t qw_table_step_rows();
+const std::uint32_t* qw_table_step_lines();
 std::size_t qw_table_rejected();
 std::size_t qw_table_width();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
@@ -48,13 +55,12 @@ const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();
 std::size_t qw_table_summary_page_size();
-/// Rows [first, first + count) with the header, in the page layout, read
-/// from the output not yet taken.
-const char* qw_table_page(std::size_t first, std::size_t count);
-/// The same from the rows' bytes the caller kept: the output from
-/// qw_table_row_start(first) to qw_table_row_start(first + count).
-const char* qw_table_page_of(std::size_t first, std::size_t count, const char* rows,
-                             std::size_t rowsSize);
+/// The header and `count` rows in the page layout, read from the output's
+/// bytes the caller kept: `rowsText` begins where a row begins, and the
+/// first `skip` rows in it are passed over; `lines` holds the `count` rows'
+/// lines from qw_table_step_lines.
+const char* qw_table_page_of(const char* rowsText, std::size_t rowsSize, std::size_t skip,
+                             std::size_t count, const std::uint32_t* lines);
 std::size_t qw_table_page_size();
 void qw_table_close();
 

@@ -81,7 +81,14 @@ const SLICE_BYTES = 1 << 22;
 // The result table, taken out of the engine after every step and gathered
 // into Blobs of up to 32 MB (which the browser may keep on disk), so that
 // neither the engine nor this worker holds a long table's output at once.
-let output = null;  // {blobs, parts, partBytes, blob: the whole table once done}
+// With it, what the table view needs to find a row: where each step's rows
+// begin (a few numbers a megabyte) and every row's input line.
+let output = null;  // {blobs, parts, partBytes, blob: the whole table once done, index}
+
+// A row index that grows as the rows come: steps [{row, start}] and lines.
+function newRowIndex() {
+  return { stepRows: [], stepStarts: [], lines: new Uint32Array(1 << 16), rows: 0 };
+}
 
 function takeOutput() {
   const at = engine._qw_table_output();
@@ -89,6 +96,19 @@ function takeOutput() {
   if (size > 0) {
     output.parts.push(engine.HEAPU8.slice(at, at + size));
     output.partBytes += size;
+  }
+  const index = output.index;
+  const rows = engine._qw_table_step_rows();
+  if (rows > 0) {
+    index.stepRows.push(index.rows);
+    index.stepStarts.push(engine._qw_table_step_start());
+    if (index.rows + rows > index.lines.length) {
+      const grown = new Uint32Array(Math.max(index.lines.length * 2, index.rows + rows));
+      grown.set(index.lines.subarray(0, index.rows));
+      index.lines = grown;
+    }
+    index.lines.set(new Uint32Array(engine.HEAPU8.buffer, engine._qw_table_step_lines(), rows), index.rows);
+    index.rows += rows;
   }
   engine._qw_table_output_taken();
   if (output.partBytes >= 32 << 20) {
@@ -98,18 +118,39 @@ function takeOutput() {
   }
 }
 
-// Rows [first, first + count) in the page layout, from the output kept.
+// Rows [first, first + count) in the page layout, from the output kept:
+// the steps that hold them are read back, and the engine passes over the
+// rows before `first`.
 function pageRows(first, count) {
-  const total = engine._qw_table_rows();
-  const begin = Math.min(first, total);
-  const end = begin + Math.min(count, total - begin);
-  const bytes = begin === end ? new Uint8Array(0) : new Uint8Array(new FileReaderSync().readAsArrayBuffer(
-    output.blob.slice(engine._qw_table_row_start(begin), engine._qw_table_row_start(end))));
+  const index = output.index;
+  const begin = Math.min(first, index.rows);
+  const end = begin + Math.min(count, index.rows - begin);
+  // the last step that begins at or before `row`
+  const stepOf = (row) => {
+    let low = 0, high = index.stepRows.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (index.stepRows[middle] <= row) low = middle; else high = middle - 1;
+    }
+    return low;
+  };
+  let bytes = new Uint8Array(0), skip = 0;
+  if (begin < end) {
+    const from = stepOf(begin), to = stepOf(end - 1) + 1;
+    skip = begin - index.stepRows[from];
+    bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(output.blob.slice(
+      index.stepStarts[from], to < index.stepStarts.length ? index.stepStarts[to] : output.blob.size)));
+  }
+  const lines = index.lines.subarray(begin, end);
   const pointer = toEngine(bytes);
+  const linesPointer = engine._malloc(Math.max(lines.byteLength, 4));
   try {
-    return readRows(engine._qw_table_page_of(first, count, pointer, bytes.length), engine._qw_table_page_size());
+    new Uint32Array(engine.HEAPU8.buffer, linesPointer, lines.length).set(lines);
+    return readRows(engine._qw_table_page_of(pointer, bytes.length, skip, end - begin, linesPointer),
+                    engine._qw_table_page_size());
   } finally {
     engine._free(pointer);
+    engine._free(linesPointer);
   }
 }
 
@@ -144,7 +185,7 @@ async function computeTable(message) {
     dropped: droppedOptions(),
   });
   if (opened !== 0) return failure();
-  output = { blobs: [], parts: [], partBytes: 0, blob: null };
+  output = { blobs: [], parts: [], partBytes: 0, blob: null, index: newRowIndex() };
   let lastReport = 0;
   let at = 0;
   for (;;) {
@@ -234,9 +275,11 @@ async function handle(message) {
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have
-    // the memory it asks for; the page then starts another worker.
+    // the memory it asks for, and a table's values may find no room in the
+    // browser (tooLarge, from the engine's value lists); the page then
+    // starts another worker.
     answer = { failed: String(error && error.message || error),
-               engineLost: error instanceof WebAssembly.RuntimeError,
+               engineLost: error instanceof WebAssembly.RuntimeError || (error && error.tooLarge === true),
                unreadable: error instanceof DOMException || error instanceof RangeError };
   }
   const transfer = answer.transfer || [];

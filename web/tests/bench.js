@@ -1,8 +1,9 @@
 // Benchmarks of the page (not a test): for each table length (a million and
 // ten million rows unless told), the page's whole path in Chromium against
 // native quenwell-batch on the same file, the longest task on the page's
-// main thread meanwhile, and the renderer's peak memory (its processes'
-// VmHWM); then the page's size, and the time from opening the page to its
+// main thread meanwhile, the engine's memory (its WebAssembly memory, which
+// only grows, after the table) and the renderer's peak memory (its
+// processes' VmHWM); then the page's size, and the time from opening the page to its
 // first calculation against a blank page. Prints the figures.
 //   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N[,N...]]
 'use strict';
@@ -125,6 +126,8 @@ async function benchRows(rows) {
     }
     console.log(`downloaded CSV equal to quenwell-batch's: ${same ? 'yes' : 'NO'}`);
   }
+  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
+  console.log(`engine memory (WebAssembly, after the table): ${(engineBytes / 2 ** 20).toFixed(0)} MiB`);
   const tasks = await page.evaluate(() => window.longTasks);
   console.log(`longest main-thread task (the last run, the download included): ` +
               `${tasks.length ? Math.round(Math.max(...tasks)) : 'none over 50'} ms`);

@@ -616,6 +616,56 @@ test('a long table: the engine lets its output go; the download is whole', async
   await closePage(page);
 });
 
+// Nothing per row stays in the engine: the row index, the summary's values
+// and the diagrams' points are kept outside it, in the worker. Ten times
+// the rows, with the summary by group and both diagrams, the same engine
+// memory; and the values read back give quenwell-batch's bytes (lists
+// longer than a chunk of the worker's lists, points as an image layer).
+test('a long table: the engine\'s memory does not grow with the rows; summary and diagrams whole', async () => {
+  const table = (name, count) => {
+    const file = path.join(scratch, name);
+    const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+    for (let i = 0; i < count; ++i) {
+      const hh = -52 + 30.8 * ((i * 7919) % 1009) / 1009;
+      const ice = i % 50 === 0 ? hh - 3 : hh * ((i * 104729) % 997) / 997;
+      // one group for more than a chunk of the worker's lists, then three
+      const group = i < 70000 ? 0 : i % 3;
+      rows.push(`F${group},${hh.toFixed(1)},${ice.toFixed(2)},${i % 7 ? 100 + (i * 31) % 400 : ''}`);
+    }
+    fs.writeFileSync(file, rows.join('\n') + '\n');
+    return file;
+  };
+  const small = table('rows-small.csv', 20000);
+  const large = table('rows-large.csv', 200000);
+  const page = await openPage();
+  const engineBytes = () => page.workers()[0].evaluate(() => engine.HEAPU8.length);
+  assert.equal(await openTable(page, small), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  const before = await engineBytes();
+  assert.equal(await openTable(page, large), 'done');
+  assert.equal(await value(page, 'Group column'), 'FIA');
+  const after = await engineBytes();
+  assert.ok(after - before < 180000, `the engine grew from ${before} to ${after} bytes for 180,000 more rows`);
+
+  const batchFile = (name, extra) => {
+    const file = path.join(scratch, name);
+    const r = spawnSync(batch, [large, '-o', path.join(scratch, 'rows-out.csv'), '--group', 'FIA', ...extra(file)],
+                        { encoding: 'buffer' });
+    assert.equal(r.status, 1, r.stderr.toString());  // rows not computed
+    return fs.readFileSync(file);
+  };
+  assert.ok((await downloaded(page, 'Download summary CSV')).bytes.equals(
+    batchFile('rows-summary.csv', (f) => ['--summary', f])), 'the summary differs from quenwell-batch\'s');
+  assert.ok((await downloaded(page, 'Download SVG')).bytes.equals(
+    batchFile('rows.svg', (f) => ['--plot', f])), 'the diagram differs from quenwell-batch\'s');
+  assert.ok((await downloaded(page, 'Download Th–salinity SVG')).bytes.equals(
+    batchFile('rows-th.svg', (f) => ['--plot', f, '--plot-type', 'th-salinity'])),
+            'the Th–salinity diagram differs from quenwell-batch\'s');
+  await closePage(page);
+});
+
 test('options from the last table: dropped with a note when the next table lacks them', async () => {
   const withFia = path.join(scratch, 'with-fia.csv');
   fs.writeFileSync(withFia, 'FIA,Tm-HH,Tm-ice,Th\nA,-30,-10,150\nA,-30,-11,152\nB,-25,-10,200\n');
