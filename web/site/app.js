@@ -237,6 +237,9 @@
     progress.value = 0;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
+    // Performance measures 'page: …', for bench/web_bench.sh.
+    performance.clearMeasures();
+    const asked = performance.now();
     try {
       // A pasted table is named as quenwell-batch names standard input.
       const name = table.pasted ? '' : table.name;
@@ -270,6 +273,8 @@
       return;
     }
     result = answer;
+    const answered = performance.now();
+    performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
@@ -293,7 +298,10 @@
       $('diagram-section').hidden = false;
     }
     $('results').hidden = false;
+    const shown = performance.now();
+    performance.measure('page: choices, summary and diagrams shown', { start: answered, end: shown });
     await showPage(0, 0);
+    performance.measure('page: first rows shown', { start: shown });
     if (thisRun === run) document.body.dataset.table = 'done';
   }
 

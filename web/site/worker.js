@@ -74,6 +74,13 @@ function readRows(pointer, size) {
   return rows;
 }
 
+// Time spent per stage of the last table, for bench/web_bench.sh: summed
+// here, then left as performance measures named 'table: STAGE'.
+let spent = null;
+function timed(stage, start) {
+  spent[stage] = (spent[stage] || 0) + performance.now() - start;
+}
+
 // Bytes of the table read from its file at a time: the file is never
 // copied whole, neither here nor in the engine.
 const SLICE_BYTES = 1 << 22;
@@ -84,6 +91,7 @@ const SLICE_BYTES = 1 << 22;
 let output = null;  // {blobs, parts, partBytes, blob: the whole table once done}
 
 function takeOutput() {
+  const start = performance.now();
   const at = engine._qw_table_output();
   const size = engine._qw_table_output_size();
   if (size > 0) {
@@ -96,6 +104,7 @@ function takeOutput() {
     output.parts = [];
     output.partBytes = 0;
   }
+  timed('output parts taken out', start);
 }
 
 // Rows [first, first + count) in the page layout, from the output kept.
@@ -125,6 +134,8 @@ function droppedOptions() {
 }
 
 async function computeTable(message) {
+  const began = performance.now();
+  spent = {};
   engine._qw_table_close();
   const blob = message.blob;
   withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
@@ -148,7 +159,9 @@ async function computeTable(message) {
   let lastReport = 0;
   let at = 0;
   for (;;) {
+    let start = performance.now();
     const step = engine._qw_table_step(20000);
+    timed('engine: parse, evaluate, format', start);
     takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
@@ -156,7 +169,10 @@ async function computeTable(message) {
       if (at === blob.size) {
         engine._qw_table_finish();
       } else {
+        start = performance.now();
         const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
+        timed('file read', start);
+        start = performance.now();
         if (slice.length === 0) throw new Error('the file could not be read to its end');
         // HEAPU8 only after prepare: the engine's memory may have grown,
         // and a view taken before would be of the old memory.
@@ -164,6 +180,7 @@ async function computeTable(message) {
         engine.HEAPU8.set(slice, room);
         engine._qw_table_commit(slice.length);
         at += slice.length;
+        timed('engine: feed', start);
       }
     }
     const now = Date.now();
@@ -174,9 +191,12 @@ async function computeTable(message) {
                     rows: engine._qw_table_rows() });
     }
   }
+  let start = performance.now();
   output.blobs.push(new Blob(output.parts));
   output.blob = new Blob(output.blobs, { type: 'text/csv' });
   output.blobs = output.parts = null;
+  timed('Blob assembly', start);
+  start = performance.now();
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
   // reverse table has no diagram and no summary.
   const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
@@ -184,11 +204,19 @@ async function computeTable(message) {
     engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
     engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
   ]);
+  timed('diagrams made', start);
+  start = performance.now();
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
   const summary = message.reverse ? null
     : readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
       .map((row) => row.cells);
+  timed('summary made', start);
+  performance.clearMeasures();
+  for (const [stage, ms] of Object.entries(spent)) {
+    performance.measure('table: ' + stage, { start: began, duration: ms });
+  }
+  performance.measure('table: whole, in the worker', { start: began });
   return {
     ok: true,
     dropped: droppedOptions(),

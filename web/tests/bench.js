@@ -91,6 +91,7 @@ async function benchRows(rows) {
   // From choosing the file to the first page of results shown: the whole
   // path (reading the file, the worker, the CSV, the diagrams).
   const pageTimes = [];
+  const stages = new Map();  // stage: its time in each run (ms)
   let outcome = 'done';
   for (let i = 0; i < (rows > 2000000 ? 1 : 3) && outcome === 'done'; ++i) {
     await page.evaluate(() => { delete document.body.dataset.table; window.longTasks = []; });
@@ -102,6 +103,16 @@ async function benchRows(rows) {
                                { timeout: 1800000, polling: 20 });
     pageTimes.push(Date.now() - t0);
     outcome = await page.evaluate(() => document.body.dataset.table);
+    // Where the time went: the performance measures the worker ('table: …')
+    // and the page ('page: …') leave.
+    const measures = () => performance.getEntriesByType('measure')
+      .map((m) => [m.name, m.duration]);
+    const found = (await page.evaluate(measures)).concat(
+      ...(await Promise.all(page.workers().map((w) => w.evaluate(measures)))));
+    for (const [name, ms] of found) {
+      if (!stages.has(name)) stages.set(name, []);
+      stages.get(name).push(ms);
+    }
   }
   if (outcome !== 'done') {
     const error = await page.$eval('#table-error', (e) => e.textContent);
@@ -109,7 +120,13 @@ async function benchRows(rows) {
   } else {
     const inPage = Math.min(...pageTimes);
     console.log(`page (Chromium, WebAssembly in a worker): ${inPage} ms (best of ${pageTimes.length}), ` +
-                `${(inPage / native).toFixed(2)}x native`);
+                `${(inPage / native).toFixed(2)}x native; median ${median(pageTimes)} ms, ` +
+                `${(median(pageTimes) / median(nativeTimes)).toFixed(2)}x the native median ` +
+                `(${median(nativeTimes).toFixed(0)} ms)`);
+    console.log('  where the page\'s time went (medians, ms):');
+    for (const [name, times] of [...stages].sort()) {
+      console.log(`    ${name}: ${median(times).toFixed(0)}`);
+    }
     const link = await page.evaluateHandle(() => [...document.querySelectorAll('button')]
       .find((b) => b.textContent.trim() === 'Download CSV'));
     await link.click();
