@@ -2,8 +2,57 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace quenwell::table {
+
+namespace {
+
+// Sorts finite values, ascending. A long group (a big table's, where the
+// summary spends its time) by its bits, in linear time: a double's bits,
+// the sign bit flipped for a positive value and all bits for a negative
+// one, order as the values do; four passes of 16 bits each, least
+// significant first, those in which every value has the same digit left
+// out. -0 comes before 0.
+void SortValues(std::vector<double>& values)
+{
+    const std::size_t n = values.size();
+    if (n < 4096) {
+        std::sort(values.begin(), values.end());
+        return;
+    }
+    std::vector<std::uint64_t> keys(n), other(n);
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    constexpr std::size_t kDigits = 4, kBuckets = std::size_t{1} << 16;
+    std::vector<std::size_t> counts(kDigits * kBuckets, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        const std::uint64_t key = (bits & kSign) ? ~bits : bits | kSign;
+        keys[i] = key;
+        for (std::size_t d = 0; d < kDigits; ++d)
+            ++counts[d * kBuckets + ((key >> (16 * d)) & (kBuckets - 1))];
+    }
+    for (std::size_t d = 0; d < kDigits; ++d) {
+        std::size_t* count = counts.data() + d * kBuckets;
+        if (count[(keys[0] >> (16 * d)) & (kBuckets - 1)] == n)
+            continue;  // one digit for all
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            at += std::exchange(count[b], at);
+        for (const std::uint64_t key : keys)
+            other[count[(key >> (16 * d)) & (kBuckets - 1)]++] = key;
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t bits = (keys[i] & kSign) ? keys[i] & ~kSign : ~keys[i];
+        std::memcpy(&values[i], &bits, sizeof bits);
+    }
+}
+
+}  // namespace
 
 std::size_t W90Count(std::size_t k) { return k - k / 10; }
 
@@ -24,7 +73,7 @@ Statistics Describe(std::vector<double>& values)
     s.count = n;
     if (n == 0)
         return s;
-    std::sort(values.begin(), values.end());
+    SortValues(values);
     s.min = values.front();
     s.max = values.back();
     s.range = s.max - s.min;
