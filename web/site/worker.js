@@ -85,25 +85,18 @@ function timed(stage, start) {
 // copied whole, neither here nor in the engine.
 const SLICE_BYTES = 1 << 22;
 
-// The result table, taken out of the engine after every step and gathered
-// into Blobs of up to 32 MB (which the browser may keep on disk), so that
-// neither the engine nor this worker holds a long table's output at once.
-let output = null;  // {blobs, parts, partBytes, blob: the whole table once done}
+// The result table, taken out of the engine after every step into a Blob
+// of its own (which the browser may keep on disk; the Blob copies the
+// engine's bytes once), so that neither the engine nor this worker holds a
+// long table's output at once.
+let output = null;  // {parts: Blobs, blob: the whole table once done}
 
 function takeOutput() {
   const start = performance.now();
   const at = engine._qw_table_output();
   const size = engine._qw_table_output_size();
-  if (size > 0) {
-    output.parts.push(engine.HEAPU8.slice(at, at + size));
-    output.partBytes += size;
-  }
+  if (size > 0) output.parts.push(new Blob([engine.HEAPU8.subarray(at, at + size)]));
   engine._qw_table_output_taken();
-  if (output.partBytes >= 32 << 20) {
-    output.blobs.push(new Blob(output.parts));
-    output.parts = [];
-    output.partBytes = 0;
-  }
   timed('output parts taken out', start);
 }
 
@@ -155,9 +148,16 @@ async function computeTable(message) {
     dropped: droppedOptions(),
   });
   if (opened !== 0) return failure();
-  output = { blobs: [], parts: [], partBytes: 0, blob: null };
+  output = { parts: [], blob: null };
   let lastReport = 0;
   let at = 0;
+  // The next slice is read while the engine works through the last one.
+  const read = (from) => {
+    const bytes = blob.slice(from, from + SLICE_BYTES).arrayBuffer();
+    bytes.catch(() => {});  // a table that ends in an error does not wait for it
+    return bytes;
+  };
+  let nextSlice = read(0);
   for (;;) {
     let start = performance.now();
     const step = engine._qw_table_step(20000);
@@ -170,7 +170,7 @@ async function computeTable(message) {
         engine._qw_table_finish();
       } else {
         start = performance.now();
-        const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
+        const slice = new Uint8Array(await nextSlice);
         timed('file read', start);
         start = performance.now();
         if (slice.length === 0) throw new Error('the file could not be read to its end');
@@ -180,6 +180,7 @@ async function computeTable(message) {
         engine.HEAPU8.set(slice, room);
         engine._qw_table_commit(slice.length);
         at += slice.length;
+        if (at < blob.size) nextSlice = read(at);
         timed('engine: feed', start);
       }
     }
@@ -192,9 +193,8 @@ async function computeTable(message) {
     }
   }
   let start = performance.now();
-  output.blobs.push(new Blob(output.parts));
-  output.blob = new Blob(output.blobs, { type: 'text/csv' });
-  output.blobs = output.parts = null;
+  output.blob = new Blob(output.parts, { type: 'text/csv' });
+  output.parts = null;
   timed('Blob assembly', start);
   start = performance.now();
   // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
