@@ -25,7 +25,8 @@
 
   function ask(request, onProgress) {
     const id = nextId++;
-    if (request.kind === 'table') tableRequest = id;
+    // A table's figures too: a new table need not wait for them.
+    if (request.kind === 'table' || request.kind === 'figures') tableRequest = id;
     const message = Object.assign({ id }, request);
     return new Promise((resolve, reject) => {
       pending.set(id, { resolve, reject, onProgress, message });
@@ -220,6 +221,7 @@
   async function compute(fresh = false) {
     if (!table) return;
     const thisRun = ++run;
+    delete document.body.dataset.csv;
     stopTable();
     clearResults();
     $('options-note').hidden = true;
@@ -251,15 +253,7 @@
           status.textContent = 'Computing ' + table.name + ': ' + m.rows.toLocaleString('en') + ' rows …';
         });
     } catch (error) {
-      answer = { ok: false, line: 0, error: error.message };
-      if (error.engineLost) {
-        answer.error = 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
-          'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
-          'calculator, computes tables of any length.';
-      } else if (error.unreadable) {
-        answer.error = 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
-          'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
-      }
+      answer = { ok: false, line: 0, error: failureText(error) };
     }
     if (thisRun !== run) return;
     progress.hidden = true;
@@ -278,31 +272,66 @@
     status.textContent = '';
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
+    // The table first, ready to download; its summary and diagrams after.
     $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
     csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
-    if (!chosen.reverse) {
-      svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
-      $('diagram').src = svgUrl;
-      summaryUrl = URL.createObjectURL(new Blob([answer.summaryCsv], { type: 'text/csv' }));
-      showSummary(answer.summary);
-      if (answer.thSvg) {
-        thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
-        $('th-diagram').src = thSvgUrl;
-        $('th-diagram-area').hidden = false;
-      }
-      if (answer.isochoreSvg) {
-        isochoreSvgUrl = URL.createObjectURL(new Blob([answer.isochoreSvg], { type: 'image/svg+xml' }));
-        $('isochore-diagram').src = isochoreSvgUrl;
-        $('isochore-diagram-area').hidden = false;
-      }
-      $('diagram-section').hidden = false;
-    }
     $('results').hidden = false;
-    const shown = performance.now();
-    performance.measure('page: choices, summary and diagrams shown', { start: answered, end: shown });
     await showPage(0, 0);
-    performance.measure('page: first rows shown', { start: shown });
-    if (thisRun === run) document.body.dataset.table = 'done';
+    if (thisRun !== run) return;
+    document.body.dataset.csv = 'ready';
+    const shown = performance.now();
+    performance.measure('page: choices and first rows shown', { start: answered, end: shown });
+    if (!chosen.reverse) {
+      status.textContent = 'Drawing the diagrams and the summary …';
+      let made;
+      try {
+        made = await ask({ kind: 'figures', table: answer.id, name: table.pasted ? '' : table.name });
+      } catch (error) {
+        made = { error: failureText(error) };
+      }
+      if (thisRun !== run || made.stale) return;
+      status.textContent = '';
+      if (made.error) {
+        showTableError(table.name + ': ' + made.error);
+        document.body.dataset.table = 'error';
+        return;
+      }
+      showFigures(made);
+      performance.measure('page: summary and diagrams shown', { start: shown });
+    }
+    document.body.dataset.table = 'done';
+  }
+
+  // Why a table's request failed, in the page's words.
+  function failureText(error) {
+    if (error.engineLost) {
+      return 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
+        'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
+        'calculator, computes tables of any length.';
+    }
+    if (error.unreadable) {
+      return 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
+        'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
+    }
+    return error.message;
+  }
+
+  function showFigures(made) {
+    svgUrl = URL.createObjectURL(new Blob([made.svg], { type: 'image/svg+xml' }));
+    $('diagram').src = svgUrl;
+    summaryUrl = URL.createObjectURL(new Blob([made.summaryCsv], { type: 'text/csv' }));
+    showSummary(made.summary);
+    if (made.thSvg) {
+      thSvgUrl = URL.createObjectURL(new Blob([made.thSvg], { type: 'image/svg+xml' }));
+      $('th-diagram').src = thSvgUrl;
+      $('th-diagram-area').hidden = false;
+    }
+    if (made.isochoreSvg) {
+      isochoreSvgUrl = URL.createObjectURL(new Blob([made.isochoreSvg], { type: 'image/svg+xml' }));
+      $('isochore-diagram').src = isochoreSvgUrl;
+      $('isochore-diagram-area').hidden = false;
+    }
+    $('diagram-section').hidden = false;
   }
 
   const count = (n) => n.toLocaleString('en');

@@ -1,8 +1,9 @@
 // The page's worker: runs the engine (QuenwellEngine, the core compiled to
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
-// Messages in: {id, kind: 'calc' | 'reverse' | 'table' | 'page', ...}; out: the answer
-// with the same id, and {kind: 'progress'} while a table is computed.
+// Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
+// 'figures', ...}; out: the answer with the same id, and {kind: 'progress'}
+// while a table is computed.
 'use strict';
 
 let engine = null;
@@ -129,6 +130,8 @@ function droppedOptions() {
 async function computeTable(message) {
   const began = performance.now();
   spent = {};
+  tableId = 0;
+  performance.clearMeasures();
   engine._qw_table_close();
   const blob = message.blob;
   withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
@@ -192,31 +195,13 @@ async function computeTable(message) {
                     rows: engine._qw_table_rows() });
     }
   }
-  let start = performance.now();
+  const start = performance.now();
   output.blob = new Blob(output.parts, { type: 'text/csv' });
   output.parts = null;
   timed('Blob assembly', start);
-  start = performance.now();
-  // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
-  // reverse table has no diagram and no summary.
-  const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
-    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
-  ]);
-  timed('diagrams made', start);
-  start = performance.now();
-  const summaryOut = engine._qw_table_summary_csv();
-  const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
-  const summary = message.reverse ? null
-    : readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
-      .map((row) => row.cells);
-  timed('summary made', start);
-  performance.clearMeasures();
-  for (const [stage, ms] of Object.entries(spent)) {
-    performance.measure('table: ' + stage, { start: began, duration: ms });
-  }
+  measureSpent('table: ', began);
   performance.measure('table: whole, in the worker', { start: began });
+  tableId = message.id;
   return {
     ok: true,
     dropped: droppedOptions(),
@@ -227,13 +212,40 @@ async function computeTable(message) {
     csv: output.blob,
     outputBytes: output.blob.size,
     engineBytes: engine.HEAPU8.length,  // the engine's memory, which only grows
-    svg,
-    thSvg,
-    isochoreSvg,
-    summaryCsv: summaryCsv.buffer,
-    summary,
-    transfer: [summaryCsv.buffer],
   };
+}
+
+// The table computed last (the id of its request), for its figures.
+let tableId = 0;
+
+function measureSpent(prefix, began) {
+  for (const [stage, ms] of Object.entries(spent)) {
+    performance.measure(prefix + stage, { start: began, duration: ms });
+  }
+}
+
+// The diagrams and the summary of the table computed last, asked for once
+// its CSV is ready: {stale: true} when another table came meanwhile.
+function figures(message) {
+  if (message.table !== tableId) return { stale: true };
+  const began = performance.now();
+  spent = {};
+  let start = began;
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
+  const [svg, thSvg, isochoreSvg] = withText([message.name || ''], ([name], [nameSize]) => [
+    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
+  ]);
+  timed('diagrams made', start);
+  start = performance.now();
+  const summaryOut = engine._qw_table_summary_csv();
+  const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
+  const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
+    .map((row) => row.cells);
+  timed('summary made', start);
+  measureSpent('figures: ', began);
+  return { svg, thSvg, isochoreSvg, summaryCsv: summaryCsv.buffer, summary, transfer: [summaryCsv.buffer] };
 }
 
 // Rows of the result table; only the columns `columns` lists, when it does
@@ -259,6 +271,7 @@ async function handle(message) {
     else if (message.kind === 'heating') answer = heating(message);
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
+    else if (message.kind === 'figures') answer = figures(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have
