@@ -141,6 +141,73 @@ TEST(TableJob, SameSvgAsTheBatchTool)
     }
 }
 
+// What the page shows of a table, from one engine that makes the parts
+// asked for (qw_table_next_parts).
+struct Made {
+    int opened = 0;
+    std::string message, csv, svg, thSvg, summary;
+    std::size_t rows = 0, rejected = 0;
+};
+
+Made MakeParts(const std::string& input, const std::string& group, const std::string& consistency,
+               bool csv, bool figures)
+{
+    Made m;
+    qw_table_next_parts(csv ? 1 : 0, figures ? 1 : 0);
+    m.opened = qw_table_open(input.data(), input.size(), 0, 2, "0.1", 3, group.data(), group.size(),
+                             consistency.data(), consistency.size());
+    m.message = qw_table_message();
+    if (m.opened == 0) {
+        while (qw_table_step(7) == 0) {
+        }
+        m.csv.assign(qw_table_output(), qw_table_output_size());
+        m.rows = qw_table_rows();
+        m.rejected = qw_table_rejected();
+        m.svg = qw_table_svg("t.csv", 5);
+        m.thSvg = qw_table_th_svg("t.csv", 5);
+        m.summary.assign(qw_table_summary_csv(), qw_table_summary_csv_size());
+    }
+    qw_table_close();
+    return m;
+}
+
+// The page may share a table between two engines, one making the CSV and
+// the other the diagrams and summary: each part as one engine makes it, and
+// a header refused alike by both.
+TEST(TableJob, TwoEnginesSharingATableMakeWhatOneMakes)
+{
+    const std::string fias = quenwell::test::ReadFile(QUENWELL_SOURCE_DIR "/docs/assemblages.csv");
+    const std::string hostile = quenwell::test::ReadFile(QUENWELL_SOURCE_DIR "/web/tests/corpus/hostile.csv");
+    const struct {
+        const std::string& input;
+        const char* group;
+        const char* consistency;
+    } kTables[] = {{fias, "FIA", "Th=15"}, {hostile, "", ""}, {fias, "FIA", "Q=3"}};
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(std::string(t.group) + " " + t.consistency);
+        const Made whole = MakeParts(t.input, t.group, t.consistency, true, true);
+        const Made csv = MakeParts(t.input, t.group, t.consistency, true, false);
+        const Made figures = MakeParts(t.input, t.group, t.consistency, false, true);
+        for (const Made* part : {&csv, &figures}) {
+            EXPECT_EQ(part->opened, whole.opened);
+            EXPECT_EQ(part->message, whole.message);
+            EXPECT_EQ(part->rejected, whole.rejected);
+        }
+        EXPECT_EQ(csv.csv, whole.csv);
+        EXPECT_EQ(csv.rows, whole.rows);
+        EXPECT_EQ(figures.svg, whole.svg);
+        EXPECT_EQ(figures.thSvg, whole.thSvg);
+        EXPECT_EQ(figures.summary, whole.summary);
+    }
+    // For the next table only: the one after makes every part again.
+    const std::string expected = MakeParts(fias, "FIA", "", true, true).summary;
+    MakeParts(fias, "FIA", "", true, false);
+    ASSERT_EQ(qw_table_open(fias.data(), fias.size(), 0, 2, "0.1", 3, "FIA", 3, "", 0), 0);
+    while (qw_table_step(1000) == 0) {
+    }
+    EXPECT_EQ(std::string(qw_table_summary_csv(), qw_table_summary_csv_size()), expected);
+    qw_table_close();
+}
 
 // A file in slices of any size gives what the whole file gives, the errors
 // too.

@@ -83,6 +83,9 @@ struct Job {
     bool fit = false;     // options the header has no column for are dropped
     char decimalMark = 0; // '.' or ',', 0 by the delimiter
     std::vector<std::string> widthTexts;  // the consistency widths as typed
+    // The parts made: the CSV (and its row index), the figures (the
+    // diagrams' points and the summary's values); the header is set up alike.
+    bool csv = true, figures = true;
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -94,6 +97,7 @@ Job* g_job = nullptr;
 struct NextOptions {
     bool fit = false;
     char decimalMark = 0;  // 0: by the delimiter
+    bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
 };
 NextOptions g_next;
 
@@ -414,6 +418,8 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.request = std::move(request);
     job.fit = fit;
     job.decimalMark = next.decimalMark;
+    job.csv = next.csv;
+    job.figures = next.figures;
     job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
     job.reader.emplace(static_cast<char>(delimiter));
     if (job.slices)
@@ -482,13 +488,15 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        if (job.summarizer)
+        if (job.summarizer && job.figures)
             job.summarizer->AddRow(job.row, result);
-        job.rowStarts.push_back(job.taken + job.output.size());
-        quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
-        out.EndRecord(reader.crlf());
+        if (job.csv) {
+            job.rowStarts.push_back(job.taken + job.output.size());
+            quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
+            out.EndRecord(reader.crlf());
+        }
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (!job.plot) {
+        if (!job.plot || !job.figures) {
             if (!result.computed()) {
                 ++job.rejected;
                 line |= kRejectedBit;
@@ -509,7 +517,7 @@ int qw_table_step(int rows)
             ++job.rejected;
             line |= kRejectedBit;
         }
-        if (job.isochores) {
+        if (job.isochores && job.figures) {
             // As quenwell-batch --plot-type isochores adds a row.
             std::string_view group;
             if (job.groupColumn && *job.groupColumn < job.row.size())
@@ -517,7 +525,8 @@ int qw_table_step(int rows)
             const quenwell::table::HeatingResult& h = result.heating;
             job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         }
-        job.rowLines.push_back(line);
+        if (job.csv)
+            job.rowLines.push_back(line);
     }
     return 0;
 }
@@ -526,6 +535,11 @@ void qw_table_next_options(int fit, int decimalMark)
 {
     g_next.fit = fit != 0;
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
+}
+void qw_table_next_parts(int csv, int figures)
+{
+    g_next.csv = csv != 0;
+    g_next.figures = figures != 0;
 }
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }

@@ -19,6 +19,11 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// For the next qw_table_open only: whether it makes the CSV (and the row
+/// index qw_table_page reads) and the figures (the diagrams and the
+/// summary), both by default, so that two engines can share a table's work.
+/// Either way the header is set up, refused and reported alike.
+void qw_table_next_parts(int csv, int figures);
 /// The options dropped once the header was read, one a line: "group",
 /// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();
