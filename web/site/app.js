@@ -17,25 +17,50 @@
   let nextId = 1;
   let worker = null;
   let tableRequest = 0;   // the id of the table being computed, 0 when none
+  // A second worker makes a table's diagrams and summary meanwhile.
+  let figuresWorker = null;
+  let figuresRequest = 0;
 
   function startWorker() {
     worker = new Worker(workerUrl);
     worker.onmessage = onAnswer;
   }
 
-  function ask(request, onProgress) {
+  // Asks the worker, or the figures' worker when `toFigures`.
+  function ask(request, onProgress, toFigures = false) {
     const id = nextId++;
-    // A table's figures too: a new table need not wait for them.
-    if (request.kind === 'table' || request.kind === 'figures') tableRequest = id;
+    if (request.kind === 'table') tableRequest = id;
+    if (toFigures) {
+      figuresRequest = id;
+      if (!figuresWorker) {
+        figuresWorker = new Worker(workerUrl);
+        figuresWorker.onmessage = onAnswer;
+      }
+    }
     const message = Object.assign({ id }, request);
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject, onProgress, message });
-      worker.postMessage(message);
+      pending.set(id, { resolve, reject, onProgress, message, toFigures });
+      (toFigures ? figuresWorker : worker).postMessage(message);
     });
   }
 
-  // Ends the table being computed, if any; true when there was one.
+  // Ends the figures' worker while it makes a table's figures, or when
+  // `always`, idle too.
+  function stopFigures(always = false) {
+    if (!figuresRequest && !always) return;
+    if (figuresRequest) {
+      pending.get(figuresRequest).reject(new Error('stopped'));
+      pending.delete(figuresRequest);
+      figuresRequest = 0;
+    }
+    if (figuresWorker) figuresWorker.terminate();
+    figuresWorker = null;
+  }
+
+  // Ends the table being computed, if any, with both its workers; true when
+  // there was one.
   function stopTable() {
+    stopFigures(tableRequest !== 0);
     if (!tableRequest) return false;
     pending.get(tableRequest).reject(new Error('stopped'));
     pending.delete(tableRequest);
@@ -48,7 +73,7 @@
     tableRequest = 0;
     startWorker();
     // Anything else asked meanwhile (a calculation) goes to the new worker.
-    for (const waiter of pending.values()) worker.postMessage(waiter.message);
+    for (const waiter of pending.values()) if (!waiter.toFigures) worker.postMessage(waiter.message);
   }
 
   function onAnswer(event) {
@@ -71,11 +96,17 @@
     }
     pending.delete(m.id);
     if (m.id === tableRequest) tableRequest = 0;
+    if (m.id === figuresRequest) figuresRequest = 0;
     if (m.failed) {
       const error = new Error(m.failed);
       error.engineLost = m.engineLost;
       error.unreadable = m.unreadable;
-      if (m.engineLost) restartWorker();
+      if (m.engineLost && waiter.toFigures) {
+        figuresWorker.terminate();
+        figuresWorker = null;
+      } else if (m.engineLost) {
+        restartWorker();
+      }
       waiter.reject(error);
     } else {
       waiter.resolve(m);
@@ -242,11 +273,15 @@
     // Performance measures 'page: …', for bench/web_bench.sh.
     performance.clearMeasures();
     const asked = performance.now();
+    // A pasted table is named as quenwell-batch names standard input.
+    const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
+                                    name: table.pasted ? '' : table.name, fit: fresh }, chosen);
+    // Its diagrams and summary by the second worker meanwhile.
+    const figuresAsked = chosen.reverse ? null
+      : ask(Object.assign({ kind: 'figures' }, request), null, true)
+        .catch((error) => ({ ok: false, error: failureText(error) }));
     try {
-      // A pasted table is named as quenwell-batch names standard input.
-      const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name,
-                                         fit: fresh }, chosen),
+      answer = await ask(Object.assign({ kind: 'table', figuresApart: !chosen.reverse }, request),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
@@ -260,6 +295,7 @@
     $('stop').hidden = true;
     if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
+      stopFigures();
       status.textContent = '';
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
                                      : table.name + ': ' + answer.error);
@@ -283,15 +319,10 @@
     performance.measure('page: choices and first rows shown', { start: answered, end: shown });
     if (!chosen.reverse) {
       status.textContent = 'Drawing the diagrams and the summary …';
-      let made;
-      try {
-        made = await ask({ kind: 'figures', table: answer.id, name: table.pasted ? '' : table.name });
-      } catch (error) {
-        made = { error: failureText(error) };
-      }
-      if (thisRun !== run || made.stale) return;
+      const made = await figuresAsked;
+      if (thisRun !== run) return;
       status.textContent = '';
-      if (made.error) {
+      if (!made.ok) {
         showTableError(table.name + ': ' + made.error);
         document.body.dataset.table = 'error';
         return;

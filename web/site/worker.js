@@ -130,7 +130,6 @@ function droppedOptions() {
 async function computeTable(message) {
   const began = performance.now();
   spent = {};
-  tableId = 0;
   performance.clearMeasures();
   engine._qw_table_close();
   const blob = message.blob;
@@ -138,6 +137,9 @@ async function computeTable(message) {
     engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+  // A table's figures may be made by another worker meanwhile ('figures').
+  const figuresHere = message.kind === 'figures';
+  if (figuresHere || message.figuresApart) engine._qw_table_next_parts(figuresHere ? 0 : 1, figuresHere ? 1 : 0);
   const opened = message.reverse
     ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
@@ -165,7 +167,8 @@ async function computeTable(message) {
     let start = performance.now();
     const step = engine._qw_table_step(20000);
     timed('engine: parse, evaluate, format', start);
-    takeOutput();
+    if (figuresHere) engine._qw_table_output_taken();  // the header only
+    else takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
     if (step === 3) {
@@ -188,20 +191,20 @@ async function computeTable(message) {
       }
     }
     const now = Date.now();
-    if (now - lastReport > 50) {
+    if (now - lastReport > 50 && !figuresHere) {
       lastReport = now;
       postMessage({ id: message.id, kind: 'progress',
                     done: engine._qw_table_bytes_read(), total: blob.size,
                     rows: engine._qw_table_rows() });
     }
   }
+  if (figuresHere) return figures(message, began);
   const start = performance.now();
   output.blob = new Blob(output.parts, { type: 'text/csv' });
   output.parts = null;
   timed('Blob assembly', start);
   measureSpent('table: ', began);
   performance.measure('table: whole, in the worker', { start: began });
-  tableId = message.id;
   return {
     ok: true,
     dropped: droppedOptions(),
@@ -215,22 +218,16 @@ async function computeTable(message) {
   };
 }
 
-// The table computed last (the id of its request), for its figures.
-let tableId = 0;
-
 function measureSpent(prefix, began) {
   for (const [stage, ms] of Object.entries(spent)) {
     performance.measure(prefix + stage, { start: began, duration: ms });
   }
 }
 
-// The diagrams and the summary of the table computed last, asked for once
-// its CSV is ready: {stale: true} when another table came meanwhile.
-function figures(message) {
-  if (message.table !== tableId) return { stale: true };
-  const began = performance.now();
-  spent = {};
-  let start = began;
+// The diagrams and the summary of the table just computed ('figures': its
+// figures only, while another worker makes its CSV).
+function figures(message, began) {
+  let start = performance.now();
   // Named as the file is, so that the diagrams are quenwell-batch's bytes.
   const [svg, thSvg, isochoreSvg] = withText([message.name || ''], ([name], [nameSize]) => [
     engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
@@ -245,7 +242,8 @@ function figures(message) {
     .map((row) => row.cells);
   timed('summary made', start);
   measureSpent('figures: ', began);
-  return { svg, thSvg, isochoreSvg, summaryCsv: summaryCsv.buffer, summary, transfer: [summaryCsv.buffer] };
+  performance.measure('figures: whole, in their worker', { start: began });
+  return { ok: true, svg, thSvg, isochoreSvg, summaryCsv: summaryCsv.buffer, summary, transfer: [summaryCsv.buffer] };
 }
 
 // Rows of the result table; only the columns `columns` lists, when it does
@@ -271,7 +269,7 @@ async function handle(message) {
     else if (message.kind === 'heating') answer = heating(message);
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
-    else if (message.kind === 'figures') answer = figures(message);
+    else if (message.kind === 'figures') answer = await computeTable(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have

@@ -517,9 +517,9 @@ test('stopping: a new file, a paste, an option change or Stop ends the running t
     const before = stopped;
     await startBig();
     assert.equal(await interrupt(), outcome, what);
-    // the browser tells of the ended worker a little later
-    for (let i = 0; i < 200 && stopped === before; ++i) await new Promise((r) => setTimeout(r, 25));
-    assert.equal(stopped, before + 1, what + ': the running table was not stopped');
+    // the browser tells of the ended workers (the table's and its figures') a little later
+    for (let i = 0; i < 200 && stopped < before + 2; ++i) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(stopped, before + 2, what + ': the running table was not stopped');
     if (what === 'a new file') {
       assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(small).bytes));
     }
@@ -602,10 +602,12 @@ test('a long table: the engine lets its output go; the download is whole', async
   const page = await openPage();
   assert.equal(await openTable(page, input), 'done');
   const expected = runBatch(input).bytes;
-  // the input is the engine's to read; the output must not stay in it too
-  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
-  assert.ok(engineBytes < inputBytes + expected.length / 2,
-            `the engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  // the input is the engines' to read; the output must not stay in one too
+  for (const worker of page.workers()) {
+    const engineBytes = await worker.evaluate(() => engine.HEAPU8.length);
+    assert.ok(engineBytes < inputBytes + expected.length / 2,
+              `an engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  }
   assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(expected));
   // paging reads the rows back from the output kept outside the engine
   await page.$eval('#next-page', (b) => b.click());
