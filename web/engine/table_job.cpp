@@ -86,6 +86,9 @@ struct Job {
     // The parts made: the CSV (and its row index), the figures (the
     // diagrams' points and the summary's values); the header is set up alike.
     bool csv = true, figures = true;
+    // The CSV's rows: those starting at input offsets [csvFrom, csvUntil);
+    // the header when that range holds offset 0.
+    std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -98,6 +101,8 @@ struct NextOptions {
     bool fit = false;
     char decimalMark = 0;  // 0: by the delimiter
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
+    // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
+    std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
 };
 NextOptions g_next;
 
@@ -305,6 +310,8 @@ int ReadHeader(Job& job)
     }
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
+    if (job.csvFrom > 0 || job.csvUntil == 0)
+        return 0;  // the header is another engine's to write
     if (reader.hadByteOrderMark())
         job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
     CsvOut out(job.output, reader.delimiter());
@@ -420,6 +427,8 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.decimalMark = next.decimalMark;
     job.csv = next.csv;
     job.figures = next.figures;
+    job.csvFrom = next.csvFrom;
+    job.csvUntil = next.csvUntil;
     job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
     job.reader.emplace(static_cast<char>(delimiter));
     if (job.slices)
@@ -476,28 +485,38 @@ int qw_table_step(int rows)
     CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
+        const std::uint64_t start = reader.consumed();  // where the record starts
         switch (NextRecord(job, job.row)) {
         case Read::kRecord:
             break;
         case Read::kEnd:
             return 1;
         case Read::kFailed:
-            return 2;
+            // A record of another engine's rows: its error is that engine's.
+            return job.csv && !job.figures && start >= job.csvUntil ? 1 : 2;
         case Read::kNeedInput:
             return 3;
+        }
+        const bool csvRow = job.csv && start >= job.csvFrom && start < job.csvUntil;
+        if (!csvRow && !job.figures) {
+            if (start >= job.csvUntil)
+                return 1;  // the rows after are another engine's
+            continue;
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
         if (job.summarizer && job.figures)
             job.summarizer->AddRow(job.row, result);
-        if (job.csv) {
+        // Rows not computed, among those of this engine's CSV (or all).
+        const bool counted = csvRow || !job.csv;
+        if (csvRow) {
             job.rowStarts.push_back(job.taken + job.output.size());
             quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
             out.EndRecord(reader.crlf());
         }
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot || !job.figures) {
-            if (!result.computed()) {
+            if (!result.computed() && counted) {
                 ++job.rejected;
                 line |= kRejectedBit;
             }
@@ -514,7 +533,7 @@ int qw_table_step(int rows)
             job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
         } else {
             job.plot->CountNotPlotted();
-            ++job.rejected;
+            job.rejected += counted ? 1 : 0;
             line |= kRejectedBit;
         }
         if (job.isochores && job.figures) {
@@ -525,7 +544,7 @@ int qw_table_step(int rows)
             const quenwell::table::HeatingResult& h = result.heating;
             job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         }
-        if (job.csv)
+        if (csvRow)
             job.rowLines.push_back(line);
     }
     return 0;
@@ -540,6 +559,12 @@ void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;
     g_next.figures = figures != 0;
+}
+void qw_table_next_csv_rows(double from, double until)
+{
+    g_next.csvFrom = from > 0 ? static_cast<std::uint64_t>(from) : 0;
+    g_next.csvUntil = until >= 0 ? static_cast<std::uint64_t>(until)
+                                 : std::numeric_limits<std::uint64_t>::max();
 }
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
