@@ -7,6 +7,9 @@
   const $ = (id) => document.getElementById(id);
   const PAGE_ROWS = 100;
   const PAGE_COLUMNS = 50;
+  // Where a table is split between the two workers, as a share of its
+  // bytes: the second also reads every row for the diagrams and summary.
+  const SPLIT_AT = 0.6;
 
   // The worker comes from a blob, so the page also works from file://,
   // where a browser refuses to start a worker from a file. A table being
@@ -31,7 +34,7 @@
     const id = nextId++;
     if (request.kind === 'table') tableRequest = id;
     if (toFigures) {
-      figuresRequest = id;
+      if (request.kind === 'figures') figuresRequest = id;
       if (!figuresWorker) {
         figuresWorker = new Worker(workerUrl);
         figuresWorker.onmessage = onAnswer;
@@ -276,12 +279,23 @@
     // A pasted table is named as quenwell-batch names standard input.
     const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
                                     name: table.pasted ? '' : table.name, fit: fresh }, chosen);
-    // Its diagrams and summary by the second worker meanwhile.
-    const figuresAsked = chosen.reverse ? null
-      : ask(Object.assign({ kind: 'figures' }, request), null, true)
-        .catch((error) => ({ ok: false, error: failureText(error) }));
+    // Two workers share the table: the first makes the CSV's rows that start
+    // before `split` (a byte offset), the second the rest, then the diagrams
+    // and summary. Its part comes first (`partReady`), or its failure.
+    let partReady = null, figuresAsked = null;
+    if (!chosen.reverse) {
+      request.split = Math.floor(table.blob.size * SPLIT_AT);
+      let takePart;
+      partReady = new Promise((resolve) => { takePart = resolve; });
+      figuresAsked = ask(Object.assign({ kind: 'figures' }, request), (m) => takePart(m.part), true)
+        .catch((error) => ({ ok: false, line: 0, error: failureText(error) }))
+        .then((made) => {
+          if (!made.ok) takePart({ failed: made });
+          return made;
+        });
+    }
     try {
-      answer = await ask(Object.assign({ kind: 'table', figuresApart: !chosen.reverse }, request),
+      answer = await ask(Object.assign({ kind: 'table' }, request),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
@@ -290,6 +304,8 @@
     } catch (error) {
       answer = { ok: false, line: 0, error: failureText(error) };
     }
+    const part = answer.ok && partReady ? await partReady : null;
+    if (part && part.failed) answer = part.failed;  // an error in the second part's rows
     if (thisRun !== run) return;
     progress.hidden = true;
     $('stop').hidden = true;
@@ -302,15 +318,20 @@
       document.body.dataset.table = 'error';
       return;
     }
-    result = answer;
+    result = part === null ? answer : Object.assign({}, answer, {
+      rows: answer.rows + part.rows,
+      rejected: answer.rejected + part.rejected,
+      csv: new Blob([answer.csv, part.csv], { type: 'text/csv' }),
+      firstRows: answer.rows,  // those the first worker pages, the rest the second
+    });
     const answered = performance.now();
     performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
     // The table first, ready to download; its summary and diagrams after.
-    $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
-    csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
+    $('result-summary').textContent = rowsText(result.rows, result.rejected);
+    csvUrl = URL.createObjectURL(new Blob([result.csv], { type: 'text/csv' }));
     $('results').hidden = false;
     await showPage(0, 0);
     if (thisRun !== run) return;
@@ -439,11 +460,24 @@
     return columns;
   }
 
+  // A page of rows, from the worker that made them: the second worker's
+  // rows are counted from its first.
+  async function pageOf(shown, start, columns) {
+    const split = shown.firstRows === undefined ? Infinity : shown.firstRows;
+    const end = start + PAGE_ROWS;
+    const first = await ask({ kind: 'page', first: start, count: Math.max(0, Math.min(end, split) - start),
+                              columns });
+    if (end <= split) return first;
+    const from = Math.max(start, split);
+    const second = await ask({ kind: 'page', first: from - split, count: end - from, columns }, null, true);
+    return { header: first.header, rows: first.rows.concat(second.rows) };
+  }
+
   async function showPage(start, firstColumn = columnStart) {
     const shown = result;
     if (!shown) return;
     const columns = shownColumns(firstColumn);
-    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS, columns });
+    const answer = await pageOf(shown, start, columns);
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
     columnStart = firstColumn;

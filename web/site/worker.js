@@ -137,9 +137,14 @@ async function computeTable(message) {
     engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
-  // A table's figures may be made by another worker meanwhile ('figures').
+  // Two workers may share a table: this one ('table') the CSV's rows that
+  // start before the offset `split`, the other ('figures') the rows from
+  // there and the diagrams and summary.
   const figuresHere = message.kind === 'figures';
-  if (figuresHere || message.figuresApart) engine._qw_table_next_parts(figuresHere ? 0 : 1, figuresHere ? 1 : 0);
+  if (message.split !== undefined) {
+    engine._qw_table_next_parts(1, figuresHere ? 1 : 0);
+    engine._qw_table_next_csv_rows(figuresHere ? message.split : 0, figuresHere ? -1 : message.split);
+  }
   const opened = message.reverse
     ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
@@ -167,8 +172,7 @@ async function computeTable(message) {
     let start = performance.now();
     const step = engine._qw_table_step(20000);
     timed('engine: parse, evaluate, format', start);
-    if (figuresHere) engine._qw_table_output_taken();  // the header only
-    else takeOutput();
+    takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
     if (step === 3) {
@@ -194,15 +198,20 @@ async function computeTable(message) {
     if (now - lastReport > 50 && !figuresHere) {
       lastReport = now;
       postMessage({ id: message.id, kind: 'progress',
-                    done: engine._qw_table_bytes_read(), total: blob.size,
+                    done: engine._qw_table_bytes_read(), total: message.split || blob.size,
                     rows: engine._qw_table_rows() });
     }
   }
-  if (figuresHere) return figures(message, began);
   const start = performance.now();
   output.blob = new Blob(output.parts, { type: 'text/csv' });
   output.parts = null;
   timed('Blob assembly', start);
+  if (figuresHere) {
+    // Its part of the CSV first, then the figures.
+    postMessage({ id: message.id, kind: 'progress', part: {
+      csv: output.blob, rows: engine._qw_table_rows(), rejected: engine._qw_table_rejected() } });
+    return figures(message, began);
+  }
   measureSpent('table: ', began);
   performance.measure('table: whole, in the worker', { start: began });
   return {
@@ -224,8 +233,7 @@ function measureSpent(prefix, began) {
   }
 }
 
-// The diagrams and the summary of the table just computed ('figures': its
-// figures only, while another worker makes its CSV).
+// The diagrams and the summary of the table just computed ('figures').
 function figures(message, began) {
   let start = performance.now();
   // Named as the file is, so that the diagrams are quenwell-batch's bytes.
