@@ -12,8 +12,10 @@
 #include <optional>
 
 #include "cli/csv_writer.h"
+#include "cli/header_message.h"
 #include "cli/output_file.h"
 #include "cli/row_pipeline.h"
+#include "csv/writer.h"
 #include "table/dialect.h"
 #include "table/output.h"
 
@@ -91,6 +93,32 @@ struct Reporter {
 
 }  // namespace
 
+Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
+                                          const Options& options)
+{
+    table::TableRequest request;
+    request.reverse = options.reverse;
+    request.hhName = options.hhColumn;
+    request.iceName = options.iceColumn;
+    request.system = options.system;
+    request.haliteName = options.haliteColumn;
+    if (options.heating)
+        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
+    request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
+    request.sigma = options.sigma;
+    request.digits = options.digits;
+    table::TableSearch search = table::SetUpTable(header, request);
+    if (search.setup)
+        return std::move(*search.setup);
+    std::string missing = HeaderMessage(*search.error);
+    // A detected delimiter may be the wrong guess (a header with as many
+    // commas as semicolons); say which one was used.
+    if (!options.delimiter)
+        missing += std::string(" (the header was read as ") + table::DelimiterName(delimiter) +
+                   "-separated; --delimiter sets another)";
+    return Error{missing, search.error->line};
+}
+
 int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
 {
     Reporter report;
@@ -143,34 +171,15 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     }
     Record header;
     if (const Result<bool> read = reader.Next(header); !read || !*read) {
-        report(read ? Error{"the input is empty: no header line", 1} : read.error());
+        report(read ? Error{HeaderMessage(table::NoHeaderLine()), 1} : read.error());
         return kFailed;
     }
-    table::TableRequest request;
-    request.reverse = options.reverse;
-    request.hhName = options.hhColumn;
-    request.iceName = options.iceColumn;
-    request.system = options.system;
-    request.haliteName = options.haliteColumn;
-    if (options.heating)
-        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
-    request.decimalComma =
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter()));
-    request.sigma = options.sigma;
-    request.digits = options.digits;
-    const table::TableSearch search = table::SetUpTable(header, request);
-    if (!search.setup) {
-        std::string missing = search.error;
-        // A detected delimiter may be the wrong guess (a header with as many
-        // commas as semicolons); say which one was used.
-        if (!options.delimiter)
-            missing += std::string(" (the header was read as ") +
-                       table::DelimiterName(reader.delimiter()) +
-                       "-separated; --delimiter sets another)";
-        report({missing, header.line()});
+    const Result<table::TableSetup> search = SetUpBatchTable(header, reader.delimiter(), options);
+    if (!search) {
+        report(search.error());
         return kFailed;
     }
-    const table::TableSetup& setup = *search.setup;
+    const table::TableSetup& setup = *search;
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
@@ -181,11 +190,12 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             return kFailed;
         }
     }
-    CsvWriter out(outputFd, reader.delimiter(), reader.crlf());
+    CsvWriter out(outputFd);
+    const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())
-        out.Raw("\xEF\xBB\xBF");  // before the first field, outside its quotes
-    table::HeaderCells(header, format, out);
+        out.Raw(csv::kByteOrderMark);  // before the first field, outside its quotes
+    lines.Header(header, out.buffer());
     Status written = out.EndRecord();
 
     Progress progress(totalBytes);
@@ -196,7 +206,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     {
         // Before the rows make the caller wait, what is written so far goes
         // out; a failed write stops the reading there.
-        RowPipeline pipeline(reader, layout, [&] {
+        RowPipeline pipeline(reader, layout, lines, [&] {
             if (written)
                 written = out.Flush();
             return written.ok();
@@ -210,7 +220,10 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             const RowPipeline::Row* row = *next;
             if (!row)
                 break;  // the end of the input
-            table::RowCells(row->record, layout.width, row->result, format, out);
+            if (!row->line.empty())
+                out.Raw(row->line);
+            else
+                lines.Row(row->record, layout.width, row->result, out.buffer());
             written = out.EndRecord();
             for (RowObserver* o : observers)
                 o->OnRow(row->record, row->result);

@@ -3,7 +3,7 @@
 //
 //   options -> CsvReader (csv::Parser) -> header: table::FindTemperatureColumns
 //           -> RowPipeline (table::EvaluateRow per row)
-//           -> table::RowCells -> CsvWriter (standard output or OutputFile)
+//           -> table::RowWriter -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
 //
 // With --reverse the header is searched for the composition columns instead
@@ -21,6 +21,7 @@
 #include "cli/options.h"
 #include "cli/result.h"
 #include "table/columns.h"
+#include "table/output.h"
 #include "table/row.h"
 
 namespace quenwell::cli {
@@ -68,6 +69,13 @@ public:
     /// output of its own behind.
     virtual Status OnCommit() { return Ok(); }
 };
+
+/// Sets up the table the options ask for from its header, read with
+/// `delimiter`: the one table setup (table::SetUpTable) with the options as
+/// quenwell-batch takes them; an error in the tool's words, on the header's
+/// line.
+Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
+                                          const Options& options);
 
 /// Runs one batch as the options say and returns the exit status. Messages
 /// go to standard error, the table to standard output or the -o file.

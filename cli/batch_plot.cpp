@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "cli/header_message.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
 
@@ -61,7 +62,7 @@ Status BatchPlot::OnHeader(const TableStart& table)
         return Ok();
     const table::GroupSearch search = table::FindGroupColumn(table.header, *groupName_);
     if (!search.column)
-        return Error{search.error};
+        return Error{HeaderMessage(*search.error)};
     groupColumn_ = search.column;
     return Ok();
 }

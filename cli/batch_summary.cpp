@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "cli/csv_writer.h"
+#include "cli/header_message.h"
+#include "csv/writer.h"
 
 namespace quenwell::cli {
 namespace {
@@ -24,7 +26,7 @@ Status BatchSummary::OnHeader(const TableStart& table)
     table::SummarizerSearch search =
         table::Summarizer::ForHeader(table.header, request_, table.layout.decimalComma);
     if (!search.summarizer)
-        return Error{search.error};
+        return Error{HeaderMessage(*search.error)};
     summarizer_ = std::move(search.summarizer);
     format_.delimiter = table.delimiter;
     format_.decimalComma = table.layout.decimalComma;
@@ -55,10 +57,10 @@ Status BatchSummary::OnEnd()
     // Written a group at a time, so that a table of many groups (a --group
     // column that names every row apart) needs no summary in memory.
     const bool toStdout = *path_ == "-";
-    CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd(), format_.delimiter, format_.crlf);
+    CsvWriter out(toStdout ? STDOUT_FILENO : file_.fd());
     std::string text;
     if (format_.byteOrderMark)
-        text += "\xEF\xBB\xBF";
+        text += csv::kByteOrderMark;
     table::AppendSummaryLine(text, table::SummaryHeader(*summarizer_), format_);
     Status written = Ok();
     const auto writeOut = [&] {

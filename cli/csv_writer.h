@@ -1,48 +1,34 @@
-// Buffered CSV output to a file descriptor, cells written by the one CSV
-// writer (csv/writer.h): quoted only where they must be.
+// Buffered output to a file descriptor: the table's lines are written into
+// buffer() (table::RowWriter) and go out when it is full.
 #pragma once
 
-#include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "cli/result.h"
-#include "table/output.h"
+#include "csv/buffer.h"
 
 namespace quenwell::cli {
 
-class CsvWriter final : public table::CellSink {
+class CsvWriter {
 public:
     /// Writes to `fd`, which stays the caller's.
-    CsvWriter(int fd, char delimiter, bool crlf);
+    explicit CsvWriter(int fd);
 
-    void Cell(std::string_view text) override;
-    /// Bytes written as they are, outside any field (a byte-order mark).
-    void Raw(std::string_view bytes);
-    /// Ends the record; writes out the buffer when it is full. After a write
-    /// error, this and every later call return that error.
+    /// Where the lines are written.
+    csv::Buffer& buffer() { return buffer_; }
+    /// Bytes written as they are (a byte-order mark, a line written before).
+    void Raw(std::string_view bytes) { buffer_.append(bytes); }
+    /// A line is written: writes out the buffer when it is full. After a
+    /// write error, this and every later call return that error.
     Status EndRecord();
     /// Writes out what is buffered. An error holds the cause only, for
     /// the caller to put after the file's name.
     Status Flush();
 
 private:
-    /// Room for `size` more bytes in the buffer.
-    char* Reserve(std::size_t size)
-    {
-        if (capacity_ - size_ < size)
-            Grow(size);
-        return buffer_.get() + size_;
-    }
-    void Grow(std::size_t size);
-
     int fd_;
-    char delimiter_;
-    std::string_view lineEnd_;
-    bool firstInRecord_ = true;
-    std::unique_ptr<char[]> buffer_;
-    std::size_t size_ = 0, capacity_ = 0;
+    csv::Buffer buffer_;
     std::string error_;
     int errorNumber_ = 0;
 };

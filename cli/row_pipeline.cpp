@@ -16,6 +16,8 @@ namespace {
 struct RowBatch {
     std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(RowPipeline::kBatchRows);
     std::vector<unsigned char> evaluated = std::vector<unsigned char>(RowPipeline::kBatchRows);
+    csv::Buffer lines;  // the output lines of the rows evaluated here, back to back
+    std::vector<std::size_t> lineEnds = std::vector<std::size_t>(RowPipeline::kBatchRows);
     std::size_t count = 0;
     bool last = false;           // the reading stopped after these rows
     std::optional<Error> error;  // why it stopped, unless at the end
@@ -129,7 +131,8 @@ constexpr std::size_t kDecideEvery = 64;
 // or the consumer stops. A record is read into `pending` and only then moved
 // into the batch, so that a batch can be handed over whenever the input
 // makes the reader wait.
-void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& queue)
+void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::RowWriter& writer,
+              BatchQueue& queue)
 {
     RowBatch* batch = nullptr;
     const auto handOver = [&] {
@@ -153,6 +156,7 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
             batch->count = 0;
             batch->last = false;
             batch->error.reset();
+            batch->lines.clear();
         }
         if (!more || !*more) {
             batch->last = true;
@@ -163,15 +167,19 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
         }
         RowPipeline::Row& row = batch->rows[batch->count];
         std::swap(pending, row.record);
-        // The evaluation goes to whichever thread has time for it: here
+        // The evaluation and the output line go to whichever thread has
+        // time for them: here
         // while the consumer has rows in hand, else to the consumer, so
         // that neither thread waits for the other. Decided for runs of
         // rows, not row by row.
         if (batch->count % kDecideEvery == 0)
             evaluate = queue.ConsumerHasWork();
-        if (evaluate)
+        if (evaluate) {
             table::EvaluateRow(row.record, layout, row.result);
+            writer.Row(row.record, layout.width, row.result, batch->lines);
+        }
         batch->evaluated[batch->count] = evaluate;
+        batch->lineEnds[batch->count] = batch->lines.size();
         row.bytesRead = reader.bytesRead();
         if (++batch->count == RowPipeline::kBatchRows)
             handOver();
@@ -181,13 +189,15 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, BatchQueue& q
 }  // namespace
 
 struct RowPipeline::Shared {
-    Shared(CsvReader& r, const table::TableLayout& l, std::function<bool()> w)
-        : reader(r), layout(l), beforeWait(std::move(w))
+    Shared(CsvReader& r, const table::TableLayout& l, const table::RowWriter& rw,
+           std::function<bool()> w)
+        : reader(r), layout(l), writer(rw), beforeWait(std::move(w))
     {
     }
 
     CsvReader& reader;
     const table::TableLayout layout;
+    const table::RowWriter& writer;
     const std::function<bool()> beforeWait;
     BatchQueue queue{4};
     RowBatch* current = nullptr;  // the batch being handed out
@@ -197,12 +207,13 @@ struct RowPipeline::Shared {
 };
 
 RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
-                         std::function<bool()> beforeWait)
-    : shared_(std::make_unique<Shared>(reader, layout, std::move(beforeWait)))
+                         const table::RowWriter& writer, std::function<bool()> beforeWait)
+    : shared_(std::make_unique<Shared>(reader, layout, writer, std::move(beforeWait)))
 {
     Shared& s = *shared_;
     try {
-        s.thread = std::thread(ReadRows, std::ref(s.reader), std::cref(s.layout), std::ref(s.queue));
+        s.thread = std::thread(ReadRows, std::ref(s.reader), std::cref(s.layout),
+                               std::cref(s.writer), std::ref(s.queue));
     } catch (const std::system_error&) {
         // No thread to be had (a process or thread limit): the caller's own.
         s.reader.SetBeforeWait(s.beforeWait);
@@ -245,9 +256,15 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
             return Error{"reading stopped"};
     }
     if (s.next < s.current->count) {
-        Row& row = s.current->rows[s.next];
-        if (!s.current->evaluated[s.next])
+        RowBatch& b = *s.current;
+        Row& row = b.rows[s.next];
+        if (b.evaluated[s.next]) {
+            const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
+            row.line = b.lines.view().substr(begin, b.lineEnds[s.next] - begin);
+        } else {
             table::EvaluateRow(row.record, s.layout, row.result);
+            row.line = {};
+        }
         ++s.next;
         return &row;
     }

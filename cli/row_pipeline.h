@@ -1,7 +1,8 @@
 // The rows of a table, read and evaluated in input order.
 //
-// Reading (CSV parsing) and evaluating run on a thread of their own, a few
-// batches of rows ahead of the caller, who writes. Batches cycle between the
+// Reading (CSV parsing) runs on a thread of their own, a few batches of rows
+// ahead of the caller, who writes; evaluating a row and writing its output
+// line run on either thread, whichever has time for them. Batches cycle between the
 // two threads, so memory stays flat however long the input is. Should no
 // thread start, the rows are read on the caller's thread, one at a time.
 //
@@ -15,9 +16,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "cli/csv_reader.h"
 #include "cli/result.h"
+#include "table/output.h"
 #include "table/row.h"
 
 namespace quenwell::cli {
@@ -32,13 +35,17 @@ public:
         Record record;
         table::RowResult result;
         unsigned long long bytesRead = 0;  ///< input consumed up to it, for progress
+        /// Its output line as `writer` writes it; empty when the caller is
+        /// to write it.
+        std::string_view line;
     };
 
     /// Starts reading the rows after the header from `reader`, which must
-    /// outlive the pipeline. `beforeWait` runs on the caller's thread before
-    /// Next waits for rows, and returns false to stop the reading.
+    /// outlive the pipeline, as must `writer`. `beforeWait` runs on the
+    /// caller's thread before Next waits for rows, and returns false to stop
+    /// the reading.
     RowPipeline(CsvReader& reader, const table::TableLayout& layout,
-                std::function<bool()> beforeWait);
+                const table::RowWriter& writer, std::function<bool()> beforeWait);
     /// Stops reading, also when the reader is waiting for input.
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;

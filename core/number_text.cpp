@@ -43,23 +43,18 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     // The mantissa goes to fast_float as it stands; it takes the same
     // digits-and-point form, but neither '+' nor the letter d.
     const std::size_t mantissaBegin = i;
-    std::size_t digits = 0;
-    std::size_t integerDigits = 0;
-    std::size_t firstNonZero = std::string_view::npos;  // index among the digits
-    bool seenPoint = false;
-    for (; i < n; ++i) {
-        const char c = text[i];
-        if (IsDigit(c)) {
-            if (c != '0' && firstNonZero == std::string_view::npos)
-                firstNonZero = digits;
-            ++digits;
-            if (!seenPoint)
-                ++integerDigits;
-        } else if (c == '.' && !seenPoint) {
-            seenPoint = true;
-        } else {
-            break;
-        }
+    // The digits as one integer, while there are few (it wraps past 19
+    // digits, and is not used then).
+    std::uint64_t mantissa = 0;
+    while (i < n && IsDigit(text[i]))
+        mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+    const std::size_t integerDigits = i - mantissaBegin;
+    std::size_t digits = integerDigits;
+    if (i < n && text[i] == '.') {
+        const std::size_t fractionBegin = ++i;
+        while (i < n && IsDigit(text[i]))
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(text[i++] - '0');
+        digits += i - fractionBegin;
     }
     if (digits == 0)
         return std::string_view::npos;
@@ -90,6 +85,19 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
         }
     }
 
+    // A table's numbers are mostly a few digits with a point: with at most
+    // 15 digits and no exponent, the digits are an exact integer and their
+    // power of ten an exact double, so one division rounds the decimal value
+    // correctly, as fast_float does.
+    if (digits <= 15 && exponentEnd == exponentBegin) {
+        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
+                                 kPow10[digits - integerDigits];
+        value = negative ? -magnitude : magnitude;
+        return i;
+    }
+
     // Most numbers are in fast_float's own form already; only a leading '+'
     // or a d exponent needs a rewritten copy.
     std::string canonical;
@@ -117,6 +125,15 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     if (result.ec == std::errc::result_out_of_range) {
         // Out of range only for magnitudes beyond about 1e308 or below about
         // 1e-324, so the decimal exponent of the leading digit decides.
+        // The index of the first digit that is not 0, among the digits.
+        std::size_t firstNonZero = 0;
+        for (std::size_t k = mantissaBegin; k < mantissaEnd; ++k) {
+            if (text[k] == '.')
+                continue;
+            if (text[k] != '0')
+                break;
+            ++firstNonZero;
+        }
         const long long leading = static_cast<long long>(integerDigits) - 1 -
                                   static_cast<long long>(firstNonZero);
         const long long decimalExponent = leading + (exponentNegative ? -exponent : exponent);
@@ -314,10 +331,6 @@ SeventeenDigits ToSeventeenDigits(double value)
 
 namespace {
 
-// Longest FormatFixed text: a sign, 309 integer digits and one of carry, the
-// point and 17 decimals.
-constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
-
 // FormatFixed into `out` (kMaxFixedChars at least), with the 17 digits from
 // `expand`; returns the length.
 std::size_t WriteFixed(double value, int decimals, char* out,
@@ -408,6 +421,27 @@ constexpr std::uint64_t kPow10Small[18] = {1ull,
                                            10000000000000000ull,
                                            100000000000000000ull};
 
+// Writes the decimal digits of n, at least `least` of them (zeros in
+// front), so that they end at `end`; returns where they begin.
+char* DigitsBefore(char* end, std::uint64_t n, int least)
+{
+    char* p = end;
+    while (n >= 100) {
+        p -= 2;
+        std::memcpy(p, detail::kDigitPairs + 2 * (n % 100), 2);
+        n /= 100;
+    }
+    if (n >= 10) {
+        p -= 2;
+        std::memcpy(p, detail::kDigitPairs + 2 * n, 2);
+    } else {
+        *--p = static_cast<char>('0' + n);
+    }
+    while (end - p < least)
+        *--p = '0';
+    return p;
+}
+
 // The kept integer of WriteFixedByIntegers from one product, for the common
 // case: x = |value| * 10^decimals, rounded once (10^decimals is exact), lies
 // within x * 2^-53 of the exact product, and the 17-digit rounding of the
@@ -424,12 +458,14 @@ bool KeptByOneProduct(double value, int decimals, std::uint64_t& kept)
     const double x = std::fabs(value) * kPow10Double[decimals];
     if (!(x < 1e15))
         return false;
-    const double whole = std::floor(x);
+    // floor, without a call: x is not negative and below 2^63.
+    const std::int64_t truncated = static_cast<std::int64_t>(x);
+    const double whole = static_cast<double>(truncated);
     const double fraction = x - whole;  // exact below 2^52
     const double margin = x * 2.5e-16;
     if (fraction <= margin || fraction >= 1.0 - margin || std::fabs(fraction - 0.5) <= margin)
         return false;
-    kept = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    kept = static_cast<std::uint64_t>(truncated) + (fraction > 0.5 ? 1 : 0);
     return true;
 }
 
@@ -459,28 +495,34 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
             kept = d >= 5 * kPow10Small[16] ? 1 : 0;
         }
     }
-    // The digits of `kept`, at least decimals + 1 of them, from the right.
-    char digits[20];
-    int n = 0;
-    do {
-        digits[sizeof digits - 1 - n++] = static_cast<char>('0' + kept % 10);
-        kept /= 10;
-    } while (kept != 0);
-    while (n < decimals + 1)
-        digits[sizeof digits - 1 - n++] = '0';
-    const char* first = digits + sizeof digits - n;
-    char* p = out;
-    if (value < 0)
-        *p++ = '-';
-    const int whole = n - decimals;
-    std::memcpy(p, first, static_cast<std::size_t>(whole));
-    p += whole;
+    // The text from the right into `text`, whose last 32 bytes are room
+    // for one whole copy: kept < 10^15, so at most 18 digits (decimals + 1
+    // at least), the point and a sign.
+    char text[64];
+    char* const end = text + 32;
+    char* p = end;
     if (decimals > 0) {
-        *p++ = '.';
-        std::memcpy(p, first + whole, static_cast<std::size_t>(decimals));
-        p += decimals;
+        std::uint64_t below = 0;
+        // Constant divisors for the usual decimals, which the compiler
+        // makes multiplications.
+        switch (decimals) {
+        case 1: below = kept % 10; kept /= 10; break;
+        case 2: below = kept % 100; kept /= 100; break;
+        case 3: below = kept % 1000; kept /= 1000; break;
+        case 4: below = kept % 10000; kept /= 10000; break;
+        default:
+            below = kept % kPow10Small[decimals];
+            kept /= kPow10Small[decimals];
+            break;
+        }
+        p = DigitsBefore(p, below, decimals);
+        *--p = '.';
     }
-    return static_cast<std::size_t>(p - out);
+    p = DigitsBefore(p, kept, 1);
+    if (value < 0)
+        *--p = '-';
+    std::memcpy(out, p, 32);  // one fixed copy; the bytes past the end are not the text's
+    return static_cast<std::size_t>(end - p);
 }
 
 }  // namespace
@@ -494,19 +536,21 @@ std::string detail::FormatFixedByFmt(double value, int decimals)
 std::string FormatFixed(double value, int decimals)
 {
     char text[kMaxFixedChars];
-    std::size_t size = WriteFixedByIntegers(value, decimals, text);
-    if (size == 0)
-        size = WriteFixed(value, decimals, text, detail::ToSeventeenDigits);
-    return std::string(text, size);
+    return std::string(text, static_cast<std::size_t>(WriteFixedTo(text, value, decimals) - text));
 }
 
 void AppendFixed(std::string& text, double value, int decimals)
 {
     char buffer[kMaxFixedChars];
-    std::size_t size = WriteFixedByIntegers(value, decimals, buffer);
+    text.append(buffer, static_cast<std::size_t>(WriteFixedTo(buffer, value, decimals) - buffer));
+}
+
+char* WriteFixedTo(char* out, double value, int decimals)
+{
+    std::size_t size = WriteFixedByIntegers(value, decimals, out);
     if (size == 0)
-        size = WriteFixed(value, decimals, buffer, detail::ToSeventeenDigits);
-    text.append(buffer, size);
+        size = WriteFixed(value, decimals, out, detail::ToSeventeenDigits);
+    return out + size;
 }
 
 std::string FormatGeneral(double value, int precision)

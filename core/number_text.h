@@ -2,6 +2,7 @@
 // point is always the full stop.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,6 +46,14 @@ std::string FormatFixed(double value, int decimals = 2);
 /// Appends FormatFixed(value, decimals) to `text`, without a string of its
 /// own, for writers of many numbers.
 void AppendFixed(std::string& text, double value, int decimals = 2);
+
+/// The longest FormatFixed text: a sign, 309 integer digits and one of
+/// carry, the point and 17 decimals.
+constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
+
+/// Writes FormatFixed(value, decimals) at `out`, which has room for
+/// kMaxFixedChars; returns the end of what it wrote.
+char* WriteFixedTo(char* out, double value, int decimals = 2);
 
 /// Formats a value like "%.*g": the shortest general notation with at most
 /// `precision` significant digits (1 to 17; others are clamped).

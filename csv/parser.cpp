@@ -1,6 +1,7 @@
 #include "csv/parser.h"
 
 #include "csv/scan.h"
+#include "csv/writer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +12,7 @@ namespace {
 
 constexpr std::size_t kHeaderScan = 1 << 16;  // the most gathered to find the header's end
 
-constexpr std::string_view kMark = "\xEF\xBB\xBF";
+constexpr std::string_view kMark = kByteOrderMark;
 
 bool IsLineEnd(char c) { return c == '\n' || c == '\r'; }
 
@@ -316,8 +317,10 @@ Parser::Parse Parser::ParseRecord(Record& record)
     const std::size_t cellCost = sizeof(std::size_t);
     const auto tooLong = [&](std::size_t more) { return record.bytes() + more > maxRecordBytes_; };
 
+    bool quoted = false;
     while (true) {
         if (p < e && *p == '"') {
+            quoted = true;
             const long quoteLine = line;
             ++p;
             while (true) {
@@ -401,6 +404,9 @@ Parser::Parse Parser::ParseRecord(Record& record)
     }
     pos_ = static_cast<std::size_t>(p - b);
     line_ = line;
+    // An unquoted cell ends at the delimiter or a line end, and a quote in
+    // it is an error: without quoted cells, no cell holds any of them.
+    record.SetPlainWith(quoted ? '\0' : d);
     return Parse::kDone;
 }
 

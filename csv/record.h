@@ -27,6 +27,7 @@ public:
             size_ = other.size_;
             ends_ = other.ends_;
             line_ = other.line_;
+            plainWith_ = other.plainWith_;
         }
         return *this;
     }
@@ -39,6 +40,7 @@ public:
         ends_ = std::move(other.ends_);
         other.ends_.clear();
         line_ = other.line_;
+        plainWith_ = std::exchange(other.plainWith_, '\0');
         return *this;
     }
 
@@ -49,12 +51,17 @@ public:
         return std::string_view(data_.get() + begin, ends_[i] - begin);
     }
     long line() const { return line_; }  ///< 1-based line on which it begins
+    /// Known to hold no `delimiter`, quote or line break (a parser with
+    /// that delimiter read no quoted cell in it): its cells are written as
+    /// they are, unlooked at.
+    bool PlainWith(char delimiter) const { return plainWith_ != 0 && plainWith_ == delimiter; }
 
     /// Empties the record, keeping its memory for the next one.
     void Clear()
     {
         size_ = 0;
         ends_.clear();
+        plainWith_ = 0;
     }
     /// Adds a cell after the last one.
     void Append(std::string_view cell)
@@ -72,8 +79,14 @@ public:
             std::memcpy(data_.get() + size_, part.data(), part.size());
         size_ += part.size();
     }
-    void EndCell() { ends_.push_back(size_); }
+    void EndCell()
+    {
+        ends_.push_back(size_);
+        plainWith_ = 0;  // a cell added since the reader's say-so
+    }
     void SetLine(long line) { line_ = line; }
+    /// Only for a reader that knows: see PlainWith.
+    void SetPlainWith(char delimiter) { plainWith_ = delimiter; }
     /// Memory the cells take, counting their bookkeeping.
     std::size_t bytes() const { return size_ + sizeof(std::size_t) * ends_.size(); }
     /// Whether every cell is empty (",,", or a line of nothing).
@@ -97,6 +110,7 @@ private:
     std::size_t size_ = 0, capacity_ = 0;
     std::vector<std::size_t> ends_;  // end of each cell in data_
     long line_ = 0;
+    char plainWith_ = 0;  // 0: not known
 };
 
 }  // namespace quenwell::csv

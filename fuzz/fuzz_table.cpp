@@ -1,6 +1,7 @@
 // quenwell-batch's table path on any bytes: the first kOptionBytes choose the
 // options, the rest is the CSV file, fed through a memory file to the batch
-// tool's own reader, the table library and the batch tool's writer. The
+// tool's own reader, its table setup (cli::SetUpBatchTable, the one
+// table::SetUpTable), the table library and the batch tool's writer. The
 // output table is then checked against an independent reading of the input
 // (ReadCsv below, RFC 4180 as the batch tool takes it):
 //   - the table fails exactly when the input is malformed or empty or lacks a
@@ -52,6 +53,7 @@
 #include "cli/batch_summary.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
+#include "cli/header_message.h"
 #include "cli/options.h"
 #include "fuzz/fuzz_check.h"
 #include "table/summary.h"
@@ -265,7 +267,7 @@ public:
             return cli::Ok();
         const table::GroupSearch search = table::FindGroupColumn(header, *groupName);
         if (!search.column)
-            return cli::Error{search.error};
+            return cli::Error{cli::HeaderMessage(*search.error)};
         Check(*search.column < header.size(), "group column beyond the header");
         return cli::Ok();
     }
@@ -407,21 +409,18 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
     }
     table::Record header;
     if (const cli::Result<bool> read = reader.Next(header); !read || !*read) {
-        run.error = read ? "empty" : read.error().message;
+        run.error = read ? cli::HeaderMessage(table::NoHeaderLine()) : read.error().message;
         return run;
     }
-    const table::ColumnSearch search =
-        table::FindTemperatureColumns(header, options.hhColumn, options.iceColumn);
-    if (!search.columns) {
-        run.error = search.error;
+    // The one table setup, with the options as the batch tool takes them.
+    const cli::Result<table::TableSetup> setup =
+        cli::SetUpBatchTable(header, reader.delimiter(), options);
+    if (!setup) {
+        run.error = setup.error().message;
         return run;
     }
-    const table::TableSetup setup = table::SetUpTable(
-        header, *search.columns,
-        options.decimalComma.value_or(table::DecimalCommaByDefault(reader.delimiter())),
-        options.sigma, options.digits);
-    const table::TableLayout& layout = setup.layout;
-    const table::ResultFormat& format = setup.format;
+    const table::TableLayout& layout = setup->layout;
+    const table::ResultFormat& format = setup->format;
     const cli::TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
                                 reader.hadByteOrderMark(), s.inputFd};
     if (const cli::Status suits = observer.OnHeader(start); !suits) {
@@ -434,16 +433,17 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         table::SummarizerSearch found = table::Summarizer::ForHeader(
             header, {options.group, options.stats, options.consistency}, layout.decimalComma);
         if (!found.summarizer) {
-            run.error = found.error;
+            run.error = cli::HeaderMessage(*found.error);
             return run;
         }
         summarizer = std::move(found.summarizer);
     }
     Empty(s.tableFd);
-    cli::CsvWriter out(s.tableFd, reader.delimiter(), reader.crlf());
+    cli::CsvWriter out(s.tableFd);
+    const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
     if (reader.hadByteOrderMark())
         out.Raw(kBom);
-    table::HeaderCells(header, format, out);
+    lines.Header(header, out.buffer());
     Check(out.EndRecord().ok(), "cannot write the header");
     table::Record row;
     while (true) {
@@ -456,7 +456,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
         if (!*read)
             break;
         const table::RowResult result = table::EvaluateRow(row, layout);
-        table::RowCells(row, layout.width, result, format, out);
+        lines.Row(row, layout.width, result, out.buffer());
         Check(out.EndRecord().ok(), "cannot write a row");
         observer.OnRow(row, result);
         if (summarizer)

@@ -23,16 +23,6 @@ bool IsSpelling(std::string_view cell, std::string_view word)
     return EqualNoCase(rest, word);
 }
 
-// A name as a message quotes it: on one line, with control characters (a
-// NUL would cut the message where it is printed) shown as '?'.
-std::string Quoted(std::string_view s)
-{
-    std::string q = "'";
-    for (char c : s)
-        q += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
-    return q + "'";
-}
-
 // The first two header cells that `match` accepts.
 template <typename Match>
 ColumnMatch Matching(const Record& header, Match match)
@@ -52,34 +42,71 @@ ColumnMatch Matching(const Record& header, Match match)
     return m;
 }
 
-std::string SeveralMessage(const ColumnMatch& m, const char* what, const char* option)
+HeaderError Error(HeaderError::Kind kind, Choice choice, const Record& header)
 {
-    return std::string("columns ") + std::to_string(m.index + 1) + " and " +
-           std::to_string(m.other + 1) + " could both be " + what +
-           (option ? std::string("; choose one with ") + option + " COLUMN" : std::string());
+    HeaderError e;
+    e.kind = kind;
+    e.choice = choice;
+    e.line = header.line();
+    return e;
 }
 
-// Finds one temperature column, by its given name or by the usual
-// spellings; stores its index or returns an error.
-std::string FindOne(const Record& header, const std::optional<std::string>& given,
-                    bool (*isUsualName)(std::string_view), const char* what,
-                    const char* spellings, const char* option, std::size_t& index)
+HeaderError Several(const ColumnMatch& m, Choice choice, const Record& header)
+{
+    HeaderError e = Error(HeaderError::Kind::kSeveralColumns, choice, header);
+    e.column = m.index;
+    e.other = m.other;
+    return e;
+}
+
+// Finds one temperature column, by its given name or by its usual names;
+// stores its index or returns the error.
+std::optional<HeaderError> FindOne(const Record& header, const std::optional<std::string>& given,
+                                   bool (*isUsualName)(std::string_view), Choice choice,
+                                   std::size_t& index)
 {
     const ColumnMatch m = given ? FindColumn(header, *given) : Matching(header, isUsualName);
     switch (m.outcome) {
     case ColumnMatch::Found:
         index = m.index;
-        return "";
-    case ColumnMatch::Several:
-        return SeveralMessage(m, what, option);
+        return std::nullopt;
+    case ColumnMatch::Several: {
+        HeaderError e = Several(m, choice, header);
+        if (given)
+            e.name = *given;
+        return e;
+    }
     case ColumnMatch::Missing:
         break;
     }
-    if (given)
-        return std::string("no column named ") + Quoted(*given) + " in the header" +
-               (option ? std::string(" (") + option + ")" : std::string());
-    return std::string("no ") + what + " column in the header (looked for " + spellings + ")" +
-           (option ? std::string("; name it with ") + option + " COLUMN" : std::string());
+    if (!given)
+        return Error(HeaderError::Kind::kNoUsualColumn, choice, header);
+    HeaderError e = Error(HeaderError::Kind::kNoSuchColumn, choice, header);
+    e.name = *given;
+    return e;
+}
+
+// What a temperature column found by its usual names holds, and the
+// names, as a message lists them; empty for the other choices.
+struct UsualNames {
+    const char* what;
+    const char* spellings;
+};
+
+UsualNames UsualNamesOf(Choice choice)
+{
+    switch (choice) {
+    case Choice::kHH:
+        return {"Tm-HH", "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH"};
+    case Choice::kIce:
+        return {"Tm-ice", "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice"};
+    case Choice::kHalite:
+        return {"Tm-halite", "Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite"};
+    case Choice::kTh:
+        return {"Th", "Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot"};
+    default:
+        return {"", ""};
+    }
 }
 
 }  // namespace
@@ -95,25 +122,88 @@ ColumnMatch FindColumn(const Record& header, std::string_view name)
                     [&](std::string_view cell) { return EqualNoCase(TrimBlanks(cell), name); });
 }
 
+std::string QuotedName(std::string_view name)
+{
+    std::string q = "'";
+    for (char c : name)
+        q += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    return q + "'";
+}
+
 bool IsTmHHName(std::string_view cell) { return IsSpelling(cell, "hh"); }
 
 bool IsTmIceName(std::string_view cell) { return IsSpelling(cell, "ice"); }
 
+HeaderError NoHeaderLine()
+{
+    HeaderError e;
+    e.kind = HeaderError::Kind::kNoHeaderLine;
+    e.line = 1;
+    return e;
+}
+
+std::string Describe(const HeaderError& e)
+{
+    using Kind = HeaderError::Kind;
+    const std::string columns =
+        "columns " + std::to_string(e.column + 1) + " and " + std::to_string(e.other + 1);
+    const UsualNames usual = UsualNamesOf(e.choice);
+    const bool temperature = *usual.what != '\0';
+    switch (e.kind) {
+    case Kind::kNoHeaderLine:
+        return "the input is empty: no header line";
+    case Kind::kNoSuchColumn:
+        if (temperature)
+            return "no column named " + QuotedName(e.name) + " in the header";
+        return "the header has no such column";
+    case Kind::kNoUsualColumn:
+        return std::string("no ") + usual.what + " column in the header (looked for " +
+               usual.spellings + ")";
+    case Kind::kSeveralColumns:
+        if (temperature)
+            return columns + " could both be " + usual.what;
+        if (e.choice == Choice::kNone)
+            return columns + " are both named " + QuotedName(e.name);
+        return columns + " both have that name";
+    case Kind::kSameColumn:
+        return "Tm-HH and Tm-ice cannot be the same column (" + std::to_string(e.column + 1) + ")";
+    case Kind::kNoComposition:
+        return std::string("no ") + kXNaClColumn + " and " + kSalinityColumn +
+               " columns in the header, nor " + kNaClColumn + " and " + kCaCl2Column;
+    case Kind::kColumnTwice:
+        return "column " + std::to_string(e.column + 1) + " is named twice";
+    case Kind::kQuantityTaken:
+        return (e.choice == Choice::kNone ? "homogenization temperature " + QuotedName(e.name) + ": "
+                                          : std::string()) +
+               "the summary already has a quantity named " + QuotedName(e.quantity) +
+               "; its columns would be ambiguous";
+    case Kind::kHeatingQuantityTaken:
+        return "the summary already has a quantity named " + QuotedName(e.quantity) +
+               ", which the heating stage adds";
+    case Kind::kNoSuchQuantity: {
+        std::string text = "the summary has no such quantity (it has ";
+        for (std::size_t i = 0; i < e.quantities.size(); ++i)
+            text += (i ? ", " : "") + e.quantities[i];
+        return text + ")";
+    }
+    }
+    return {};
+}
+
 ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& hhName,
-                                    const std::optional<std::string>& iceName,
-                                    const ChoiceNames& names)
+                                    const std::optional<std::string>& iceName)
 {
     ColumnSearch r;
     TemperatureColumns c;
-    r.error = FindOne(header, hhName, IsTmHHName, "Tm-HH",
-                      "Tm-HH, TmHH, Tm_HH, Tm(HH), Tm HH", names.hh, c.hh);
-    if (r.error.empty())
-        r.error = FindOne(header, iceName, IsTmIceName, "Tm-ice",
-                          "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice", names.ice, c.ice);
-    if (r.error.empty() && c.hh == c.ice)
-        r.error = "Tm-HH and Tm-ice cannot be the same column (" + std::to_string(c.hh + 1) + ")";
-    if (r.error.empty())
+    r.error = FindOne(header, hhName, IsTmHHName, Choice::kHH, c.hh);
+    if (!r.error)
+        r.error = FindOne(header, iceName, IsTmIceName, Choice::kIce, c.ice);
+    if (!r.error && c.hh == c.ice) {
+        r.error = Error(HeaderError::Kind::kSameColumn, Choice::kNone, header);
+        r.error->column = c.hh;
+    }
+    if (!r.error)
         r.columns = c;
     return r;
 }
@@ -122,10 +212,9 @@ ColumnSearch FindNaClColumns(const Record& header, const std::optional<std::stri
 {
     ColumnSearch r;
     TemperatureColumns c;
-    r.error = FindOne(header, iceName, IsTmIceName, "Tm-ice",
-                      "Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice", "--ice", c.ice);
+    r.error = FindOne(header, iceName, IsTmIceName, Choice::kIce, c.ice);
     c.hh = c.ice;
-    if (r.error.empty())
+    if (!r.error)
         r.columns = c;
     return r;
 }
@@ -142,31 +231,30 @@ CompositionSearch FindCompositionColumns(const Record& header)
             continue;
         for (const ColumnMatch* m : {&a, &b}) {
             if (m->outcome == ColumnMatch::Several) {
-                r.error = "columns " + std::to_string(m->index + 1) + " and " +
-                          std::to_string(m->other + 1) + " are both named " +
-                          Quoted(kPairs[pair][m == &a ? 0 : 1]);
+                r.error = Several(*m, Choice::kNone, header);
+                r.error->name = kPairs[pair][m == &a ? 0 : 1];
                 return r;
             }
         }
         r.columns = CompositionColumns{pair == 1, a.index, b.index};
         return r;
     }
-    r.error = std::string("no ") + kXNaClColumn + " and " + kSalinityColumn +
-              " columns in the header, nor " + kNaClColumn + " and " + kCaCl2Column;
+    r.error = Error(HeaderError::Kind::kNoComposition, Choice::kNone, header);
     return r;
 }
 
-GroupSearch FindGroupColumn(const Record& header, std::string_view name, const ChoiceNames& names)
+GroupSearch FindGroupColumn(const Record& header, std::string_view name)
 {
     GroupSearch r;
     const ColumnMatch m = FindColumn(header, name);
     if (m.outcome == ColumnMatch::Found)
         r.column = m.index;
-    else if (m.outcome == ColumnMatch::Several)
-        r.error = std::string(names.group) + " " + Quoted(name) + ": columns " + std::to_string(m.index + 1) +
-                  " and " + std::to_string(m.other + 1) + " both have that name";
     else
-        r.error = std::string(names.group) + " " + Quoted(name) + ": the header has no such column";
+        r.error = m.outcome == ColumnMatch::Several
+                      ? Several(m, Choice::kGroup, header)
+                      : Error(HeaderError::Kind::kNoSuchColumn, Choice::kGroup, header);
+    if (r.error)
+        r.error->name = name;
     return r;
 }
 
@@ -176,9 +264,8 @@ ThSearch FindThColumn(const Record& header, const std::optional<std::string>& gi
 {
     ThSearch r;
     std::size_t index = 0;
-    r.error = FindOne(header, given, IsThName, "Th",
-                      "Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot", "--th", index);
-    if (r.error.empty())
+    r.error = FindOne(header, given, IsThName, Choice::kTh, index);
+    if (!r.error)
         r.column = index;
     return r;
 }
@@ -189,9 +276,8 @@ HaliteSearch FindHaliteColumn(const Record& header, const std::optional<std::str
     if (!given && Matching(header, IsTmHaliteName).outcome == ColumnMatch::Missing)
         return r;  // no halite column: every salinity from Tm-ice
     std::size_t index = 0;
-    r.error = FindOne(header, given, IsTmHaliteName, "Tm-halite",
-                      "Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite", "--halite", index);
-    if (r.error.empty())
+    r.error = FindOne(header, given, IsTmHaliteName, Choice::kHalite, index);
+    if (!r.error)
         r.column = index;
     return r;
 }

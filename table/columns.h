@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/text.h"
 #include "table/record.h"
@@ -34,20 +35,80 @@ struct TemperatureColumns {
     std::size_t ice = 0;  ///< index of the Tm-ice column
 };
 
-/// How a front end names the user's choices in its messages: the batch
-/// tool by its options (the default), the page by its labels. Null: the
-/// front end has no such choice, and the message does not offer it.
-struct ChoiceNames {
-    const char* hh = "--hh";  ///< choosing the Tm-HH column
-    const char* ice = "--ice";
-    const char* group = "--group";
-    const char* stat = "--stat";
-    const char* consistency = "--consistency";
+/// The user's choices a header can fail to suit. Each front end names them
+/// in its own terms: the batch tool by its options, the page by its labels.
+enum class Choice {
+    kNone,  ///< none: columns looked for by their fixed or usual names
+    kHH,    ///< the Tm-HH column
+    kIce,   ///< the Tm-ice column
+    kHalite,  ///< the Tm-halite column (H2O-NaCl)
+    kTh,      ///< the heating stage's Th column
+    kGroup,   ///< the group column
+    kStat,    ///< a column the summary describes
+    kConsistency,  ///< a quantity a consistency width is given for
 };
+
+/// A name as a message quotes it: in single quotes, on one line, with
+/// control characters (a NUL would cut the message where it is printed)
+/// shown as '?'.
+std::string QuotedName(std::string_view name);
+
+/// Why a header does not suit what was asked, as data. Describe says it in
+/// words that name no choice; each front end names the choice in its own
+/// terms (the batch tool by the option and how to use it, the page by its
+/// label).
+struct HeaderError {
+    enum class Kind {
+        /// The input ends before its header line (NoHeaderLine).
+        kNoHeaderLine,
+        /// `name`, given for `choice`, is no column of the header.
+        kNoSuchColumn,
+        /// No column has one of the usual names of `choice`'s column.
+        kNoUsualColumn,
+        /// Columns `column` and `other` both match `name` (given for
+        /// `choice`; for kNone a composition column's name) or, for a
+        /// temperature column, both could be that column.
+        kSeveralColumns,
+        /// Tm-HH and Tm-ice are both `column`.
+        kSameColumn,
+        /// Neither pair of composition columns (reverse table).
+        kNoComposition,
+        /// `name`, given for kStat, names `column`, which was named before.
+        kColumnTwice,
+        /// The column `name` (given for kStat; for kNone a homogenization
+        /// temperature found by its usual names, `name` its header cell)
+        /// would be the summary's quantity `quantity`, which it has already.
+        kQuantityTaken,
+        /// The heating stage adds the quantity `quantity`, which the summary
+        /// has already.
+        kHeatingQuantityTaken,
+        /// `name`, given for kConsistency, is none of the summary's
+        /// `quantities`.
+        kNoSuchQuantity,
+    };
+    Kind kind = Kind::kNoSuchColumn;
+    Choice choice = Choice::kNone;
+    std::string name;
+    std::string quantity;
+    std::size_t column = 0;  ///< from 0
+    std::size_t other = 0;
+    std::vector<std::string> quantities;
+    long line = 0;  ///< the header's line
+};
+
+/// What is wrong, in words that name no choice: "the header has no such
+/// column", "columns 2 and 3 could both be Tm-HH". The front end says which
+/// choice it concerns (with the name given, for kGroup, kStat and
+/// kConsistency) and what to do.
+std::string Describe(const HeaderError& error);
+
+/// The error of an input that ends before its header line: empty, or
+/// blank lines only.
+HeaderError NoHeaderLine();
 
 struct ColumnSearch {
     std::optional<TemperatureColumns> columns;
-    std::string error;  ///< why the columns were not found
+    std::optional<HeaderError> error;  ///< why the columns were not found
 };
 
 /// True when a header cell is one of the usual spellings of Tm-HH (Tm-HH,
@@ -61,8 +122,7 @@ bool IsTmIceName(std::string_view cell);
 /// or more than one is an error.
 ColumnSearch FindTemperatureColumns(const Record& header,
                                     const std::optional<std::string>& hhName,
-                                    const std::optional<std::string>& iceName,
-                                    const ChoiceNames& names = {});
+                                    const std::optional<std::string>& iceName);
 
 /// Finds the Tm-ice column of an H2O-NaCl table, which has no Tm-HH column:
 /// the result's hh is the Tm-ice column too.
@@ -86,7 +146,7 @@ struct CompositionColumns {
 
 struct CompositionSearch {
     std::optional<CompositionColumns> columns;
-    std::string error;  ///< why the columns were not found
+    std::optional<HeaderError> error;  ///< why the columns were not found
 };
 
 /// Finds the composition columns by their names (see FindColumn): XNaCl and
@@ -94,20 +154,19 @@ struct CompositionSearch {
 /// name of the pair in use that matches more than one column is an error.
 CompositionSearch FindCompositionColumns(const Record& header);
 
-/// Finds the group column (see FindColumn); the error names the choice.
+/// Finds the group column (see FindColumn).
 struct GroupSearch {
     std::optional<std::size_t> column;
-    std::string error;
+    std::optional<HeaderError> error;
 };
-GroupSearch FindGroupColumn(const Record& header, std::string_view name,
-                            const ChoiceNames& names = {});
+GroupSearch FindGroupColumn(const Record& header, std::string_view name);
 
 /// Finds the Th column: by the name given (--th, see FindColumn) or as the
 /// summary finds it (IsThName); one column exactly, or an error that says
 /// what to do.
 struct ThSearch {
     std::optional<std::size_t> column;
-    std::string error;
+    std::optional<HeaderError> error;
 };
 ThSearch FindThColumn(const Record& header, const std::optional<std::string>& given);
 
@@ -121,7 +180,7 @@ bool IsTmHaliteName(std::string_view cell);
 /// absent (then every salinity comes from Tm-ice).
 struct HaliteSearch {
     std::optional<std::size_t> column;
-    std::string error;
+    std::optional<HeaderError> error;
 };
 HaliteSearch FindHaliteColumn(const Record& header, const std::optional<std::string>& given);
 

@@ -9,9 +9,7 @@
 // withhold, has empty heating cells and the reason under Heating_note.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -68,22 +66,29 @@ struct HeatingResult {
     /// The Th the rules were applied to (degrees C), when they were: where
     /// the row's isochore starts on the isochore diagram.
     std::optional<double> th;
-    /// The row's heating cells as the output writes them, in the order of
-    /// kHeatingColumns, back to back: formatted where the row is evaluated
-    /// (a thread of its own in the batch tool), not where it is written.
-    std::string cells;
-    std::array<std::uint16_t, std::size(kHeatingColumns)> ends{};
-    bool formatted = false;  ///< cells and ends are set
-
-    std::string_view cell(std::size_t h) const
-    {
-        const std::size_t begin = h == 0 ? 0 : ends[h - 1];
-        return std::string_view(cells).substr(begin, ends[h] - begin);
-    }
 };
 
 /// The note of a row: `unread`, or the texts of the rules that applied, in
-/// the order of kHeatingRules, joined by "; ".
+/// the order of kHeatingRules, joined by "; ". `part` is called with each
+/// piece in order.
+template <typename Part>
+void ForEachNotePart(const HeatingResult& result, Part part)
+{
+    if (!result.unread.empty()) {
+        part(std::string_view(result.unread));
+        return;
+    }
+    bool first = true;
+    for (const HeatingRuleInfo& info : kHeatingRules) {
+        if (!result.values.notes.has(info.rule))
+            continue;
+        if (!first)
+            part(std::string_view("; "));
+        part(std::string_view(info.text));
+        first = false;
+    }
+}
+/// The same note appended to `text`.
 void AppendHeatingNote(std::string& text, const HeatingResult& result);
 
 /// Appends heating cell h (an index into kHeatingColumns) of a row as the
@@ -93,7 +98,9 @@ void AppendHeatingNote(std::string& text, const HeatingResult& result);
 void AppendHeatingCell(std::string& text, std::size_t h, const HeatingResult& result,
                        int digits, bool decimalComma);
 
-/// Fills result.cells: every heating cell, with AppendHeatingCell.
-void FormatHeatingCells(HeatingResult& result, int digits, bool decimalComma);
+/// The value of heating column h (not the note), when the rules gave one.
+const std::optional<double>& HeatingValue(const HeatingResult& result, std::size_t h);
+/// The decimals heating column h is written with, for results with `digits`.
+int HeatingDigits(std::size_t h, int digits);
 
 }  // namespace quenwell::table

@@ -2,43 +2,14 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 #include "core/h2o_nacl.h"
 #include "core/number_text.h"
+#include "csv/writer.h"
 #include "table/heating.h"
 
 namespace quenwell::table {
-namespace {
-
-// Formats numbers into one reused buffer, so a row costs no allocation.
-class NumberCells {
-public:
-    NumberCells(const ResultFormat& format, CellSink& out) : format_(format), out_(out) {}
-
-    void operator()(double value) { operator()(value, format_.digits); }
-    void operator()(double value, int digits)
-    {
-        text_.clear();
-        AppendNumber(text_, value, digits, format_.decimalComma);
-        out_.Cell(text_);
-    }
-    void Text(std::string_view text) { out_.Cell(text); }
-    // A heating cell, in the same buffer.
-    void Heating(std::size_t h, const HeatingResult& heating)
-    {
-        text_.clear();
-        AppendHeatingCell(text_, h, heating, format_.digits, format_.decimalComma);
-        out_.Cell(text_);
-    }
-
-private:
-    const ResultFormat& format_;
-    CellSink& out_;
-    std::string text_;
-};
-
-}  // namespace
-
 void AppendNumber(std::string& text, double value, int digits, bool decimalComma)
 {
     const std::size_t begin = text.size();
@@ -97,58 +68,225 @@ unsigned PresentResults(const ResultFormat& format)
     return present;
 }
 
-// Writes heating column h of a row: the cell formatted where the row was
-// evaluated, or else formatted now, the same way.
-void HeatingCell(std::size_t h, const RowResult& r, NumberCells& number)
+// The cells of an output row go to an Out, which has
+//   Own(row, i)       the row's own cell i
+//   Text(text)        a text of the results (a branch, a reason)
+//   Number(value, d)  a number with d decimals
+//   Note(heating)     the row's heating note
+// CellOut hands them to a CellSink, TextOut writes them as CSV.
+
+// Writes heating column h of a row.
+template <typename Out>
+void HeatingCell(std::size_t h, const RowResult& r, int digits, Out& out)
 {
-    if (r.heating.formatted)
-        number.Text(r.heating.cell(h));
+    if (h == kHeatingNoteColumn)
+        out.Note(r.heating);
+    else if (const std::optional<double>& value = HeatingValue(r.heating, h))
+        out.Number(*value, HeatingDigits(h, digits));
     else
-        number.Heating(h, r.heating);
+        out.Text("");
 }
 
 // Writes column k of a reverse table's results: the temperatures found.
-void ReverseCell(int k, const RowResult& r, NumberCells& number, CellSink& out)
+template <typename Out>
+void ReverseCell(int k, const RowResult& r, int digits, Out& out)
 {
     if (!r.computed()) {
-        out.Cell(k == kReverseCount - 1 ? std::string_view(r.reason) : "");
+        out.Text(k == kReverseCount - 1 ? std::string_view(r.reason) : "");
         return;
     }
     switch (k) {
-    case 0: number(r.tmHH); break;
-    case 1: number(r.tmIce); break;
-    case 2: out.Cell(BranchName(r.branch)); break;
-    default: out.Cell(""); break;
+    case 0: out.Number(r.tmHH, digits); break;
+    case 1: out.Number(r.tmIce, digits); break;
+    case 2: out.Text(BranchName(r.branch)); break;
+    default: out.Text(""); break;
     }
 }
 
 // Writes result column k of a row.
-void ResultCell(const ResultFormat& format, int k, const RowResult& r, NumberCells& number,
-                CellSink& out)
+template <typename Out>
+void ResultCell(const ResultFormat& format, int k, const RowResult& r, Out& out)
 {
+    const int digits = format.digits;
     if (format.reverse) {
-        ReverseCell(k, r, number, out);
+        ReverseCell(k, r, digits, out);
         return;
     }
     if (k >= kSdEnd) {
-        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, number);
+        HeatingCell(static_cast<std::size_t>(k - kSdEnd), r, digits, out);
         return;
     }
     const bool sd = k >= kResultCount;
     if (!r.computed() || (sd && !r.sd)) {
-        out.Cell(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
+        out.Text(k == kResultCount - 1 && !r.computed() ? std::string_view(r.reason) : "");
         return;
     }
     switch (k) {
-    case 0: number(r.xNaCl); break;
-    case 1: number(r.salinity); break;
-    case 2: number(r.naclWt()); break;
-    case 3: number(r.cacl2Wt()); break;
-    case 4: out.Cell(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
-    case 5: out.Cell(""); break;
-    case 6: number(r.sd->xNaCl); break;
-    default: number(r.sd->salinity); break;
+    case 0: out.Number(r.xNaCl, digits); break;
+    case 1: out.Number(r.salinity, digits); break;
+    case 2: out.Number(r.naclWt(), digits); break;
+    case 3: out.Number(r.cacl2Wt(), digits); break;
+    case 4: out.Text(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
+    case 5: out.Text(""); break;
+    case 6: out.Number(r.sd->xNaCl, digits); break;
+    default: out.Number(r.sd->salinity, digits); break;
     }
+}
+
+template <typename Out>
+void WriteHeader(const Record& header, const ResultFormat& format, Out& out)
+{
+    for (std::size_t i = 0; i < header.size(); ++i)
+        out.Text(header[i]);
+    const unsigned present = PresentResults(format);
+    for (int k = 0; k < ColumnCount(format); ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
+            out.Text(ResultColumnName(format, k));
+}
+
+}  // namespace
+
+std::vector<int> OutputColumns(const ResultFormat& format, std::size_t width)
+{
+    std::vector<int> columns;
+    const std::vector<int>& inPlace = format.inPlace;
+    for (std::size_t i = 0; i < width; ++i) {
+        const int k = i < inPlace.size() ? inPlace[i] : -1;
+        columns.push_back(k >= 0 ? -1 - k : static_cast<int>(i));
+    }
+    const unsigned present = PresentResults(format);
+    for (int k = 0; k < ColumnCount(format); ++k)
+        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
+            columns.push_back(-1 - k);
+    return columns;
+}
+
+namespace {
+
+// Writes a row's cells in the order of `columns` (OutputColumns), then its
+// cells beyond the header's width.
+template <typename Out>
+void WriteRow(const Record& row, const std::vector<int>& columns, std::size_t width,
+              const RowResult& r, const ResultFormat& format, Out& out)
+{
+    for (const int c : columns) {
+        if (c < 0)
+            ResultCell(format, -1 - c, r, out);
+        else if (static_cast<std::size_t>(c) < row.size())
+            out.Own(row, static_cast<std::size_t>(c));
+        else
+            out.Text("");
+    }
+    for (std::size_t i = width; i < row.size(); ++i)
+        out.Own(row, i);
+}
+
+// The cells one by one, to a CellSink.
+class CellOut {
+public:
+    CellOut(const ResultFormat& format, CellSink& sink) : format_(format), sink_(sink) {}
+    void Own(const Record& row, std::size_t i) { sink_.Cell(row[i]); }
+    void Text(std::string_view text) { sink_.Cell(text); }
+    void Number(double value, int digits)
+    {
+        text_.clear();
+        AppendNumber(text_, value, digits, format_.decimalComma);
+        sink_.Cell(text_);
+    }
+    void Note(const HeatingResult& heating)
+    {
+        text_.clear();
+        AppendHeatingNote(text_, heating);
+        sink_.Cell(text_);
+    }
+
+private:
+    const ResultFormat& format_;
+    CellSink& sink_;
+    std::string text_;
+};
+
+// The cells as one CSV line, written in place into a buffer.
+class TextOut {
+public:
+    TextOut(csv::Buffer& out, char delimiter, bool decimalComma, bool numbersPlain,
+            bool notesPlain, bool rowPlain)
+        : out_(out), delimiter_(delimiter), decimalComma_(decimalComma),
+          numbersPlain_(numbersPlain), notesPlain_(notesPlain), rowPlain_(rowPlain)
+    {
+    }
+
+    void Own(const Record& row, std::size_t i)
+    {
+        const std::string_view cell = row[i];
+        if (rowPlain_)
+            Plain(cell);
+        else
+            Text(cell);
+    }
+    void Text(std::string_view text)
+    {
+        if (text.empty()) {
+            out_.Commit(Start(0));
+            return;
+        }
+        char* p = Start(csv::MaxWrittenSize(text.size()));
+        out_.Commit(csv::WriteCell(p, text, delimiter_));
+    }
+    void Number(double value, int digits)
+    {
+        if (!numbersPlain_) {
+            text_.clear();
+            AppendNumber(text_, value, digits, decimalComma_);
+            Text(text_);
+            return;
+        }
+        char* const p = Start(kMaxFixedChars);
+        char* const end = WriteFixedTo(p, value, digits);
+        // The point, if any, stands `digits` places before the end.
+        if (decimalComma_ && digits > 0 && end - p > digits && end[-digits - 1] == '.')
+            end[-digits - 1] = ',';
+        out_.Commit(end);
+    }
+    void Note(const HeatingResult& heating)
+    {
+        if (!notesPlain_ || !heating.unread.empty()) {
+            text_.clear();
+            AppendHeatingNote(text_, heating);
+            Text(text_);
+            return;
+        }
+        out_.Commit(Start(0));  // the delimiter
+        ForEachNotePart(heating, [&](std::string_view part) { out_.append(part); });
+    }
+    void End(std::string_view lineEnd) { out_.append(lineEnd); }
+
+private:
+    // Room for the delimiter and `size` bytes; the delimiter written.
+    char* Start(std::size_t size)
+    {
+        char* p = out_.Reserve(size + 1);
+        if (!first_)
+            *p++ = delimiter_;
+        first_ = false;
+        return p;
+    }
+    void Plain(std::string_view cell)
+    {
+        out_.Commit(csv::WritePlainCell(Start(cell.size()), cell));
+    }
+
+    csv::Buffer& out_;
+    char delimiter_;
+    bool decimalComma_, numbersPlain_, notesPlain_, rowPlain_;
+    bool first_ = true;
+    std::string text_;
+};
+
+// Whether `text` would be written as it is, unquoted.
+bool Unquoted(std::string_view text, char delimiter)
+{
+    return !csv::NeedsQuotes(text, delimiter);
 }
 
 }  // namespace
@@ -194,7 +332,7 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     return t;
 }
 
-TableSearch SetUpTable(const Record& header, const TableRequest& request, const ChoiceNames& names)
+TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
     if (request.reverse) {
@@ -208,7 +346,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request, const 
     const bool nacl = request.system == FluidSystem::H2ONaCl;
     const ColumnSearch columns =
         nacl ? FindNaClColumns(header, request.iceName)
-             : FindTemperatureColumns(header, request.hhName, request.iceName, names);
+             : FindTemperatureColumns(header, request.hhName, request.iceName);
     if (!columns.columns) {
         r.error = columns.error;
         return r;
@@ -220,7 +358,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request, const 
     layout.system = request.system;
     if (nacl) {
         const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
-        if (!halite.error.empty()) {
+        if (halite.error) {
             r.error = halite.error;
             return r;
         }
@@ -255,32 +393,48 @@ void PlaceResults(const Record& header, ResultFormat& format)
 
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out)
 {
-    for (std::size_t i = 0; i < header.size(); ++i)
-        out.Cell(header[i]);
-    const unsigned present = PresentResults(format);
-    for (int k = 0; k < ColumnCount(format); ++k)
-        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
-            out.Cell(ResultColumnName(format, k));
+    CellOut cells(format, out);
+    WriteHeader(header, format, cells);
 }
 
 void RowCells(const Record& row, std::size_t width, const RowResult& r,
               const ResultFormat& format, CellSink& out)
 {
-    NumberCells number(format, out);
-    const std::vector<int>& inPlace = format.inPlace;
-    for (std::size_t i = 0; i < width; ++i) {
-        const int k = i < inPlace.size() ? inPlace[i] : -1;
-        if (k >= 0)
-            ResultCell(format, k, r, number, out);
-        else
-            out.Cell(i < row.size() ? row[i] : std::string_view());
+    CellOut cells(format, out);
+    WriteRow(row, OutputColumns(format, width), width, r, format, cells);
+}
+
+RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
+    : format_(std::move(format)), width_(format_.inPlace.size()),
+      columns_(OutputColumns(format_, width_)), delimiter_(delimiter),
+      lineEnd_(crlf ? "\r\n" : "\n")
+{
+    // A number is a sign, digits and a decimal mark, or nan or inf.
+    numbersPlain_ = Unquoted(format_.decimalComma ? "-0123456789,naif" : "-0123456789.naif",
+                             delimiter_);
+    notesPlain_ = Unquoted("; ", delimiter_);
+    for (const HeatingRuleInfo& info : kHeatingRules)
+        notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);
+}
+
+void RowWriter::Header(const Record& header, csv::Buffer& out) const
+{
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, notesPlain_, false);
+    WriteHeader(header, format_, text);
+    text.End(lineEnd_);
+}
+
+void RowWriter::Row(const Record& row, std::size_t width, const RowResult& result,
+                    csv::Buffer& out) const
+{
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, notesPlain_,
+                 row.PlainWith(delimiter_));
+    if (width != width_) {  // not the header's: a table of another width
+        WriteRow(row, OutputColumns(format_, width), width, result, format_, text);
+    } else {
+        WriteRow(row, columns_, width, result, format_, text);
     }
-    const unsigned present = PresentResults(format);
-    for (int k = 0; k < ColumnCount(format); ++k)
-        if (UsesColumn(format, k) && (present & (1u << k)) == 0)
-            ResultCell(format, k, r, number, out);
-    for (std::size_t i = width; i < row.size(); ++i)
-        out.Cell(row[i]);
+    text.End(lineEnd_);
 }
 
 }  // namespace quenwell::table

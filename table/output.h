@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "csv/buffer.h"
 #include "table/columns.h"
 #include "table/record.h"
 #include "table/row.h"
@@ -99,18 +100,47 @@ struct TableRequest {
 
 struct TableSearch {
     std::optional<TableSetup> setup;
-    std::string error;  ///< why the header does not suit the request
+    std::optional<HeaderError> error;  ///< why the header does not suit the request
 };
 
 /// Finds the columns the request needs in the header and sets the table up:
-/// the one way every front end starts a table. Errors name the choices as
-/// `names` does.
-TableSearch SetUpTable(const Record& header, const TableRequest& request,
-                       const ChoiceNames& names = {});
+/// the one way every front end starts a table.
+TableSearch SetUpTable(const Record& header, const TableRequest& request);
 
 /// The header's own cells, then the names of the result columns it does not
 /// have yet.
 void HeaderCells(const Record& header, const ResultFormat& format, CellSink& out);
+
+/// The output columns of a row of a table `width` cells wide, in order: a
+/// cell of the row as its index, result column k (numbered as
+/// ResultFormat::inPlace numbers them) as -1 - k.
+std::vector<int> OutputColumns(const ResultFormat& format, std::size_t width);
+
+/// Writes the output table as CSV: the lines of HeaderCells and RowCells,
+/// each cell quoted only where it must be (csv/writer.h). The one writer of
+/// output lines for every front end; numbers are formatted in place, and
+/// cells known to need no quotes are not looked at.
+class RowWriter {
+public:
+    RowWriter(ResultFormat format, char delimiter, bool crlf);
+
+    /// Appends the header line, its line end included.
+    void Header(const Record& header, csv::Buffer& out) const;
+    /// Appends a row's line (RowCells), its line end included.
+    void Row(const Record& row, std::size_t width, const RowResult& result,
+             csv::Buffer& out) const;
+
+    const ResultFormat& format() const { return format_; }
+
+private:
+    ResultFormat format_;
+    std::size_t width_;         // the header's
+    std::vector<int> columns_;  // OutputColumns for width_
+    char delimiter_;
+    std::string_view lineEnd_;
+    bool numbersPlain_;  // no number text holds the delimiter
+    bool notesPlain_;    // no heating note holds the delimiter, a quote or a line break
+};
 
 /// A row's own cells (results in the columns PlaceResults found), padded
 /// with empty cells to the header's `width`, then its other results; cells

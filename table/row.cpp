@@ -288,10 +288,7 @@ RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view second
     return r;
 }
 
-namespace {
-
-// The row's results without the heating cells' text.
-RowResult EvaluateUnformatted(const Record& row, const TableLayout& layout)
+RowResult EvaluateRow(const Record& row, const TableLayout& layout)
 {
     if (row.size() != layout.width) {
         RowResult r;
@@ -318,23 +315,9 @@ RowResult EvaluateUnformatted(const Record& row, const TableLayout& layout)
     return r;
 }
 
-}  // namespace
-
-RowResult EvaluateRow(const Record& row, const TableLayout& layout)
-{
-    RowResult r;
-    EvaluateRow(row, layout, r);
-    return r;
-}
-
 void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into)
 {
-    std::string cells = std::move(into.heating.cells);
-    into = EvaluateUnformatted(row, layout);
-    if (layout.heating) {
-        into.heating.cells = std::move(cells);
-        FormatHeatingCells(into.heating, layout.heating->digits, layout.decimalComma);
-    }
+    into = EvaluateRow(row, layout);
 }
 
 }  // namespace quenwell::table

@@ -22,8 +22,6 @@ std::optional<ConsistencyWidth> ParseConsistencyWidth(std::string_view text)
 
 namespace {
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
-
 // A quantity named on the command line: the exact name first, then without
 // letter case.
 std::optional<std::size_t> FindQuantity(const std::vector<std::string>& names,
@@ -83,14 +81,22 @@ bool IsThName(std::string_view cell)
 }
 
 SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryRequest& request,
-                                      bool decimalComma, const ChoiceNames& names)
+                                      bool decimalComma)
 {
     SummarizerSearch r;
     Summarizer s;
     s.decimalComma_ = decimalComma;
     s.groupHeader_ = kNoGroupHeader;
+    const auto fail = [&](HeaderError::Kind kind, Choice choice, std::string name) {
+        r.error = HeaderError{};
+        r.error->kind = kind;
+        r.error->choice = choice;
+        r.error->name = std::move(name);
+        r.error->line = header.line();
+        return &*r.error;
+    };
     if (request.groupColumn) {
-        const GroupSearch group = FindGroupColumn(header, *request.groupColumn, names);
+        const GroupSearch group = FindGroupColumn(header, *request.groupColumn);
         if (!group.column) {
             r.error = group.error;
             return r;
@@ -101,17 +107,17 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     for (const char* q : kSummaryQuantities)
         s.names_.emplace_back(q);
     // A column quantity is named by its header cell, which must not make its
-    // statistics' column names those of another quantity.
-    const auto addColumn = [&](std::size_t index, const std::string& shownAs) {
+    // statistics' column names those of another quantity. `choice`: kStat
+    // for a column named by `given`, kNone for a Th column found by its name.
+    const auto addColumn = [&](std::size_t index, Choice choice, std::string_view given) {
         const std::string name(TrimBlanks(header[index]));
         for (std::size_t c : s.columns_)
             if (c == index) {
-                r.error = shownAs + ": column " + std::to_string(index + 1) + " is named twice";
+                fail(HeaderError::Kind::kColumnTwice, choice, std::string(given))->column = index;
                 return false;
             }
         if (FindQuantity(s.names_, name)) {
-            r.error = shownAs + ": the summary already has a quantity named " + Quoted(name) +
-                      "; its columns would be ambiguous";
+            fail(HeaderError::Kind::kQuantityTaken, choice, std::string(given))->quantity = name;
             return false;
         }
         s.columns_.push_back(index);
@@ -120,20 +126,20 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     };
     if (!request.statColumns.empty()) {
         for (const std::string& name : request.statColumns) {
-            const std::string shown = std::string(names.stat) + " " + Quoted(name);
             const ColumnMatch m = FindColumn(header, name);
-            if (m.outcome == ColumnMatch::Missing)
-                r.error = shown + ": the header has no such column";
-            else if (m.outcome == ColumnMatch::Several)
-                r.error = shown + ": columns " + std::to_string(m.index + 1) + " and " +
-                          std::to_string(m.other + 1) + " both have that name";
-            if (m.outcome != ColumnMatch::Found || !addColumn(m.index, shown))
+            if (m.outcome == ColumnMatch::Missing) {
+                fail(HeaderError::Kind::kNoSuchColumn, Choice::kStat, name);
+            } else if (m.outcome == ColumnMatch::Several) {
+                HeaderError* e = fail(HeaderError::Kind::kSeveralColumns, Choice::kStat, name);
+                e->column = m.index;
+                e->other = m.other;
+            }
+            if (m.outcome != ColumnMatch::Found || !addColumn(m.index, Choice::kStat, name))
                 return r;
         }
     } else {
         for (std::size_t i = 0; i < header.size(); ++i)
-            if (IsThName(header[i]) &&
-                !addColumn(i, "homogenization temperature " + Quoted(header[i])))
+            if (IsThName(header[i]) && !addColumn(i, Choice::kNone, header[i]))
                 return r;
     }
     s.skipped_.assign(s.columns_.size(), 0);
@@ -143,8 +149,8 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
             if ((h == kTrapPColumn && !request.trapT) || (h == kTrapTColumn && !request.trapP))
                 continue;
             if (FindQuantity(s.names_, kHeatingColumns[h])) {
-                r.error = std::string("the summary already has a quantity named ") +
-                          Quoted(kHeatingColumns[h]) + ", which the heating stage adds";
+                fail(HeaderError::Kind::kHeatingQuantityTaken, Choice::kNone, "")->quantity =
+                    kHeatingColumns[h];
                 return r;
             }
             s.names_.emplace_back(kHeatingColumns[h]);
@@ -155,11 +161,8 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
-            r.error = std::string(names.consistency) + " " + Quoted(w.quantity) +
-                      ": the summary has no such quantity (it has ";
-            for (std::size_t i = 0; i < s.names_.size(); ++i)
-                r.error += (i ? ", " : "") + s.names_[i];
-            r.error += ")";
+            fail(HeaderError::Kind::kNoSuchQuantity, Choice::kConsistency, w.quantity)->quantities =
+                s.names_;
             return r;
         }
         s.consistency_.push_back(w);
@@ -402,7 +405,7 @@ std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSum
 {
     std::string text;
     if (format.byteOrderMark)
-        text += "\xEF\xBB\xBF";
+        text += csv::kByteOrderMark;
     AppendSummaryLine(text, SummaryHeader(summarizer), format);
     for (const GroupSummary& g : groups)
         AppendSummaryLine(text, SummaryRow(summarizer, g, format), format);

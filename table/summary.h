@@ -125,9 +125,8 @@ public:
     /// column; checks that every consistency quantity is summarised (its
     /// name as written, or else in another letter case). Cells are read
     /// with a decimal comma when `decimalComma`.
-    /// Errors name the choices as `names` does.
     static SummarizerSearch ForHeader(const Record& header, const SummaryRequest& request,
-                                      bool decimalComma, const ChoiceNames& names = {});
+                                      bool decimalComma);
 
     /// The summary's first column header: the group column's own name.
     const std::string& groupHeader() const { return groupHeader_; }
@@ -231,7 +230,7 @@ private:
 /// A Summarizer for a header, or why there is none (a usage error).
 struct SummarizerSearch {
     std::optional<Summarizer> summarizer;
-    std::string error;
+    std::optional<HeaderError> error;
 };
 
 /// The summary's header cells: the group column, n, n_computed, Q_mean...

@@ -8,9 +8,11 @@
 //
 //   reader (front end)     -> Record per row (record.h), dialect.h for the
 //                             delimiter and the default decimal mark
-//   header                 -> FindTemperatureColumns, FindGroupColumn
-//                             (columns.h; one name lookup for all of them)
-//                          -> TableLayout
+//   header and options     -> SetUpTable (output.h): FindTemperatureColumns,
+//                             FindGroupColumn... (columns.h; one name lookup
+//                             for all of them) -> TableLayout, or a
+//                             HeaderError: what is wrong, as data, which each
+//                             front end words in its own terms
 //   each row               -> EvaluateRow (row.h) -> RowResult: the numbers,
 //                             the branch, the reason when there are none
 //   RowResult              -> RowCells (output.h): the output row's cells as

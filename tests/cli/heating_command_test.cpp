@@ -214,6 +214,13 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
         EXPECT_THAT(r.err, HasSubstr(c.message));
         EXPECT_EQ(r.out, "") << c.message;
     }
+    // A summarised column named as a number the heating stage adds.
+    const Result taken = Run({"--heating", "--th", "Th", "--summary", "-", "-o", Path("out.csv"),
+                              "--stat", "Ph_bar"},
+                             "Tm-HH,Tm-ice,Th,Ph_bar\n-21.2,-5,250,1\n");
+    EXPECT_EQ(taken.status, 2);
+    EXPECT_THAT(taken.err, HasSubstr(":1: the summary already has a quantity named 'Ph_bar', "
+                                     "which the heating stage adds\n"));
 }
 
 }  // namespace

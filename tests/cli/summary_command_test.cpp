@@ -107,9 +107,18 @@ TEST_F(Summary, UsageErrorsStopTheRunBeforeAnyOutput)
         {{in, "-o", out, "--summary", sum, "--consistency", "=5"}, "QUANTITY=WIDTH"},
         {{in, "-o", out, "--summary", sum, "--consistency", "Th=nan"}, "QUANTITY=WIDTH"},
         {{in, "-o", out, "--summary", sum, "--consistency", "Thx=5"},
-         "--consistency 'Thx': the summary has no such quantity"},
+         "--consistency 'Thx': the summary has no such quantity (it has Tm-HH, Tm-ice, XNaCl, "
+         "Salinity_wt%, NaCl_wt%, CaCl2_wt%, Th)"},
         {{in, "-o", out, "--summary", sum, "--stat", "Size"},
          "--stat 'Size': the header has no such column"},
+        // a name is quoted on the message's one line
+        {{in, "-o", out, "--summary", sum, "--stat", "Si\nze"},
+         "--stat 'Si?ze': the header has no such column\n"},
+        {{in, "-o", out, "--summary", sum, "--stat", "Th", "--stat", "th"},
+         "--stat 'th': column 4 is named twice"},
+        {{in, "-o", out, "--summary", sum, "--stat", "tm-hh"},
+         "--stat 'tm-hh': the summary already has a quantity named 'Tm-HH'; its columns would be "
+         "ambiguous"},
         {{in, "-o", out, "--summary", sum, "--group", "Site"}, "--group 'Site'"},
         {{in, "-o", out, "--summary", Path("no/such/folder/sum.csv")}, "cannot create a file"},
     };

@@ -90,6 +90,29 @@ TEST(ParseLenient, SignOfZeroAndOfUnderflowIsKept)
     EXPECT_FALSE(std::signbit(ParseLenient("abc")));
 }
 
+// Short decimals take a path of their own (an exact integer over an exact
+// power of ten); every length around its limit of 15 digits must give the
+// correctly rounded value, as strtod does in the C locale.
+TEST(ParseLenient, DecimalsOfEveryLengthAreCorrectlyRounded)
+{
+    std::srand(20261215);
+    for (int n = 0; n < 200000; ++n) {
+        const int digits = 1 + n % 18;
+        std::string text = n % 3 == 0 ? "-" : n % 7 == 0 ? "+" : "";
+        const int point = std::rand() % (digits + 1);
+        for (int k = 0; k < digits; ++k) {
+            if (k == point)
+                text += '.';
+            text += static_cast<char>('0' + std::rand() % 10);
+        }
+        SCOPED_TRACE(text);
+        const double expected = std::strtod(text.c_str(), nullptr);
+        const double read = ParseLenient(text);
+        ASSERT_EQ(read, expected);
+        ASSERT_EQ(std::signbit(read), std::signbit(expected));
+    }
+}
+
 struct StrictCase {
     std::string text;
     bool accepted;

@@ -43,7 +43,7 @@ std::string Summarise(const Table& table, const SummaryRequest& request,
     SummarizerSearch search =
         Summarizer::ForHeader(Split(table.header, table.delimiter), request, table.decimalComma);
     if (!search.summarizer) {
-        ADD_FAILURE() << search.error;
+        ADD_FAILURE() << "no summary";
         return {};
     }
     Summarizer* s = &*search.summarizer;
@@ -57,11 +57,11 @@ std::string Summarise(const Table& table, const SummaryRequest& request,
     return SummaryText(*s, groups, format);
 }
 
-std::string ForHeaderError(const char* header, const SummaryRequest& request)
+HeaderError ForHeaderError(const char* header, const SummaryRequest& request)
 {
     const SummarizerSearch search = Summarizer::ForHeader(Split(header, ','), request, false);
     EXPECT_FALSE(search.summarizer);
-    return search.error;
+    return search.error.value_or(HeaderError{});
 }
 
 // Four assemblages: A with a rejected row and a blank Th, B with a Th that
@@ -164,7 +164,7 @@ TEST(Summary, StatColumnsReplaceTheThColumnInTheOrderGiven)
     const auto names = [&](const char* header, std::vector<std::string> stats) {
         const SummarizerSearch search =
             Summarizer::ForHeader(Split(header, ','), {std::nullopt, stats, {}}, false);
-        EXPECT_TRUE(search.summarizer) << search.error;
+        EXPECT_TRUE(search.summarizer);
         std::vector<std::string> extra;
         if (search.summarizer)
             extra.assign(search.summarizer->quantityNames().begin() + kFixedQuantities,
@@ -177,24 +177,47 @@ TEST(Summary, StatColumnsReplaceTheThColumnInTheOrderGiven)
     EXPECT_EQ(names("Tm-HH,Tm-ice,Size", {}), V{});
 }
 
+// What is wrong is said as data (the front ends word it): the choice, the
+// name given, the columns or quantities concerned.
 TEST(Summary, RefusesNamesItCannotPlace)
 {
+    using Kind = HeaderError::Kind;
     const char* header = "FIA,Tm-HH,Tm-ice,Th,fia,XNaCl";
     struct {
         SummaryRequest request;
-        const char* message;
+        Kind kind;
+        Choice choice;
+        const char* name;
+        const char* quantity;
+        std::size_t column, other;
     } const cases[] = {
-        {{"Site", {}, {}}, "--group 'Site': the header has no such column"},
-        {{"Fia", {}, {}}, "columns 1 and 5 both have that name"},
-        {{std::nullopt, {"Size"}, {}}, "--stat 'Size': the header has no such column"},
-        {{std::nullopt, {"Th", "th"}, {}}, "column 4 is named twice"},
-        {{std::nullopt, {"xnacl"}, {}}, "already has a quantity named 'XNaCl'"},
-        {{std::nullopt, {}, {{"Tsize", 15}}},
-         "--consistency 'Tsize': the summary has no such quantity (it has Tm-HH, Tm-ice, XNaCl, "
-         "Salinity_wt%, NaCl_wt%, CaCl2_wt%, Th)"},
+        {{"Site", {}, {}}, Kind::kNoSuchColumn, Choice::kGroup, "Site", "", 0, 0},
+        {{"Fia", {}, {}}, Kind::kSeveralColumns, Choice::kGroup, "Fia", "", 0, 4},
+        {{std::nullopt, {"Size"}, {}}, Kind::kNoSuchColumn, Choice::kStat, "Size", "", 0, 0},
+        {{std::nullopt, {"Th", "th"}, {}}, Kind::kColumnTwice, Choice::kStat, "th", "", 3, 0},
+        {{std::nullopt, {"xnacl"}, {}}, Kind::kQuantityTaken, Choice::kStat, "xnacl", "XNaCl", 0, 0},
+        {{std::nullopt, {}, {{"Tsize", 15}}}, Kind::kNoSuchQuantity, Choice::kConsistency, "Tsize",
+         "", 0, 0},
     };
-    for (const auto& c : cases)
-        EXPECT_THAT(ForHeaderError(header, c.request), HasSubstr(c.message));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HeaderError e = ForHeaderError(header, c.request);
+        EXPECT_EQ(e.kind, c.kind);
+        EXPECT_EQ(e.choice, c.choice);
+        EXPECT_EQ(e.name, c.name);
+        EXPECT_EQ(e.quantity, c.quantity);
+        EXPECT_EQ(e.column, c.column);
+        EXPECT_EQ(e.other, c.other);
+    }
+    EXPECT_EQ(ForHeaderError(header, {std::nullopt, {}, {{"Tsize", 15}}}).quantities,
+              (std::vector<std::string>{"Tm-HH", "Tm-ice", "XNaCl", "Salinity_wt%", "NaCl_wt%",
+                                        "CaCl2_wt%", "Th"}));
+    // Two Th columns found by their names, the same but for letter case.
+    const HeaderError twoTh = ForHeaderError("Tm-HH,Tm-ice,Th,TH", {});
+    EXPECT_EQ(twoTh.kind, Kind::kQuantityTaken);
+    EXPECT_EQ(twoTh.choice, Choice::kNone);
+    EXPECT_EQ(twoTh.name, "TH");
+    EXPECT_EQ(twoTh.quantity, "TH");
 }
 
 // The Consistent column of each group of kFias (A, B, C, D).

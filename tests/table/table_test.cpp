@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "csv/parser.h"
+#include "csv/writer.h"
 #include "table/table.h"
 
 namespace {
@@ -67,12 +69,16 @@ TEST(TableColumns, TemperatureAndGroupNamesGoThroughTheSameLookup)
     const Record header = Cells({"hh", "HH", "Ice", "Group", "GROUP"});
     const auto found = quenwell::table::FindTemperatureColumns(header, std::string("HH"),
                                                               std::string("ice"));
-    ASSERT_TRUE(found.columns) << found.error;
+    ASSERT_TRUE(found.columns);
     EXPECT_EQ(found.columns->hh, 1u);
     EXPECT_EQ(found.columns->ice, 2u);
     EXPECT_EQ(quenwell::table::FindGroupColumn(header, "GROUP").column, 4u);
-    EXPECT_EQ(quenwell::table::FindGroupColumn(header, "group").error,
-              "--group 'group': columns 4 and 5 both have that name");
+    const auto several = quenwell::table::FindGroupColumn(header, "group").error;
+    ASSERT_TRUE(several);
+    EXPECT_EQ(several->kind, quenwell::table::HeaderError::Kind::kSeveralColumns);
+    EXPECT_EQ(several->choice, quenwell::table::Choice::kGroup);
+    EXPECT_EQ(several->column, 3u);
+    EXPECT_EQ(several->other, 4u);
 }
 
 TEST(TableOutput, RowCellsAreTheFinalTexts)
@@ -166,6 +172,59 @@ TEST(TableOutput, ResultColumnsAlreadyPresentAreRecomputedInPlace)
                                   format, out);
         EXPECT_EQ(out.text(), std::string("a|-30|-10|0.34|14.05|4.84|9.21|ternary||n") +
                                   (sigma ? "|0.00|0.09" : ""));
+    }
+}
+
+// RowWriter writes numbers in place and copies unquoted rows unlooked at;
+// its lines must be RowCells' cells, each quoted only where it must be.
+TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
+{
+    constexpr struct {
+        char delimiter;
+        bool decimalComma, heating;
+        const char* rows;  // after the header Sample,Tm-HH,Tm-ice,Th
+    } kCases[] = {
+        {',', false, false, "a,-30,-10,200\n\"b,\"\"q\"\"\",-30,-10,200\nc,x,-10,1\n"},
+        {';', true, true, "a;-30;-10;200\n\"b;1\";-30,5;-10;400\nc;-30;-10;x\n"},
+        {',', true, true, "a,\"-30,5\",-10,200\n"},  // every number with a comma is quoted
+        {'\t', false, true, "a\t-44\t-37.4\t191.9\nshort\t-30\n"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.rows);
+        const std::string d(1, c.delimiter);
+        quenwell::csv::Parser parser(c.delimiter);
+        parser.Feed("Sample" + d + "Tm-HH" + d + "Tm-ice" + d + "Th\n" + c.rows);
+        parser.Finish();
+        Record header, row;
+        ASSERT_EQ(parser.Next(header), quenwell::csv::Parser::Step::kRecord);
+        quenwell::table::TableRequest request;
+        request.decimalComma = c.decimalComma;
+        if (c.heating)
+            request.heating = quenwell::table::HeatingRequest{std::nullopt, 400.0, std::nullopt};
+        const quenwell::table::TableSearch search = quenwell::table::SetUpTable(header, request);
+        ASSERT_TRUE(search.setup) << quenwell::table::Describe(*search.error);
+        const quenwell::table::TableLayout& layout = search.setup->layout;
+        const quenwell::table::RowWriter writer(search.setup->format, c.delimiter, false);
+        while (parser.Next(row) == quenwell::csv::Parser::Step::kRecord) {
+            const quenwell::table::RowResult result = quenwell::table::EvaluateRow(row, layout);
+            struct Quoted final : quenwell::table::CellSink {
+                std::string line;
+                char delimiter = ',';
+                bool first = true;
+                void Cell(std::string_view text) override
+                {
+                    if (!first)
+                        line += delimiter;
+                    first = false;
+                    quenwell::csv::AppendCell(line, text, delimiter);
+                }
+            } cells;
+            cells.delimiter = c.delimiter;
+            quenwell::table::RowCells(row, layout.width, result, search.setup->format, cells);
+            quenwell::csv::Buffer line;
+            writer.Row(row, layout.width, result, line);
+            EXPECT_EQ(std::string(line.view()), cells.line + "\n");
+        }
     }
 }
 

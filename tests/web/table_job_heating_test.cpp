@@ -96,4 +96,27 @@ TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
     qw_table_heating(0, "", 0, "", 0);
 }
 
+// The page words a header that does not suit the heating stage in its own
+// terms: it has no Th column choice, so it offers no option to name one.
+TEST(TableJobHeating, AHeaderWithoutItsThColumnIsWordedForThePage)
+{
+    struct {
+        std::string table;
+        const char* message;
+    } const cases[] = {
+        {"Tm-HH,Tm-ice\n-21.2,-5\n",
+         "no Th column in the header (looked for Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) "
+         "(the header was read as comma-separated)"},
+        {"Tm-HH,Tm-ice,Th,th\n-21.2,-5,250,250\n",
+         "columns 3 and 4 could both be Th (the header was read as comma-separated)"},
+    };
+    for (const auto& c : cases) {
+        qw_table_heating(1, "", 0, "", 0);
+        EXPECT_EQ(qw_table_open(c.table.data(), c.table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+        EXPECT_STREQ(qw_table_message(), c.message);
+        qw_table_close();
+        qw_table_heating(0, "", 0, "", 0);
+    }
+}
+
 }  // namespace

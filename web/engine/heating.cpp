@@ -75,12 +75,13 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
         if (!r.computed())
             r.heating.unread = r.reason;
     }
-    table::FormatHeatingCells(r.heating, kDigits, false);
     g_answer.clear();
     if (r.computed())
         table::AppendNumber(g_answer, r.salinity, kDigits, false);
-    for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h)
-        g_answer.append("\n").append(r.heating.cell(h));
+    for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h) {
+        g_answer += '\n';
+        table::AppendHeatingCell(g_answer, h, r.heating, kDigits, false);
+    }
     return g_answer.c_str();
 }
 

@@ -19,35 +19,14 @@
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
+#include "csv/buffer.h"
 #include "csv/writer.h"
+#include "web/engine/header_message.h"
 #include "web/engine/table_job.h"
 
 namespace {
 
 using quenwell::table::Record;
-
-// The output table's text, cells written by the one CSV writer.
-class CsvOut final : public quenwell::table::CellSink {
-public:
-    CsvOut(std::string& text, char delimiter) : text_(text), delimiter_(delimiter) {}
-    void Cell(std::string_view cell) override
-    {
-        if (!first_)
-            text_ += delimiter_;
-        first_ = false;
-        quenwell::csv::AppendCell(text_, cell, delimiter_);
-    }
-    void EndRecord(bool crlf)
-    {
-        text_ += crlf ? "\r\n" : "\n";
-        first_ = true;
-    }
-
-private:
-    std::string& text_;
-    char delimiter_;
-    bool first_ = true;
-};
 
 struct Job {
     std::string_view input;  // the whole input, unless it comes in slices
@@ -67,7 +46,8 @@ struct Job {
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
     std::optional<std::size_t> groupColumn;
-    std::string output;                    // written and not yet taken by the caller
+    std::optional<quenwell::table::RowWriter> lines;  // of the output
+    quenwell::csv::Buffer output;          // written and not yet taken by the caller
     std::uint64_t taken = 0;               // bytes of output the caller took before it
     std::vector<std::uint64_t> rowStarts;  // where each data row begins in the whole output
     std::vector<std::uint32_t> rowLines;   // its input line; the top bit: not computed
@@ -154,11 +134,6 @@ constexpr std::size_t kSliceBytes = 1 << 20;
 
 enum class Read { kRecord, kEnd, kFailed, kNeedInput };
 
-// The page's choices as its labels name them; the temperature columns are
-// found by their names only.
-constexpr quenwell::table::ChoiceNames kPageNames{nullptr, nullptr, "Group column", "Statistics",
-                                                  "Consistency"};
-
 Read NextRecord(Job& job, Record& record)
 {
     quenwell::csv::Parser& reader = *job.reader;
@@ -186,6 +161,20 @@ Read NextRecord(Job& job, Record& record)
     }
 }
 
+// Starts the output: the byte-order mark the input had (before the first
+// field, outside its quotes), then the header line by the table's RowWriter;
+// neither when another engine makes the CSV's start.
+void WriteHeader(Job& job)
+{
+    const quenwell::csv::Parser& reader = *job.reader;
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    if (job.csvFrom > 0 || job.csvUntil == 0)
+        return;
+    if (reader.hadByteOrderMark())
+        job.output += quenwell::csv::kByteOrderMark;
+    job.lines->Header(job.header, job.output);
+}
+
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -195,7 +184,7 @@ int ReadHeader(Job& job)
     case Read::kRecord:
         break;
     case Read::kEnd:
-        return Fail("the input is empty: no header line", 1);
+        return Fail(quenwell::web::HeaderMessage(quenwell::table::NoHeaderLine()), 1);
     case Read::kFailed:
         return 1;
     case Read::kNeedInput:
@@ -217,27 +206,23 @@ int ReadHeader(Job& job)
     if (job.reverse) {
         tableRequest.reverse = true;
         quenwell::table::TableSearch search =
-            quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+            quenwell::table::SetUpTable(job.header, tableRequest);
         if (!search.setup)
-            return noColumns(search.error);
+            return noColumns(quenwell::web::HeaderMessage(*search.error));
         job.layout = search.setup->layout;
         job.format = std::move(search.setup->format);
-        if (reader.hadByteOrderMark())
-            job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-        CsvOut out(job.output, reader.delimiter());
-        quenwell::table::HeaderCells(job.header, job.format, out);
-        out.EndRecord(reader.crlf());
+        WriteHeader(job);
         return 0;
     }
     tableRequest.heating = job.heating;
     tableRequest.sigma = job.sigma;
     quenwell::table::TableSearch search =
-        quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        quenwell::table::SetUpTable(job.header, tableRequest);
     if (!search.setup && job.fit && job.heating) {
         // The heating stage, chosen for the last table, and this one has
         // none of its columns: dropped as a group column would be.
         tableRequest.heating.reset();
-        search = quenwell::table::SetUpTable(job.header, tableRequest, kPageNames);
+        search = quenwell::table::SetUpTable(job.header, tableRequest);
         if (search.setup) {
             job.dropped += "heating\n";
             job.heating.reset();
@@ -245,18 +230,18 @@ int ReadHeader(Job& job)
         }
     }
     if (!search.setup)
-        return noColumns(search.error);
+        return noColumns(quenwell::web::HeaderMessage(*search.error));
     std::string& groupName = job.groupName;
     if (!groupName.empty()) {
         const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName, kPageNames);
+            quenwell::table::FindGroupColumn(job.header, groupName);
         if (found.column) {
             job.groupColumn = found.column;
         } else if (job.fit) {
             job.dropped += "group\n";
             groupName.clear();
         } else {
-            return Fail(found.error, job.header.line());
+            return Fail(quenwell::web::HeaderMessage(*found.error), found.error->line);
         }
     }
     if (!groupName.empty())
@@ -269,7 +254,7 @@ int ReadHeader(Job& job)
             quenwell::table::SummaryRequest one = job.request;
             one.groupColumn.reset();
             one.consistency = {job.request.consistency[i]};
-            if (quenwell::table::Summarizer::ForHeader(job.header, one, false, kPageNames).summarizer)
+            if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
                 kept.push_back(job.request.consistency[i]);
             else
                 job.dropped.append("consistency\t").append(job.widthTexts[i]) += '\n';
@@ -277,9 +262,9 @@ int ReadHeader(Job& job)
         job.request.consistency = std::move(kept);
     }
     quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, job.request, decimalComma, kPageNames);
+        job.header, job.request, decimalComma);
     if (!summary.summarizer)
-        return Fail(summary.error, job.header.line());
+        return Fail(quenwell::web::HeaderMessage(*summary.error), summary.error->line);
     job.summarizer = std::move(summary.summarizer);
     quenwell::table::TableSetup& setup = *search.setup;
     job.layout = setup.layout;
@@ -310,13 +295,7 @@ int ReadHeader(Job& job)
     }
     job.rowStarts.reserve(lines);
     job.rowLines.reserve(lines);
-    if (job.csvFrom > 0 || job.csvUntil == 0)
-        return 0;  // the header is another engine's to write
-    if (reader.hadByteOrderMark())
-        job.output += "\xEF\xBB\xBF";  // before the first field, outside its quotes
-    CsvOut out(job.output, reader.delimiter());
-    quenwell::table::HeaderCells(job.header, job.format, out);
-    out.EndRecord(reader.crlf());
+    WriteHeader(job);
     return 0;
 }
 
@@ -481,11 +460,9 @@ int qw_table_step(int rows)
         if (const int header = ReadHeader(job); header != 0)
             return header == 3 ? 3 : 2;
     }
-    const quenwell::csv::Parser& reader = *job.reader;
-    CsvOut out(job.output, reader.delimiter());
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
-        const std::uint64_t start = reader.consumed();  // where the record starts
+        const std::uint64_t start = job.reader->consumed();  // where the record starts
         switch (NextRecord(job, job.row)) {
         case Read::kRecord:
             break;
@@ -511,8 +488,7 @@ int qw_table_step(int rows)
         const bool counted = csvRow || !job.csv;
         if (csvRow) {
             job.rowStarts.push_back(job.taken + job.output.size());
-            quenwell::table::RowCells(job.row, job.layout.width, result, job.format, out);
-            out.EndRecord(reader.crlf());
+            job.lines->Row(job.row, job.layout.width, result, job.output);
         }
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
         if (!job.plot || !job.figures) {
