@@ -443,6 +443,36 @@ test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-ba
   await closePage(page);
 });
 
+// A table's rows are shared by two workers, the second from about 60 % of
+// its bytes on: the pages show every row once, in order, with its input line
+// (quoted line ends counted), across the row where the second worker's begin.
+test('paging: every row once, in order, with its line, across both workers\' rows', async () => {
+  const input = path.join(scratch, 'two-parts.csv');
+  const rows = ['Sample,Tm-HH,Tm-ice,Note'];
+  const expected = [];
+  for (let i = 0, line = 2; i < 250; ++i) {
+    rows.push('S' + i + ',-30,-' + (i % 20) + ',' + (i % 7 === 0 ? '"two\nlines"' : 'x'));
+    expected.push([String(line), 'S' + i]);
+    line += i % 7 === 0 ? 2 : 1;
+  }
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const seen = [];
+  for (const first of [1, 101, 201]) {
+    if (first > 1) {
+      await (await button(page, 'Next page')).click();
+      await page.waitForFunction((text) => document.getElementById('page-info').textContent.startsWith(text),
+                                 {}, 'rows ' + first + '–');
+    }
+    seen.push(...await page.$$eval('#result-table tbody tr',
+                                   (trs) => trs.map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent])));
+  }
+  assert.deepEqual(seen, expected);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(input).bytes));
+  await closePage(page);
+});
+
 test('table: drag and drop, paging, options recompute, diagram SVG well-formed', async () => {
   const page = await openPage();
   const input = corpusFile('random.csv');
