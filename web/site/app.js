@@ -61,10 +61,11 @@
   }
 
   // Ends the table being computed, if any, with both its workers; true when
-  // there was one.
+  // there was one (the first worker's part may be done, the second's not).
   function stopTable() {
+    const running = tableRequest !== 0 || figuresRequest !== 0;
     stopFigures(tableRequest !== 0);
-    if (!tableRequest) return false;
+    if (!tableRequest) return running;
     pending.get(tableRequest).reject(new Error('stopped'));
     pending.delete(tableRequest);
     restartWorker();
