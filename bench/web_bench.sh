@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The web page's figures (a benchmark, not a test): for a million and ten
-# million rows, the page in Chromium against native quenwell-batch, the longest
-# main-thread task, the engine's memory and the renderer's peak memory; the
-# page's size; the time to the first calculation against a blank page. The
-# page computes each table's summary and diagram, as it always does; try
-# ROWS 1000000,10000000,20000000 to see the engine's memory stay the same.
+# million rows, the page in Chromium against native quenwell-batch, from
+# choosing the file to the CSV ready to download and to the summary and
+# diagrams shown, with where the page's time went (the performance measures
+# its workers and main thread leave); the longest main-thread task, the
+# engine's memory and the renderer's peak memory; the page's size; the time to
+# the first calculation against a blank page. Try ROWS
+# 1000000,10000000,20000000 to see the engine's memory stay the same.
 #   bench/web_bench.sh [NATIVE_BUILD] [ROWS,...]   (defaults: build, 1000000,10000000)
 # Needs the page built (scripts/build-web.sh) and web/node_modules (npm ci).
 set -euo pipefail

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "diagram/marker.h"
 #include "diagram/png_writer.h"
@@ -20,6 +21,9 @@ std::uint8_t ColourIndex(std::size_t group)
 // The largest image a layer takes (about 64 megapixels, 8000 pixels a side
 // squared); a larger area is drawn coarser.
 constexpr double kMaxLayerPixels = 64e6;
+
+// Markers kept waiting at most before they are drawn (12 bytes each).
+constexpr std::size_t kPendingMarkers = std::size_t{1} << 20;
 
 }  // namespace
 
@@ -69,6 +73,7 @@ void PointRaster::Fill(std::vector<std::uint8_t>& pixels, std::size_t width, std
 
 void PointRaster::Bar(PagePoint a, PagePoint b, std::size_t group)
 {
+    DrawPending();  // what was drawn before stays under the bar
     const PagePoint p{(a.x - area_.left) * scale_, (a.y - area_.top) * scale_};
     const PagePoint q{(b.x - area_.left) * scale_, (b.y - area_.top) * scale_};
     const double length = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.y - p.y) * (q.y - p.y));
@@ -113,31 +118,101 @@ const PointRaster::Stamp& PointRaster::StampOf(std::size_t group)
                     stamp.pixels[y * side + x] = index;
             }
     }
+    stamp.rows.assign(side, {0, 0});
+    for (std::size_t y = 0; y < side; ++y) {
+        const std::uint8_t* row = stamp.pixels.data() + y * side;
+        std::size_t first = 0, last = side;
+        while (first < side && row[first] == 0)
+            ++first;
+        while (last > first && row[last - 1] == 0)
+            --last;
+        for (std::size_t x = first; x < last; ++x)
+            stamp.holes = stamp.holes || row[x] == 0;
+        stamp.rows[y] = {static_cast<int>(first), static_cast<int>(last)};
+    }
     return stamp;
 }
 
 void PointRaster::Marker(PagePoint at, std::size_t group)
 {
-    const Stamp& stamp = StampOf(group);
+    const std::size_t looks = group % (kColourCount * kShapeCount);
+    const int side = StampOf(looks).side;
     const double cx = (at.x - area_.left) * scale_, cy = (at.y - area_.top) * scale_;
     if (!(std::fabs(cx) < 1e9 && std::fabs(cy) < 1e9))  // far off the layer, or not a number
         return;
-    const long left = std::lround(cx - stamp.side / 2.0), top = std::lround(cy - stamp.side / 2.0);
-    for (long sy = 0; sy < stamp.side; ++sy) {
-        const long y = top + sy;
-        if (y < 0 || y >= static_cast<long>(height_))
-            continue;
-        for (long sx = 0; sx < stamp.side; ++sx) {
-            const long x = left + sx;
-            const std::uint8_t v = stamp.pixels[static_cast<std::size_t>(sy * stamp.side + sx)];
-            if (v != 0 && x >= 0 && x < static_cast<long>(width_))
-                pixels_[static_cast<std::size_t>(y) * width_ + static_cast<std::size_t>(x)] = v;
+    const long left = std::lround(cx - side / 2.0), top = std::lround(cy - side / 2.0);
+    if (left >= static_cast<long>(width_) || top >= static_cast<long>(height_) || left + side <= 0 ||
+        top + side <= 0)
+        return;  // wholly off the image
+    pending_.push_back({static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                        static_cast<std::uint32_t>(looks)});
+    if (pending_.size() >= kPendingMarkers)
+        DrawPending();
+}
+
+// A long table's points fall on far fewer places than there are points: a
+// marker that a later one of the same looks at the same place covers again
+// whole is left out, which changes no pixel of the image.
+void PointRaster::DrawPending()
+{
+    const std::size_t count = pending_.size();
+    std::size_t slots = 16;
+    while (slots < 2 * count)
+        slots <<= 1;
+    // The places seen, from the last marker back: an open-addressed set of
+    // 1 + the marker's index, 0 for an empty slot.
+    std::vector<std::uint32_t> seen(slots, 0);
+    std::vector<bool> covered(count, false);
+    for (std::size_t i = count; i-- > 0;) {
+        const Placed& m = pending_[i];
+        std::uint64_t h = static_cast<std::uint32_t>(m.left) * 0x9E3779B97F4A7C15ull ^
+                          static_cast<std::uint32_t>(m.top) * 0xC2B2AE3D27D4EB4Full ^ m.looks;
+        h ^= h >> 31;
+        for (std::size_t s = h & (slots - 1);; s = (s + 1) & (slots - 1)) {
+            if (seen[s] == 0) {
+                seen[s] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            const Placed& later = pending_[seen[s] - 1];
+            if (later.left == m.left && later.top == m.top && later.looks == m.looks) {
+                covered[i] = true;
+                break;
+            }
         }
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (!covered[i])
+            Draw(pending_[i]);
+    pending_.clear();
+}
+
+void PointRaster::Draw(const Placed& marker)
+{
+    const Stamp& stamp = stamps_[marker.looks];
+    const long width = static_cast<long>(width_), height = static_cast<long>(height_);
+    const long firstRow = std::max(0L, -static_cast<long>(marker.top));
+    const long endRow = std::min(static_cast<long>(stamp.side), height - marker.top);
+    for (long sy = firstRow; sy < endRow; ++sy) {
+        const auto [first, last] = stamp.rows[static_cast<std::size_t>(sy)];
+        const long from = std::max(static_cast<long>(first), -static_cast<long>(marker.left));
+        const long to = std::min(static_cast<long>(last), width - marker.left);
+        if (from >= to)
+            continue;
+        std::uint8_t* out = &pixels_[static_cast<std::size_t>((marker.top + sy) * width + marker.left)];
+        const std::uint8_t* in = &stamp.pixels[static_cast<std::size_t>(sy * stamp.side)];
+        if (!stamp.holes) {
+            std::memcpy(out + from, in + from, static_cast<std::size_t>(to - from));
+            continue;
+        }
+        for (long x = from; x < to; ++x)
+            if (in[x] != 0)
+                out[x] = in[x];
     }
 }
 
-std::string PointRaster::Png() const
+std::string PointRaster::Png()
 {
+    DrawPending();
     std::vector<std::uint32_t> palette{0xffffff, 0xffffff};
     palette.insert(palette.end(), std::begin(kGroupColours), std::end(kGroupColours));
     return IndexedPng(width_, height_, pixels_, palette);

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "diagram/canvas.h"
@@ -25,23 +26,37 @@ public:
     std::size_t width() const { return width_; }
     std::size_t height() const { return height_; }
     /// The image as a PNG file.
-    std::string Png() const;
+    std::string Png();
 
 private:
     struct Stamp {
         int side = 0;
         std::vector<std::uint8_t> pixels;
+        // Each row's marked pixels lie in [first, last); without holes
+        // (every shape is convex) a row is copied whole.
+        std::vector<std::pair<int, int>> rows;
+        bool holes = false;
+    };
+    // A marker waiting to be drawn: the top left corner of its stamp on the
+    // image (pixels) and the stamp's index.
+    struct Placed {
+        std::int32_t left, top;
+        std::uint32_t looks;
     };
     // Fills a polygon (pixel coordinates) with one palette index.
     void Fill(std::vector<std::uint8_t>& pixels, std::size_t width, std::size_t height,
               const std::vector<PagePoint>& polygon, std::uint8_t index) const;
     const Stamp& StampOf(std::size_t group);
+    // Draws the markers waiting, in their order.
+    void DrawPending();
+    void Draw(const Placed& marker);
 
     PageRect area_;
     double scale_;
     std::size_t width_, height_;
     std::vector<std::uint8_t> pixels_;
     std::vector<Stamp> stamps_;
+    std::vector<Placed> pending_;
 };
 
 }  // namespace quenwell::diagram

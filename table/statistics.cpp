@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace quenwell::table {
 
@@ -19,9 +22,45 @@ double NarrowestWidth(const std::vector<double>& sorted, std::size_t m)
 
 void SortValues(double* first, double* last)
 {
-    std::sort(first, last, [](double a, double b) {
-        return a < b || (a == b && std::signbit(a) && !std::signbit(b));
-    });
+    const std::size_t n = static_cast<std::size_t>(last - first);
+    if (n < 4096) {
+        std::sort(first, last, [](double a, double b) {
+            return a < b || (a == b && std::signbit(a) && !std::signbit(b));
+        });
+        return;
+    }
+    // A long group (a big table's, where the summary spends its time) by
+    // its bits, in linear time: a double's bits, the sign bit flipped for a
+    // positive value and all bits for a negative one, order as the values
+    // do, -0 before 0; four passes of 16 bits each, least significant
+    // first, those in which every value has the same digit left out.
+    std::vector<std::uint64_t> keys(n), other(n);
+    constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+    constexpr std::size_t kDigits = 4, kBuckets = std::size_t{1} << 16;
+    std::vector<std::size_t> counts(kDigits * kBuckets, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &first[i], sizeof bits);
+        const std::uint64_t key = (bits & kSign) ? ~bits : bits | kSign;
+        keys[i] = key;
+        for (std::size_t d = 0; d < kDigits; ++d)
+            ++counts[d * kBuckets + ((key >> (16 * d)) & (kBuckets - 1))];
+    }
+    for (std::size_t d = 0; d < kDigits; ++d) {
+        std::size_t* count = counts.data() + d * kBuckets;
+        if (count[(keys[0] >> (16 * d)) & (kBuckets - 1)] == n)
+            continue;  // one digit for all
+        std::size_t at = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b)
+            at += std::exchange(count[b], at);
+        for (const std::uint64_t key : keys)
+            other[count[(key >> (16 * d)) & (kBuckets - 1)]++] = key;
+        keys.swap(other);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint64_t bits = (keys[i] & kSign) ? keys[i] & ~kSign : ~keys[i];
+        std::memcpy(&first[i], &bits, sizeof bits);
+    }
 }
 
 void SortValues(std::vector<double>& values) { SortValues(values.data(), values.data() + values.size()); }

@@ -172,6 +172,31 @@ TEST(Describe, SortedValuesKeptElsewhereAreReadASliceAtATime)
     }
 }
 
+// A long group (a big table's) is sorted by another method than a short
+// one: it must leave the same order and the same statistics.
+TEST(Describe, LongGroupsAreSortedInPlaceAsShortOnes)
+{
+    std::mt19937_64 random(20261216);
+    std::uniform_int_distribution<int> pick(0, 5);
+    std::normal_distribution<double> fine(-20.0, 15.0);
+    for (const std::size_t n : {std::size_t{5000}, std::size_t{100001}}) {
+        std::vector<double> v(n);
+        for (double& x : v) {
+            const double kinds[] = {fine(random), std::round(fine(random) * 10) / 10, -0.0, 0.0,
+                                    -1e300 * fine(random), 4.9e-324 * pick(random)};
+            x = kinds[pick(random)];
+        }
+        std::vector<double> sorted = v;
+        std::sort(sorted.begin(), sorted.end());
+        const Statistics s = Describe(v);
+        ASSERT_TRUE(v == sorted) << n;  // == takes -0 for 0, as the statistics do
+        EXPECT_EQ(s.min, sorted.front());
+        EXPECT_EQ(s.max, sorted.back());
+        EXPECT_EQ(s.median, n % 2 ? sorted[n / 2] : sorted[n / 2 - 1] / 2 + sorted[n / 2] / 2);
+        EXPECT_EQ(s.w90, quenwell::table::NarrowestWidth(sorted, W90Count(n)));
+    }
+}
+
 }  // namespace
 
 // Finite values far beyond any temperature (a table's cell such as 1e188

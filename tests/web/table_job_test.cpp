@@ -141,6 +141,111 @@ TEST(TableJob, SameSvgAsTheBatchTool)
     }
 }
 
+// What the page shows of a table, from one engine that makes the parts
+// asked for (qw_table_next_parts).
+struct Made {
+    int opened = 0;
+    std::string message, csv, svg, thSvg, summary;
+    std::size_t rows = 0, rejected = 0;
+};
+
+Made MakeParts(const std::string& input, const std::string& group, const std::string& consistency,
+               bool csv, bool figures, double csvFrom = 0, double csvUntil = -1)
+{
+    Made m;
+    qw_table_next_parts(csv ? 1 : 0, figures ? 1 : 0);
+    qw_table_next_csv_rows(csvFrom, csvUntil);
+    m.opened = qw_table_open(input.data(), input.size(), 0, 2, "0.1", 3, group.data(), group.size(),
+                             consistency.data(), consistency.size());
+    m.message = qw_table_message();
+    if (m.opened == 0) {
+        int step;
+        while ((step = qw_table_step(7)) == 0) {
+        }
+        m.opened = step == 1 ? 0 : step;
+        m.message = step == 1 ? "" : qw_table_message();
+        m.csv.assign(qw_table_output(), qw_table_output_size());
+        m.rows = qw_table_rows();
+        m.rejected = qw_table_rejected();
+        m.svg = qw_table_svg("t.csv", 5);
+        m.thSvg = qw_table_th_svg("t.csv", 5);
+        m.summary.assign(qw_table_summary_csv(), qw_table_summary_csv_size());
+    }
+    qw_table_close();
+    return m;
+}
+
+// The page may share a table between two engines, one making the CSV and
+// the other the diagrams and summary: each part as one engine makes it, and
+// a header refused alike by both.
+TEST(TableJob, TwoEnginesSharingATableMakeWhatOneMakes)
+{
+    const std::string fias = quenwell::test::ReadFile(QUENWELL_SOURCE_DIR "/docs/assemblages.csv");
+    const std::string hostile = quenwell::test::ReadFile(QUENWELL_SOURCE_DIR "/web/tests/corpus/hostile.csv");
+    const struct {
+        const std::string& input;
+        const char* group;
+        const char* consistency;
+    } kTables[] = {{fias, "FIA", "Th=15"}, {hostile, "", ""}, {fias, "FIA", "Q=3"}};
+    for (const auto& t : kTables) {
+        SCOPED_TRACE(std::string(t.group) + " " + t.consistency);
+        const Made whole = MakeParts(t.input, t.group, t.consistency, true, true);
+        const Made csv = MakeParts(t.input, t.group, t.consistency, true, false);
+        const Made figures = MakeParts(t.input, t.group, t.consistency, false, true);
+        for (const Made* part : {&csv, &figures}) {
+            EXPECT_EQ(part->opened, whole.opened);
+            EXPECT_EQ(part->message, whole.message);
+            EXPECT_EQ(part->rejected, whole.rejected);
+        }
+        EXPECT_EQ(csv.csv, whole.csv);
+        EXPECT_EQ(csv.rows, whole.rows);
+        EXPECT_EQ(figures.svg, whole.svg);
+        EXPECT_EQ(figures.thSvg, whole.thSvg);
+        EXPECT_EQ(figures.summary, whole.summary);
+    }
+    // For the next table only: the one after makes every part again.
+    const std::string expected = MakeParts(fias, "FIA", "", true, true).summary;
+    MakeParts(fias, "FIA", "", true, false);
+    ASSERT_EQ(qw_table_open(fias.data(), fias.size(), 0, 2, "0.1", 3, "FIA", 3, "", 0), 0);
+    while (qw_table_step(1000) == 0) {
+    }
+    EXPECT_EQ(std::string(qw_table_summary_csv(), qw_table_summary_csv_size()), expected);
+    qw_table_close();
+}
+
+// The CSV in two parts, split anywhere, by two engines fed alike: one makes
+// the rows before the split, the other the rows after it and the figures.
+// Joined, they are what one engine makes, its error included, whichever part
+// the error falls in; quoted line ends and CRLF lines cross the split.
+TEST(TableJob, TwoEnginesSplittingTheRowsMakeWhatOneMakes)
+{
+    const std::string fias = quenwell::test::ReadFile(QUENWELL_SOURCE_DIR "/docs/assemblages.csv");
+    const std::string quoted =
+        "FIA,Tm-HH,Tm-ice,Note\r\nA,-30,-10,\"two\r\nlines\"\r\nA,-30,-31,x\r\n\r\nB,-21.2,-5,\"a,b\"\r\n";
+    const std::string broken = "FIA,Tm-HH,Tm-ice\nA,-30,-10\nB,-30,-12\nC,\"-3\"0,-1\nD,-25,-9\n";
+    for (const std::string* input : {&fias, &quoted, &broken}) {
+        const Made whole = MakeParts(*input, "FIA", "", true, true);
+        for (std::size_t split = 0; split <= input->size() + 1; ++split) {
+            SCOPED_TRACE("split at " + std::to_string(split) + " of " + input->substr(0, 20));
+            const Made first = MakeParts(*input, "FIA", "", true, false, 0, split);
+            const Made second = MakeParts(*input, "FIA", "", true, true, split, -1);
+            if (first.opened != 0) {
+                EXPECT_EQ(first.opened, whole.opened);
+                EXPECT_EQ(first.message, whole.message);
+                continue;
+            }
+            EXPECT_EQ(second.opened, whole.opened);
+            EXPECT_EQ(second.message, whole.message);
+            if (whole.opened != 0)
+                continue;
+            EXPECT_EQ(first.csv + second.csv, whole.csv);
+            EXPECT_EQ(first.rows + second.rows, whole.rows);
+            EXPECT_EQ(first.rejected + second.rejected, whole.rejected);
+            EXPECT_EQ(second.svg, whole.svg);
+            EXPECT_EQ(second.summary, whole.summary);
+        }
+    }
+}
 
 // A file in slices of any size gives what the whole file gives, the errors
 // too.

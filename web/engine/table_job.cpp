@@ -241,6 +241,12 @@ struct Job {
     bool fit = false;     // options the header has no column for are dropped
     char decimalMark = 0; // '.' or ',', 0 by the delimiter
     std::vector<std::string> widthTexts;  // the consistency widths as typed
+    // The parts made: the CSV (and its row index), the figures (the
+    // diagrams' points and the summary's values); the header is set up alike.
+    bool csv = true, figures = true;
+    // The CSV's rows: those starting at input offsets [csvFrom, csvUntil);
+    // the header when that range holds offset 0.
+    std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
@@ -252,6 +258,9 @@ Job* g_job = nullptr;
 struct NextOptions {
     bool fit = false;
     char decimalMark = 0;  // 0: by the delimiter
+    bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
+    // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
+    std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
 };
 NextOptions g_next;
 
@@ -331,13 +340,16 @@ Read NextRecord(Job& job, Record& record)
 }
 
 // Starts the output: the byte-order mark the input had (before the first
-// field, outside its quotes), then the header line by the table's RowWriter.
+// field, outside its quotes), then the header line by the table's RowWriter;
+// neither when another engine makes the CSV's start.
 void WriteHeader(Job& job)
 {
     const quenwell::csv::Parser& reader = *job.reader;
+    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
+    if (job.csvFrom > 0 || job.csvUntil == 0)
+        return;
     if (reader.hadByteOrderMark())
         job.output += quenwell::csv::kByteOrderMark;
-    job.lines.emplace(job.format, reader.delimiter(), reader.crlf());
     job.lines->Header(job.header, job.output);
 }
 
@@ -557,6 +569,10 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.request = std::move(request);
     job.fit = fit;
     job.decimalMark = next.decimalMark;
+    job.csv = next.csv;
+    job.figures = next.figures;
+    job.csvFrom = next.csvFrom;
+    job.csvUntil = next.csvUntil;
     job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
     job.reader.emplace(static_cast<char>(delimiter));
     if (job.slices)
@@ -611,27 +627,39 @@ int qw_table_step(int rows)
     }
     job.output.reserve(kStepOutput + (kStepOutput >> 2));
     for (int n = 0; n < rows && job.output.size() < kStepOutput; ++n) {
+        const std::uint64_t start = job.reader->consumed();  // where the record starts
         switch (NextRecord(job, job.row)) {
         case Read::kRecord:
             break;
         case Read::kEnd:
             return 1;
         case Read::kFailed:
-            return 2;
+            // A record of another engine's rows: its error is that engine's.
+            return job.csv && !job.figures && start >= job.csvUntil ? 1 : 2;
         case Read::kNeedInput:
             return 3;
         }
+        const bool csvRow = job.csv && start >= job.csvFrom && start < job.csvUntil;
+        if (!csvRow && !job.figures) {
+            if (start >= job.csvUntil)
+                return 1;  // the rows after are another engine's
+            continue;
+        }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        if (job.summarizer)
+        if (job.summarizer && job.figures)
             job.summarizer->AddRow(job.row, result);
-        if (job.stepLines.empty())
-            job.stepStart = job.taken + job.output.size();
-        ++job.rows;
-        job.lines->Row(job.row, job.layout.width, result, job.output);
+        // Rows not computed, among those of this engine's CSV (or all).
+        const bool counted = csvRow || !job.csv;
+        if (csvRow) {
+            if (job.stepLines.empty())
+                job.stepStart = job.taken + job.output.size();
+            ++job.rows;
+            job.lines->Row(job.row, job.layout.width, result, job.output);
+        }
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (!job.plot) {
-            if (!result.computed()) {
+        if (!job.plot || !job.figures) {
+            if (!result.computed() && counted) {
                 ++job.rejected;
                 line |= kRejectedBit;
             }
@@ -648,10 +676,10 @@ int qw_table_step(int rows)
             job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
         } else {
             job.plot->CountNotPlotted();
-            ++job.rejected;
+            job.rejected += counted ? 1 : 0;
             line |= kRejectedBit;
         }
-        if (job.isochores) {
+        if (job.isochores && job.figures) {
             // As quenwell-batch --plot-type isochores adds a row.
             std::string_view group;
             if (job.groupColumn && *job.groupColumn < job.row.size())
@@ -659,7 +687,8 @@ int qw_table_step(int rows)
             const quenwell::table::HeatingResult& h = result.heating;
             job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
         }
-        job.stepLines.push_back(line);
+        if (csvRow)
+            job.stepLines.push_back(line);
     }
     return 0;
 }
@@ -668,6 +697,17 @@ void qw_table_next_options(int fit, int decimalMark)
 {
     g_next.fit = fit != 0;
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
+}
+void qw_table_next_parts(int csv, int figures)
+{
+    g_next.csv = csv != 0;
+    g_next.figures = figures != 0;
+}
+void qw_table_next_csv_rows(double from, double until)
+{
+    g_next.csvFrom = from > 0 ? static_cast<std::uint64_t>(from) : 0;
+    g_next.csvUntil = until >= 0 ? static_cast<std::uint64_t>(until)
+                                 : std::numeric_limits<std::uint64_t>::max();
 }
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }

@@ -20,6 +20,19 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// For the next qw_table_open only: whether it makes the CSV (and the row
+/// index qw_table_page reads) and the figures (the diagrams and the
+/// summary), both by default, so that two engines can share a table's work.
+/// Either way the header is set up, refused and reported alike.
+void qw_table_next_parts(int csv, int figures);
+/// For the next qw_table_open only: the CSV has the rows whose records
+/// start at input offsets [from, until) (until < 0: to the end), and the
+/// header only when that range holds offset 0; an engine without figures
+/// ends at `until`.
+/// Two engines fed alike, one with [0, s) and one with [s, end), make the
+/// CSV in two parts that join into the whole; the second counts its own
+/// rows (qw_table_rows, qw_table_rejected) and pages them from its part.
+void qw_table_next_csv_rows(double from, double until);
 /// The options dropped once the header was read, one a line: "group",
 /// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();

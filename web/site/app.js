@@ -7,6 +7,9 @@
   const $ = (id) => document.getElementById(id);
   const PAGE_ROWS = 100;
   const PAGE_COLUMNS = 50;
+  // Where a table is split between the two workers, as a share of its
+  // bytes: the second also reads every row for the diagrams and summary.
+  const SPLIT_AT = 0.6;
 
   // The worker comes from a blob, so the page also works from file://,
   // where a browser refuses to start a worker from a file. A table being
@@ -17,25 +20,52 @@
   let nextId = 1;
   let worker = null;
   let tableRequest = 0;   // the id of the table being computed, 0 when none
+  // A second worker makes a table's diagrams and summary meanwhile.
+  let figuresWorker = null;
+  let figuresRequest = 0;
 
   function startWorker() {
     worker = new Worker(workerUrl);
     worker.onmessage = onAnswer;
   }
 
-  function ask(request, onProgress) {
+  // Asks the worker, or the figures' worker when `toFigures`.
+  function ask(request, onProgress, toFigures = false) {
     const id = nextId++;
     if (request.kind === 'table') tableRequest = id;
+    if (toFigures) {
+      if (request.kind === 'figures') figuresRequest = id;
+      if (!figuresWorker) {
+        figuresWorker = new Worker(workerUrl);
+        figuresWorker.onmessage = onAnswer;
+      }
+    }
     const message = Object.assign({ id }, request);
     return new Promise((resolve, reject) => {
-      pending.set(id, { resolve, reject, onProgress, message });
-      worker.postMessage(message);
+      pending.set(id, { resolve, reject, onProgress, message, toFigures });
+      (toFigures ? figuresWorker : worker).postMessage(message);
     });
   }
 
-  // Ends the table being computed, if any; true when there was one.
+  // Ends the figures' worker while it makes a table's figures, or when
+  // `always`, idle too.
+  function stopFigures(always = false) {
+    if (!figuresRequest && !always) return;
+    if (figuresRequest) {
+      pending.get(figuresRequest).reject(new Error('stopped'));
+      pending.delete(figuresRequest);
+      figuresRequest = 0;
+    }
+    if (figuresWorker) figuresWorker.terminate();
+    figuresWorker = null;
+  }
+
+  // Ends the table being computed, if any, with both its workers; true when
+  // there was one (the first worker's part may be done, the second's not).
   function stopTable() {
-    if (!tableRequest) return false;
+    const running = tableRequest !== 0 || figuresRequest !== 0;
+    stopFigures(tableRequest !== 0);
+    if (!tableRequest) return running;
     pending.get(tableRequest).reject(new Error('stopped'));
     pending.delete(tableRequest);
     restartWorker();
@@ -47,7 +77,7 @@
     tableRequest = 0;
     startWorker();
     // Anything else asked meanwhile (a calculation) goes to the new worker.
-    for (const waiter of pending.values()) worker.postMessage(waiter.message);
+    for (const waiter of pending.values()) if (!waiter.toFigures) worker.postMessage(waiter.message);
   }
 
   function onAnswer(event) {
@@ -70,11 +100,17 @@
     }
     pending.delete(m.id);
     if (m.id === tableRequest) tableRequest = 0;
+    if (m.id === figuresRequest) figuresRequest = 0;
     if (m.failed) {
       const error = new Error(m.failed);
       error.engineLost = m.engineLost;
       error.unreadable = m.unreadable;
-      if (m.engineLost) restartWorker();
+      if (m.engineLost && waiter.toFigures) {
+        figuresWorker.terminate();
+        figuresWorker = null;
+      } else if (m.engineLost) {
+        restartWorker();
+      }
       waiter.reject(error);
     } else {
       waiter.resolve(m);
@@ -220,6 +256,7 @@
   async function compute(fresh = false) {
     if (!table) return;
     const thisRun = ++run;
+    delete document.body.dataset.csv;
     stopTable();
     clearResults();
     $('options-note').hidden = true;
@@ -237,64 +274,117 @@
     progress.value = 0;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
+    // Performance measures 'page: …', for bench/web_bench.sh.
+    performance.clearMeasures();
+    const asked = performance.now();
+    // A pasted table is named as quenwell-batch names standard input.
+    const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
+                                    name: table.pasted ? '' : table.name, fit: fresh }, chosen);
+    // Two workers share the table: the first makes the CSV's rows that start
+    // before `split` (a byte offset), the second the rest, then the diagrams
+    // and summary. Its part comes first (`partReady`), or its failure.
+    let partReady = null, figuresAsked = null;
+    if (!chosen.reverse) {
+      request.split = Math.floor(table.blob.size * SPLIT_AT);
+      let takePart;
+      partReady = new Promise((resolve) => { takePart = resolve; });
+      figuresAsked = ask(Object.assign({ kind: 'figures' }, request), (m) => takePart(m.part), true)
+        .catch((error) => ({ ok: false, line: 0, error: failureText(error) }))
+        .then((made) => {
+          if (!made.ok) takePart({ failed: made });
+          return made;
+        });
+    }
     try {
-      // A pasted table is named as quenwell-batch names standard input.
-      const name = table.pasted ? '' : table.name;
-      answer = await ask(Object.assign({ kind: 'table', blob: table.blob, delimiter: table.delimiter, name,
-                                         fit: fresh }, chosen),
+      answer = await ask(Object.assign({ kind: 'table' }, request),
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
           status.textContent = 'Computing ' + table.name + ': ' + m.rows.toLocaleString('en') + ' rows …';
         });
     } catch (error) {
-      answer = { ok: false, line: 0, error: error.message };
-      if (error.engineLost) {
-        answer.error = 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
-          'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
-          'calculator, computes tables of any length.';
-      } else if (error.unreadable) {
-        answer.error = 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
-          'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
-      }
+      answer = { ok: false, line: 0, error: failureText(error) };
     }
+    const part = answer.ok && partReady ? await partReady : null;
+    if (part && part.failed) answer = part.failed;  // an error in the second part's rows
     if (thisRun !== run) return;
     progress.hidden = true;
     $('stop').hidden = true;
     if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
+      stopFigures();
       status.textContent = '';
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
                                      : table.name + ': ' + answer.error);
       document.body.dataset.table = 'error';
       return;
     }
-    result = answer;
+    result = part === null ? answer : Object.assign({}, answer, {
+      rows: answer.rows + part.rows,
+      rejected: answer.rejected + part.rejected,
+      csv: new Blob([answer.csv, part.csv], { type: 'text/csv' }),
+      firstRows: answer.rows,  // those the first worker pages, the rest the second
+    });
+    const answered = performance.now();
+    performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
-    $('result-summary').textContent = rowsText(answer.rows, answer.rejected);
-    csvUrl = URL.createObjectURL(new Blob([answer.csv], { type: 'text/csv' }));
-    if (!chosen.reverse) {
-      svgUrl = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
-      $('diagram').src = svgUrl;
-      summaryUrl = URL.createObjectURL(new Blob([answer.summaryCsv], { type: 'text/csv' }));
-      showSummary(answer.summary);
-      if (answer.thSvg) {
-        thSvgUrl = URL.createObjectURL(new Blob([answer.thSvg], { type: 'image/svg+xml' }));
-        $('th-diagram').src = thSvgUrl;
-        $('th-diagram-area').hidden = false;
-      }
-      if (answer.isochoreSvg) {
-        isochoreSvgUrl = URL.createObjectURL(new Blob([answer.isochoreSvg], { type: 'image/svg+xml' }));
-        $('isochore-diagram').src = isochoreSvgUrl;
-        $('isochore-diagram-area').hidden = false;
-      }
-      $('diagram-section').hidden = false;
-    }
+    // The table first, ready to download; its summary and diagrams after.
+    $('result-summary').textContent = rowsText(result.rows, result.rejected);
+    csvUrl = URL.createObjectURL(new Blob([result.csv], { type: 'text/csv' }));
     $('results').hidden = false;
     await showPage(0, 0);
-    if (thisRun === run) document.body.dataset.table = 'done';
+    if (thisRun !== run) return;
+    document.body.dataset.csv = 'ready';
+    const shown = performance.now();
+    performance.measure('page: choices and first rows shown', { start: answered, end: shown });
+    if (!chosen.reverse) {
+      status.textContent = 'Drawing the diagrams and the summary …';
+      const made = await figuresAsked;
+      if (thisRun !== run) return;
+      status.textContent = '';
+      if (!made.ok) {
+        showTableError(table.name + ': ' + made.error);
+        document.body.dataset.table = 'error';
+        return;
+      }
+      showFigures(made);
+      performance.measure('page: summary and diagrams shown', { start: shown });
+    }
+    document.body.dataset.table = 'done';
+  }
+
+  // Why a table's request failed, in the page's words.
+  function failureText(error) {
+    if (error.engineLost) {
+      return 'this table (' + megabytes(table.blob.size) + ') is too large for the ' +
+        'page: the browser gives it too little memory. quenwell-batch, installed with the desktop ' +
+        'calculator, computes tables of any length.';
+    }
+    if (error.unreadable) {
+      return 'the browser could not read this file (' + megabytes(table.blob.size) + '). ' +
+        'quenwell-batch, installed with the desktop calculator, computes tables of any length.';
+    }
+    return error.message;
+  }
+
+  function showFigures(made) {
+    svgUrl = URL.createObjectURL(new Blob([made.svg], { type: 'image/svg+xml' }));
+    $('diagram').src = svgUrl;
+    summaryUrl = URL.createObjectURL(new Blob([made.summaryCsv], { type: 'text/csv' }));
+    showSummary(made.summary);
+    if (made.thSvg) {
+      thSvgUrl = URL.createObjectURL(new Blob([made.thSvg], { type: 'image/svg+xml' }));
+      $('th-diagram').src = thSvgUrl;
+      $('th-diagram-area').hidden = false;
+    }
+    if (made.isochoreSvg) {
+      isochoreSvgUrl = URL.createObjectURL(new Blob([made.isochoreSvg], { type: 'image/svg+xml' }));
+      $('isochore-diagram').src = isochoreSvgUrl;
+      $('isochore-diagram-area').hidden = false;
+    }
+    $('diagram-section').hidden = false;
   }
 
   const count = (n) => n.toLocaleString('en');
@@ -371,11 +461,24 @@
     return columns;
   }
 
+  // A page of rows, from the worker that made them: the second worker's
+  // rows are counted from its first.
+  async function pageOf(shown, start, columns) {
+    const split = shown.firstRows === undefined ? Infinity : shown.firstRows;
+    const end = start + PAGE_ROWS;
+    const first = await ask({ kind: 'page', first: start, count: Math.max(0, Math.min(end, split) - start),
+                              columns });
+    if (end <= split) return first;
+    const from = Math.max(start, split);
+    const second = await ask({ kind: 'page', first: from - split, count: end - from, columns }, null, true);
+    return { header: first.header, rows: first.rows.concat(second.rows) };
+  }
+
   async function showPage(start, firstColumn = columnStart) {
     const shown = result;
     if (!shown) return;
     const columns = shownColumns(firstColumn);
-    const answer = await ask({ kind: 'page', first: start, count: PAGE_ROWS, columns });
+    const answer = await pageOf(shown, start, columns);
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
     columnStart = firstColumn;

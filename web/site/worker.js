@@ -1,8 +1,9 @@
 // The page's worker: runs the engine (QuenwellEngine, the core compiled to
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
-// Messages in: {id, kind: 'calc' | 'reverse' | 'table' | 'page', ...}; out: the answer
-// with the same id, and {kind: 'progress'} while a table is computed.
+// Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
+// 'figures', ...}; out: the answer with the same id, and {kind: 'progress'}
+// while a table is computed.
 'use strict';
 
 let engine = null;
@@ -74,16 +75,24 @@ function readRows(pointer, size) {
   return rows;
 }
 
+// Time spent per stage of the last table, for bench/web_bench.sh: summed
+// here, then left as performance measures named 'table: STAGE'.
+let spent = null;
+function timed(stage, start) {
+  spent[stage] = (spent[stage] || 0) + performance.now() - start;
+}
+
 // Bytes of the table read from its file at a time: the file is never
 // copied whole, neither here nor in the engine.
 const SLICE_BYTES = 1 << 22;
 
-// The result table, taken out of the engine after every step and gathered
-// into Blobs of up to 32 MB (which the browser may keep on disk), so that
-// neither the engine nor this worker holds a long table's output at once.
-// With it, what the table view needs to find a row: where each step's rows
-// begin (a few numbers a megabyte) and every row's input line.
-let output = null;  // {blobs, parts, partBytes, blob: the whole table once done, index}
+// The result table, taken out of the engine after every step into a Blob
+// of its own (which the browser may keep on disk; the Blob copies the
+// engine's bytes once), so that neither the engine nor this worker holds a
+// long table's output at once. With it, what the table view needs to find
+// a row: where each step's rows begin (a few numbers a megabyte) and every
+// row's input line.
+let output = null;  // {parts: Blobs, blob: the whole table once done, index}
 
 // A row index that grows as the rows come: steps [{row, start}] and lines.
 function newRowIndex() {
@@ -91,12 +100,10 @@ function newRowIndex() {
 }
 
 function takeOutput() {
+  const start = performance.now();
   const at = engine._qw_table_output();
   const size = engine._qw_table_output_size();
-  if (size > 0) {
-    output.parts.push(engine.HEAPU8.slice(at, at + size));
-    output.partBytes += size;
-  }
+  if (size > 0) output.parts.push(new Blob([engine.HEAPU8.subarray(at, at + size)]));
   const index = output.index;
   const rows = engine._qw_table_step_rows();
   if (rows > 0) {
@@ -111,11 +118,7 @@ function takeOutput() {
     index.rows += rows;
   }
   engine._qw_table_output_taken();
-  if (output.partBytes >= 32 << 20) {
-    output.blobs.push(new Blob(output.parts));
-    output.parts = [];
-    output.partBytes = 0;
-  }
+  timed('output parts taken out', start);
 }
 
 // Rows [first, first + count) in the page layout, from the output kept:
@@ -166,12 +169,23 @@ function droppedOptions() {
 }
 
 async function computeTable(message) {
+  const began = performance.now();
+  spent = {};
+  performance.clearMeasures();
   engine._qw_table_close();
   const blob = message.blob;
   withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
     engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
   engine._qw_table_next_options(message.fit ? 1 : 0,
                                 message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+  // Two workers may share a table: this one ('table') the CSV's rows that
+  // start before the offset `split`, the other ('figures') the rows from
+  // there and the diagrams and summary.
+  const figuresHere = message.kind === 'figures';
+  if (message.split !== undefined) {
+    engine._qw_table_next_parts(1, figuresHere ? 1 : 0);
+    engine._qw_table_next_csv_rows(figuresHere ? message.split : 0, figuresHere ? -1 : message.split);
+  }
   const opened = message.reverse
     ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
     : withText([message.sigma, message.group, message.consistency || ''],
@@ -185,11 +199,20 @@ async function computeTable(message) {
     dropped: droppedOptions(),
   });
   if (opened !== 0) return failure();
-  output = { blobs: [], parts: [], partBytes: 0, blob: null, index: newRowIndex() };
+  output = { parts: [], blob: null, index: newRowIndex() };
   let lastReport = 0;
   let at = 0;
+  // The next slice is read while the engine works through the last one.
+  const read = (from) => {
+    const bytes = blob.slice(from, from + SLICE_BYTES).arrayBuffer();
+    bytes.catch(() => {});  // a table that ends in an error does not wait for it
+    return bytes;
+  };
+  let nextSlice = read(0);
   for (;;) {
+    let start = performance.now();
     const step = engine._qw_table_step(20000);
+    timed('engine: parse, evaluate, format', start);
     takeOutput();
     if (step === 2) return failure();
     if (step === 1) break;
@@ -197,7 +220,10 @@ async function computeTable(message) {
       if (at === blob.size) {
         engine._qw_table_finish();
       } else {
-        const slice = new Uint8Array(await blob.slice(at, at + SLICE_BYTES).arrayBuffer());
+        start = performance.now();
+        const slice = new Uint8Array(await nextSlice);
+        timed('file read', start);
+        start = performance.now();
         if (slice.length === 0) throw new Error('the file could not be read to its end');
         // HEAPU8 only after prepare: the engine's memory may have grown,
         // and a view taken before would be of the old memory.
@@ -205,31 +231,30 @@ async function computeTable(message) {
         engine.HEAPU8.set(slice, room);
         engine._qw_table_commit(slice.length);
         at += slice.length;
+        if (at < blob.size) nextSlice = read(at);
+        timed('engine: feed', start);
       }
     }
     const now = Date.now();
-    if (now - lastReport > 50) {
+    if (now - lastReport > 50 && !figuresHere) {
       lastReport = now;
       postMessage({ id: message.id, kind: 'progress',
-                    done: engine._qw_table_bytes_read(), total: blob.size,
+                    done: engine._qw_table_bytes_read(), total: message.split || blob.size,
                     rows: engine._qw_table_rows() });
     }
   }
-  output.blobs.push(new Blob(output.parts));
-  output.blob = new Blob(output.blobs, { type: 'text/csv' });
-  output.blobs = output.parts = null;
-  // Named as the file is, so that the diagrams are quenwell-batch's bytes. A
-  // reverse table has no diagram and no summary.
-  const [svg, thSvg, isochoreSvg] = message.reverse ? ['', '', ''] : withText([message.name || ''], ([name], [nameSize]) => [
-    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
-  ]);
-  const summaryOut = engine._qw_table_summary_csv();
-  const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
-  const summary = message.reverse ? null
-    : readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
-      .map((row) => row.cells);
+  const start = performance.now();
+  output.blob = new Blob(output.parts, { type: 'text/csv' });
+  output.parts = null;
+  timed('Blob assembly', start);
+  if (figuresHere) {
+    // Its part of the CSV first, then the figures.
+    postMessage({ id: message.id, kind: 'progress', part: {
+      csv: output.blob, rows: engine._qw_table_rows(), rejected: engine._qw_table_rejected() } });
+    return figures(message, began);
+  }
+  measureSpent('table: ', began);
+  performance.measure('table: whole, in the worker', { start: began });
   return {
     ok: true,
     dropped: droppedOptions(),
@@ -240,13 +265,34 @@ async function computeTable(message) {
     csv: output.blob,
     outputBytes: output.blob.size,
     engineBytes: engine.HEAPU8.length,  // the engine's memory, which only grows
-    svg,
-    thSvg,
-    isochoreSvg,
-    summaryCsv: summaryCsv.buffer,
-    summary,
-    transfer: [summaryCsv.buffer],
   };
+}
+
+function measureSpent(prefix, began) {
+  for (const [stage, ms] of Object.entries(spent)) {
+    performance.measure(prefix + stage, { start: began, duration: ms });
+  }
+}
+
+// The diagrams and the summary of the table just computed ('figures').
+function figures(message, began) {
+  let start = performance.now();
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
+  const [svg, thSvg, isochoreSvg] = withText([message.name || ''], ([name], [nameSize]) => [
+    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
+    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
+  ]);
+  timed('diagrams made', start);
+  start = performance.now();
+  const summaryOut = engine._qw_table_summary_csv();
+  const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
+  const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
+    .map((row) => row.cells);
+  timed('summary made', start);
+  measureSpent('figures: ', began);
+  performance.measure('figures: whole, in their worker', { start: began });
+  return { ok: true, svg, thSvg, isochoreSvg, summaryCsv: summaryCsv.buffer, summary, transfer: [summaryCsv.buffer] };
 }
 
 // Rows of the result table; only the columns `columns` lists, when it does
@@ -272,6 +318,7 @@ async function handle(message) {
     else if (message.kind === 'heating') answer = heating(message);
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
+    else if (message.kind === 'figures') answer = await computeTable(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have

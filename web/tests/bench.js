@@ -1,9 +1,11 @@
 // Benchmarks of the page (not a test): for each table length (a million and
-// ten million rows unless told), the page's whole path in Chromium against
-// native quenwell-batch on the same file, the longest task on the page's
-// main thread meanwhile, the engine's memory (its WebAssembly memory, which
-// only grows, after the table) and the renderer's peak memory (its
-// processes' VmHWM); then the page's size, and the time from opening the page to its
+// ten million rows unless told), the page's whole path in Chromium, from
+// choosing the file to the CSV ready to download (and on to the summary and
+// diagrams shown), against native quenwell-batch on the same file, with
+// where the page's time went; the longest task on the page's main thread
+// meanwhile, the engine's memory (its WebAssembly memory, which only grows,
+// after the table) and the renderer's peak memory (its processes' VmHWM);
+// then the page's size, and the time from opening the page to its
 // first calculation against a blank page. Prints the figures.
 //   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N[,N...]]
 'use strict';
@@ -89,28 +91,56 @@ async function benchRows(rows) {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto('file://' + site + '/index.html');
   await page.waitForSelector('body[data-ready="true"]');
-  // From choosing the file to the first page of results shown: the whole
-  // path (reading the file, the worker, the CSV, the diagrams).
-  const pageTimes = [];
+  // From choosing the file to the CSV ready to download, with the first
+  // page of results shown (reading the file, the worker, the CSV); and to
+  // the summary and diagrams shown as well.
+  const pageTimes = [], allTimes = [];
+  const stages = new Map();  // stage: its time in each run (ms)
   let outcome = 'done';
   for (let i = 0; i < (rows > 2000000 ? 1 : 3) && outcome === 'done'; ++i) {
-    await page.evaluate(() => { delete document.body.dataset.table; window.longTasks = []; });
+    await page.evaluate(() => {
+      delete document.body.dataset.table;
+      delete document.body.dataset.csv;
+      window.longTasks = [];
+    });
     const input = await page.evaluateHandle(() => [...document.querySelectorAll('label')]
       .find((l) => l.textContent.trim() === 'Open a table').control);
     const t0 = Date.now();
     await input.uploadFile(table);
-    await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.table),
+    await page.waitForFunction(() => document.body.dataset.csv === 'ready' ||
+                               ['done', 'error'].includes(document.body.dataset.table),
                                { timeout: 1800000, polling: 20 });
     pageTimes.push(Date.now() - t0);
+    await page.waitForFunction(() => ['done', 'error'].includes(document.body.dataset.table),
+                               { timeout: 1800000, polling: 20 });
+    allTimes.push(Date.now() - t0);
     outcome = await page.evaluate(() => document.body.dataset.table);
+    // Where the time went: the performance measures the worker ('table: …')
+    // and the page ('page: …') leave.
+    const measures = () => performance.getEntriesByType('measure')
+      .map((m) => [m.name, m.duration]);
+    const found = (await page.evaluate(measures)).concat(
+      ...(await Promise.all(page.workers().map((w) => w.evaluate(measures)))));
+    for (const [name, ms] of found) {
+      if (!stages.has(name)) stages.set(name, []);
+      stages.get(name).push(ms);
+    }
   }
   if (outcome !== 'done') {
     const error = await page.$eval('#table-error', (e) => e.textContent);
     console.log(`page: failed after ${pageTimes[pageTimes.length - 1]} ms: ${error}`);
   } else {
     const inPage = Math.min(...pageTimes);
-    console.log(`page (Chromium, WebAssembly in a worker): ${inPage} ms (best of ${pageTimes.length}), ` +
-                `${(inPage / native).toFixed(2)}x native`);
+    console.log(`page, to the CSV ready to download (Chromium, WebAssembly in a worker): ${inPage} ms (best of ${pageTimes.length}), ` +
+                `${(inPage / native).toFixed(2)}x native; median ${median(pageTimes)} ms, ` +
+                `${(median(pageTimes) / median(nativeTimes)).toFixed(2)}x the native median ` +
+                `(${median(nativeTimes).toFixed(0)} ms)`);
+    console.log(`  with the summary and diagrams shown too: median ${median(allTimes)} ms, ` +
+                `${(median(allTimes) / median(nativeTimes)).toFixed(2)}x the native median`);
+    console.log('  where the page\'s time went (medians, ms):');
+    for (const [name, times] of [...stages].sort()) {
+      console.log(`    ${name}: ${median(times).toFixed(0)}`);
+    }
     const link = await page.evaluateHandle(() => [...document.querySelectorAll('button')]
       .find((b) => b.textContent.trim() === 'Download CSV'));
     await link.click();
@@ -126,8 +156,11 @@ async function benchRows(rows) {
     }
     console.log(`downloaded CSV equal to quenwell-batch's: ${same ? 'yes' : 'NO'}`);
   }
-  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
-  console.log(`engine memory (WebAssembly, after the table): ${(engineBytes / 2 ** 20).toFixed(0)} MiB`);
+  // Each of the workers that share a table has an engine of its own.
+  const engineBytes = await Promise.all(page.workers().map(
+    (w) => w.evaluate(() => (typeof engine !== 'undefined' && engine ? engine.HEAPU8.length : 0))));
+  console.log(`engine memory (WebAssembly, after the table, each worker): ` +
+              `${engineBytes.map((b) => (b / 2 ** 20).toFixed(0)).join(', ')} MiB`);
   const tasks = await page.evaluate(() => window.longTasks);
   console.log(`longest main-thread task (the last run, the download included): ` +
               `${tasks.length ? Math.round(Math.max(...tasks)) : 'none over 50'} ms`);

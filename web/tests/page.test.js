@@ -443,6 +443,36 @@ test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-ba
   await closePage(page);
 });
 
+// A table's rows are shared by two workers, the second from about 60 % of
+// its bytes on: the pages show every row once, in order, with its input line
+// (quoted line ends counted), across the row where the second worker's begin.
+test('paging: every row once, in order, with its line, across both workers\' rows', async () => {
+  const input = path.join(scratch, 'two-parts.csv');
+  const rows = ['Sample,Tm-HH,Tm-ice,Note'];
+  const expected = [];
+  for (let i = 0, line = 2; i < 250; ++i) {
+    rows.push('S' + i + ',-30,-' + (i % 20) + ',' + (i % 7 === 0 ? '"two\nlines"' : 'x'));
+    expected.push([String(line), 'S' + i]);
+    line += i % 7 === 0 ? 2 : 1;
+  }
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const seen = [];
+  for (const first of [1, 101, 201]) {
+    if (first > 1) {
+      await (await button(page, 'Next page')).click();
+      await page.waitForFunction((text) => document.getElementById('page-info').textContent.startsWith(text),
+                                 {}, 'rows ' + first + '–');
+    }
+    seen.push(...await page.$$eval('#result-table tbody tr',
+                                   (trs) => trs.map((tr) => [tr.cells[0].textContent, tr.cells[1].textContent])));
+  }
+  assert.deepEqual(seen, expected);
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(input).bytes));
+  await closePage(page);
+});
+
 test('table: drag and drop, paging, options recompute, diagram SVG well-formed', async () => {
   const page = await openPage();
   const input = corpusFile('random.csv');
@@ -517,9 +547,9 @@ test('stopping: a new file, a paste, an option change or Stop ends the running t
     const before = stopped;
     await startBig();
     assert.equal(await interrupt(), outcome, what);
-    // the browser tells of the ended worker a little later
-    for (let i = 0; i < 200 && stopped === before; ++i) await new Promise((r) => setTimeout(r, 25));
-    assert.equal(stopped, before + 1, what + ': the running table was not stopped');
+    // the browser tells of the ended workers (the table's and its figures') a little later
+    for (let i = 0; i < 200 && stopped < before + 2; ++i) await new Promise((r) => setTimeout(r, 25));
+    assert.equal(stopped, before + 2, what + ': the running table was not stopped');
     if (what === 'a new file') {
       assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(small).bytes));
     }
@@ -602,10 +632,12 @@ test('a long table: the engine lets its output go; the download is whole', async
   const page = await openPage();
   assert.equal(await openTable(page, input), 'done');
   const expected = runBatch(input).bytes;
-  // the input is the engine's to read; the output must not stay in it too
-  const engineBytes = await page.workers()[0].evaluate(() => engine.HEAPU8.length);
-  assert.ok(engineBytes < inputBytes + expected.length / 2,
-            `the engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  // the input is the engines' to read; the output must not stay in one too
+  for (const worker of page.workers()) {
+    const engineBytes = await worker.evaluate(() => engine.HEAPU8.length);
+    assert.ok(engineBytes < inputBytes + expected.length / 2,
+              `an engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
+  }
   assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(expected));
   // paging reads the rows back from the output kept outside the engine
   await page.$eval('#next-page', (b) => b.click());
@@ -638,7 +670,9 @@ test('a long table: the engine\'s memory does not grow with the rows; summary an
   const small = table('rows-small.csv', 20000);
   const large = table('rows-large.csv', 200000);
   const page = await openPage();
-  const engineBytes = () => page.workers()[0].evaluate(() => engine.HEAPU8.length);
+  // the largest of the engines of the workers that share the table
+  const engineBytes = async () => Math.max(...await Promise.all(
+    page.workers().map((w) => w.evaluate(() => engine.HEAPU8.length))));
   assert.equal(await openTable(page, small), 'done');
   await startTable(page);
   await (await control(page, 'Group column')).select('FIA');
