@@ -22,8 +22,10 @@ std::uint8_t ColourIndex(std::size_t group)
 // squared); a larger area is drawn coarser.
 constexpr double kMaxLayerPixels = 64e6;
 
-// Markers kept waiting at most before they are drawn (12 bytes each).
-constexpr std::size_t kPendingMarkers = std::size_t{1} << 20;
+// Markers kept waiting at most before they are drawn (12 bytes each, and 8
+// while they are drawn): a few hundred kilobytes, whatever the points. A
+// window 64 times as long plotted a million points in no less time.
+constexpr std::size_t kPendingMarkers = std::size_t{1} << 14;
 
 }  // namespace
 
