@@ -8,8 +8,9 @@
   const PAGE_ROWS = 100;
   const PAGE_COLUMNS = 50;
   // Where a table is split between the two workers, as a share of its
-  // bytes: the second also reads every row for the diagrams and summary.
-  const SPLIT_AT = 0.6;
+  // bytes: the second also parses the rows before it (to find where its
+  // rows start), then makes the diagrams and summary in a pass of its own.
+  const SPLIT_AT = 0.55;
 
   // The worker comes from a blob, so the page also works from file://,
   // where a browser refuses to start a worker from a file. A table being

@@ -172,85 +172,105 @@ async function computeTable(message) {
   const began = performance.now();
   spent = {};
   performance.clearMeasures();
-  engine._qw_table_close();
   const blob = message.blob;
-  withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
-    engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
-  engine._qw_table_next_options(message.fit ? 1 : 0,
-                                message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
-  // Two workers may share a table: this one ('table') the CSV's rows that
-  // start before the offset `split`, the other ('figures') the rows from
-  // there and the diagrams and summary.
+  // Two workers may share a table: this one ('table') makes the CSV's rows
+  // that start before the offset `split`; the other ('figures') the rows
+  // from there, which it hands over as soon as they are made, and then, in
+  // a second pass over the file, the diagrams and summary: the CSV is ready
+  // before them.
   const figuresHere = message.kind === 'figures';
-  if (message.split !== undefined) {
-    engine._qw_table_next_parts(1, figuresHere ? 1 : 0);
-    engine._qw_table_next_csv_rows(figuresHere ? message.split : 0, figuresHere ? -1 : message.split);
-  }
-  const opened = message.reverse
-    ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
-    : withText([message.sigma, message.group, message.consistency || ''],
-      ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-        engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
-                              sigma, sigmaSize, group, groupSize, widths, widthsSize));
+  // Opens the table in the engine: with the CSV's rows from `from` to
+  // `until` (-1: to the end), with the figures or not, when shared.
+  const open = (csv, withFigures, from, until) => {
+    engine._qw_table_close();
+    withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
+      engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
+    engine._qw_table_next_options(message.fit ? 1 : 0,
+                                  message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+    if (message.split !== undefined) {
+      engine._qw_table_next_parts(csv, withFigures);
+      engine._qw_table_next_csv_rows(from, until);
+    }
+    return message.reverse
+      ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
+      : withText([message.sigma, message.group, message.consistency || ''],
+        ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
+          engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
+                                sigma, sigmaSize, group, groupSize, widths, widthsSize));
+  };
   const failure = () => ({
     ok: false,
     line: engine._qw_table_error_line(),
     error: engine.UTF8ToString(engine._qw_table_message()),
     dropped: droppedOptions(),
   });
-  if (opened !== 0) return failure();
-  output = { parts: [], blob: null, index: newRowIndex() };
-  let lastReport = 0;
-  let at = 0;
-  // The next slice is read while the engine works through the last one.
-  const read = (from) => {
-    const bytes = blob.slice(from, from + SLICE_BYTES).arrayBuffer();
-    bytes.catch(() => {});  // a table that ends in an error does not wait for it
-    return bytes;
-  };
-  let nextSlice = read(0);
-  for (;;) {
-    let start = performance.now();
-    const step = engine._qw_table_step(20000);
-    timed('engine: parse, evaluate, format', start);
-    takeOutput();
-    if (step === 2) return failure();
-    if (step === 1) break;
-    if (step === 3) {
-      if (at === blob.size) {
-        engine._qw_table_finish();
-      } else {
-        start = performance.now();
-        const slice = new Uint8Array(await nextSlice);
-        timed('file read', start);
-        start = performance.now();
-        if (slice.length === 0) throw new Error('the file could not be read to its end');
-        // HEAPU8 only after prepare: the engine's memory may have grown,
-        // and a view taken before would be of the old memory.
-        const room = engine._qw_table_prepare(slice.length);
-        engine.HEAPU8.set(slice, room);
-        engine._qw_table_commit(slice.length);
-        at += slice.length;
-        if (at < blob.size) nextSlice = read(at);
-        timed('engine: feed', start);
+  // Feeds the whole file to the table open in the engine, keeping its CSV
+  // (takeOutput) or letting it go; null when done, else the failure.
+  const run = async (keep) => {
+    let lastReport = 0;
+    let at = 0;
+    // The next slice is read while the engine works through the last one.
+    const read = (from) => {
+      const bytes = blob.slice(from, from + SLICE_BYTES).arrayBuffer();
+      bytes.catch(() => {});  // a table that ends in an error does not wait for it
+      return bytes;
+    };
+    let nextSlice = read(0);
+    for (;;) {
+      let start = performance.now();
+      const step = engine._qw_table_step(20000);
+      timed(keep ? 'engine: parse, evaluate, format' : 'engine: parse, evaluate (figures)', start);
+      if (keep) takeOutput();
+      else engine._qw_table_output_taken();
+      if (step === 2) return failure();
+      if (step === 1) return null;
+      if (step === 3) {
+        if (at === blob.size) {
+          engine._qw_table_finish();
+        } else {
+          start = performance.now();
+          const slice = new Uint8Array(await nextSlice);
+          timed('file read', start);
+          start = performance.now();
+          if (slice.length === 0) throw new Error('the file could not be read to its end');
+          // HEAPU8 only after prepare: the engine's memory may have grown,
+          // and a view taken before would be of the old memory.
+          const room = engine._qw_table_prepare(slice.length);
+          engine.HEAPU8.set(slice, room);
+          engine._qw_table_commit(slice.length);
+          at += slice.length;
+          if (at < blob.size) nextSlice = read(at);
+          timed('engine: feed', start);
+        }
+      }
+      const now = Date.now();
+      if (now - lastReport > 50 && !figuresHere) {
+        lastReport = now;
+        postMessage({ id: message.id, kind: 'progress',
+                      done: engine._qw_table_bytes_read(), total: message.split || blob.size,
+                      rows: engine._qw_table_rows() });
       }
     }
-    const now = Date.now();
-    if (now - lastReport > 50 && !figuresHere) {
-      lastReport = now;
-      postMessage({ id: message.id, kind: 'progress',
-                    done: engine._qw_table_bytes_read(), total: message.split || blob.size,
-                    rows: engine._qw_table_rows() });
-    }
-  }
+  };
+
+  // (A table not shared makes everything in this one pass: the parts are
+  // asked for only when it is.)
+  if (open(1, 0, figuresHere ? message.split : 0, figuresHere ? -1 : message.split) !== 0)
+    return failure();
+  output = { parts: [], blob: null, index: newRowIndex() };
+  const failed = await run(true);
+  if (failed) return failed;
   const start = performance.now();
   output.blob = new Blob(output.parts, { type: 'text/csv' });
   output.parts = null;
   timed('Blob assembly', start);
   if (figuresHere) {
-    // Its part of the CSV first, then the figures.
+    // Its part of the CSV first, then the figures, from every row.
     postMessage({ id: message.id, kind: 'progress', part: {
       csv: output.blob, rows: engine._qw_table_rows(), rejected: engine._qw_table_rejected() } });
+    if (open(0, 1, 0, -1) !== 0) return failure();
+    const figuresFailed = await run(false);
+    if (figuresFailed) return figuresFailed;
     return figures(message, began);
   }
   measureSpent('table: ', began);
