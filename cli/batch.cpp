@@ -191,6 +191,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         }
     }
     CsvWriter out(outputFd);
+    if (options.output)
+        out.StartWritingToDiskEvery(std::size_t{8} << 20);  // fsync'd before it is put in place
     const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
     if (reader.hadByteOrderMark())

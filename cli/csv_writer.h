@@ -2,6 +2,7 @@
 // buffer() (table::RowWriter) and go out when it is full.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,16 @@ public:
     /// Writes out what is buffered. An error holds the cause only, for
     /// the caller to put after the file's name.
     Status Flush();
+    /// For a file that is to be made durable at its end (OutputFile): the
+    /// system is asked to start writing each `bytes` written to the disk
+    /// at once, so that the last wait for the disk is short. Where the
+    /// system cannot, nothing changes.
+    void StartWritingToDiskEvery(std::size_t bytes) { diskEvery_ = bytes; }
 
 private:
     int fd_;
+    std::size_t diskEvery_ = 0;                // 0: never
+    unsigned long long written_ = 0, toDisk_ = 0;  // bytes written; those started to disk
     csv::Buffer buffer_;
     std::string error_;
     int errorNumber_ = 0;
