@@ -16,6 +16,10 @@
 namespace quenwell {
 namespace {
 
+// 10^0 to 10^17, each exact as a double.
+constexpr double kPow10Double[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
+                                   1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 bool IsLenientSpace(char c)
@@ -90,10 +94,8 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
     // power of ten an exact double, so one division rounds the decimal value
     // correctly, as fast_float does.
     if (digits <= 15 && exponentEnd == exponentBegin) {
-        static constexpr double kPow10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6, 1e7,
-                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
         const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
-                                 kPow10[digits - integerDigits];
+                                 kPow10Double[digits - integerDigits];
         value = negative ? -magnitude : magnitude;
         return i;
     }
@@ -453,8 +455,6 @@ char* DigitsBefore(char* end, std::uint64_t n, int least)
 // which the digit path then takes.
 bool KeptByOneProduct(double value, int decimals, std::uint64_t& kept)
 {
-    static constexpr double kPow10Double[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,
-                                              1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
     const double x = std::fabs(value) * kPow10Double[decimals];
     if (!(x < 1e15))
         return false;

@@ -193,13 +193,8 @@ Parser::Step Parser::Start()
         // Lines of delimiters only, any of the three (the one in use is not
         // known yet), are passed over.
         while (true) {
-            if (pendingCR_) {
-                if (pos_ == end_ && !finished_)
-                    return Step::kNeedInput;
-                if (pos_ < end_ && b[pos_] == '\n')
-                    ++pos_;
-                pendingCR_ = false;
-            }
+            if (!TakePendingLineFeed())
+                return Step::kNeedInput;
             std::size_t j = pos_;
             while (j < end_ && (b[j] == ',' || b[j] == ';' || b[j] == '\t'))
                 ++j;
@@ -248,13 +243,8 @@ Parser::Step Parser::Next(Record& record)
             return s;
     }
     while (true) {
-        if (pendingCR_) {
-            if (pos_ == end_ && !finished_)
-                return Step::kNeedInput;
-            if (pos_ < end_ && buffer_[pos_] == '\n')
-                ++pos_;
-            pendingCR_ = false;
-        }
+        if (!TakePendingLineFeed())
+            return Step::kNeedInput;
         if (pos_ == end_)
             return finished_ ? Step::kEnd : Step::kNeedInput;
         if (cutShort_ && !finished_ && !MayBeWhole())
@@ -299,6 +289,20 @@ bool Parser::MayBeWhole()
     // Each cell costs at least half its bytes: past this, the record is
     // over the limit, which parsing it says.
     return n > 2 * maxRecordBytes_ + 2;
+}
+
+// A line that ended in CR at the end of the bytes fed ends in CRLF when an
+// LF comes next: takes it. False when that is not known yet.
+bool Parser::TakePendingLineFeed()
+{
+    if (!pendingCR_)
+        return true;
+    if (pos_ == end_ && !finished_)
+        return false;
+    if (pos_ < end_ && buffer_[pos_] == '\n')
+        ++pos_;
+    pendingCR_ = false;
+    return true;
 }
 
 // Parses the record at pos_. Only a whole record is taken (pos_ and line_

@@ -110,6 +110,7 @@ private:
     Step Fail(ErrorKind kind, long line);
     bool CheckText(std::string_view header);
     bool MayBeWhole();
+    bool TakePendingLineFeed();
 
     std::vector<char> buffer_;
     std::size_t pos_ = 0, end_ = 0;  // unread bytes: buffer_[pos_, end_)

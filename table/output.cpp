@@ -10,14 +10,28 @@
 #include "table/heating.h"
 
 namespace quenwell::table {
+namespace {
+
+// Writes a number as a result cell shows it (AppendNumber) at `out`, which
+// has room for kMaxFixedChars; returns the end.
+char* WriteNumber(char* out, double value, int digits, bool decimalComma)
+{
+    char* const end = WriteFixedTo(out, value, digits);
+    if (decimalComma)
+        for (char* p = end; p != out;)
+            if (*--p == '.') {
+                *p = ',';
+                break;
+            }
+    return end;
+}
+
+}  // namespace
+
 void AppendNumber(std::string& text, double value, int digits, bool decimalComma)
 {
-    const std::size_t begin = text.size();
-    AppendFixed(text, value, digits);
-    if (decimalComma)
-        for (std::size_t i = begin; i < text.size(); ++i)
-            if (text[i] == '.')
-                text[i] = ',';
+    char buffer[kMaxFixedChars];
+    text.append(buffer, static_cast<std::size_t>(WriteNumber(buffer, value, digits, decimalComma) - buffer));
 }
 
 namespace {
@@ -241,12 +255,7 @@ public:
             Text(text_);
             return;
         }
-        char* const p = Start(kMaxFixedChars);
-        char* const end = WriteFixedTo(p, value, digits);
-        // The point, if any, stands `digits` places before the end.
-        if (decimalComma_ && digits > 0 && end - p > digits && end[-digits - 1] == '.')
-            end[-digits - 1] = ',';
-        out_.Commit(end);
+        out_.Commit(WriteNumber(Start(kMaxFixedChars), value, digits, decimalComma_));
     }
     void Note(const HeatingResult& heating)
     {
