@@ -175,7 +175,7 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
         if (batch->count % kDecideEvery == 0)
             evaluate = queue.ConsumerHasWork();
         if (evaluate) {
-            table::EvaluateRow(row.record, layout, row.result);
+            row.result = table::EvaluateRow(row.record, layout);
             writer.Row(row.record, layout.width, row.result, batch->lines);
         }
         batch->evaluated[batch->count] = evaluate;
@@ -240,7 +240,7 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
             return more.error();
         if (!*more)
             return static_cast<const Row*>(nullptr);
-        table::EvaluateRow(s.single.record, s.layout, s.single.result);
+        s.single.result = table::EvaluateRow(s.single.record, s.layout);
         s.single.bytesRead = s.reader.bytesRead();
         return &s.single;
     }
@@ -262,7 +262,7 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
             const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
             row.line = b.lines.view().substr(begin, b.lineEnds[s.next] - begin);
         } else {
-            table::EvaluateRow(row.record, s.layout, row.result);
+            row.result = table::EvaluateRow(row.record, s.layout);
             row.line = {};
         }
         ++s.next;

@@ -315,9 +315,4 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
     return r;
 }
 
-void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into)
-{
-    into = EvaluateRow(row, layout);
-}
-
 }  // namespace quenwell::table

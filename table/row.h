@@ -107,8 +107,4 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
 /// is Unreadable, whatever its temperature cells hold.
 RowResult EvaluateRow(const Record& row, const TableLayout& layout);
 
-/// The same into a result that is reused row after row: its buffers keep
-/// their memory, so that a long table costs no allocation per row.
-void EvaluateRow(const Record& row, const TableLayout& layout, RowResult& into);
-
 }  // namespace quenwell::table
