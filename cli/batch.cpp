@@ -37,8 +37,9 @@ public:
 
     void Update(unsigned long long rows, unsigned long long bytes)
     {
-        if (!enabled_ || (rows & 0x3fff) != 0)
+        if (!enabled_ || rows < nextLook_)
             return;
+        nextLook_ = rows + 0x4000;
         const Clock::time_point now = Clock::now();
         if (now - start_ < std::chrono::seconds(1) ||
             now - last_ < std::chrono::milliseconds(200))
@@ -65,6 +66,7 @@ private:
     using Clock = std::chrono::steady_clock;
     bool enabled_;
     unsigned long long total_;
+    unsigned long long nextLook_ = 0x4000;  // rows at which to look at the clock again
     Clock::time_point start_, last_;
     bool shown_ = false;
 };
@@ -214,6 +216,21 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             return written.ok();
         });
         while (written) {
+            if (observers.empty()) {
+                // Lines already written, computed rows only: in one piece.
+                const Result<RowPipeline::Lines> run = pipeline.TakeLines();
+                if (!run) {
+                    readError = run.error();
+                    break;
+                }
+                if (run->rows > 0) {
+                    out.Raw(run->text);
+                    written = out.EndRecord();
+                    rows += run->rows;
+                    progress.Update(rows, run->bytesRead);
+                    continue;
+                }
+            }
             const Result<const RowPipeline::Row*> next = pipeline.Next();
             if (!next) {
                 readError = next.error();

@@ -13,6 +13,13 @@
 namespace quenwell::cli {
 namespace {
 
+// Where a row of a batch was evaluated.
+enum Evaluated : unsigned char {
+    kByConsumer,     // not yet: by the consumer, in Next
+    kComputedHere,   // on the reading thread, with results
+    kRejectedHere,   // on the reading thread, without results
+};
+
 struct RowBatch {
     std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(RowPipeline::kBatchRows);
     std::vector<unsigned char> evaluated = std::vector<unsigned char>(RowPipeline::kBatchRows);
@@ -174,11 +181,13 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
         // rows, not row by row.
         if (batch->count % kDecideEvery == 0)
             evaluate = queue.ConsumerHasWork();
+        unsigned char where = kByConsumer;
         if (evaluate) {
             row.result = table::EvaluateRow(row.record, layout);
             writer.Row(row.record, layout.width, row.result, batch->lines);
+            where = row.result.computed() ? kComputedHere : kRejectedHere;
         }
-        batch->evaluated[batch->count] = evaluate;
+        batch->evaluated[batch->count] = where;
         batch->lineEnds[batch->count] = batch->lines.size();
         row.bytesRead = reader.bytesRead();
         if (++batch->count == RowPipeline::kBatchRows)
@@ -204,6 +213,24 @@ struct RowPipeline::Shared {
     std::size_t next = 0;         // its next row
     std::thread thread;
     Row single;  // the row read on the caller's thread, when no thread started
+
+    // Makes `current` hold the next row at `next`: true, or false at the
+    // end of the input (`current` is then its last batch).
+    Result<bool> Advance()
+    {
+        while (!current || next == current->count) {
+            if (current) {
+                if (current->last)
+                    return false;
+                queue.PutFree(current);
+            }
+            current = queue.TakeFull(beforeWait);
+            next = 0;
+            if (!current)
+                return Error{"reading stopped"};
+        }
+        return true;
+    }
 };
 
 RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
@@ -244,21 +271,13 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
         s.single.bytesRead = s.reader.bytesRead();
         return &s.single;
     }
-    while (!s.current || s.next == s.current->count) {
-        if (s.current) {
-            if (s.current->last)
-                break;
-            s.queue.PutFree(s.current);
-        }
-        s.current = s.queue.TakeFull(s.beforeWait);
-        s.next = 0;
-        if (!s.current)
-            return Error{"reading stopped"};
-    }
-    if (s.next < s.current->count) {
+    const Result<bool> more = s.Advance();
+    if (!more)
+        return more.error();
+    if (*more) {
         RowBatch& b = *s.current;
         Row& row = b.rows[s.next];
-        if (b.evaluated[s.next]) {
+        if (b.evaluated[s.next] != kByConsumer) {
             const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
             row.line = b.lines.view().substr(begin, b.lineEnds[s.next] - begin);
         } else {
@@ -271,6 +290,31 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
     if (s.current->error)
         return *s.current->error;
     return static_cast<const Row*>(nullptr);
+}
+
+Result<RowPipeline::Lines> RowPipeline::TakeLines()
+{
+    Shared& s = *shared_;
+    Lines run;
+    if (!s.thread.joinable())
+        return run;
+    const Result<bool> more = s.Advance();
+    if (!more)
+        return more.error();
+    if (!*more)
+        return run;
+    const RowBatch& b = *s.current;
+    std::size_t end = s.next;
+    while (end < b.count && b.evaluated[end] == kComputedHere)
+        ++end;
+    if (end == s.next)
+        return run;
+    const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
+    run.text = b.lines.view().substr(begin, b.lineEnds[end - 1] - begin);
+    run.rows = end - s.next;
+    run.bytesRead = b.rows[end - 1].bytesRead;
+    s.next = end;
+    return run;
 }
 
 }  // namespace quenwell::cli

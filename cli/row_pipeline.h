@@ -55,6 +55,19 @@ public:
     /// An error of the reader comes after the rows read before it.
     Result<const Row*> Next();
 
+    /// Output lines of rows that were computed and written on the reading
+    /// thread, back to back: the caller takes them in place of their rows.
+    struct Lines {
+        std::string_view text;  ///< valid until the next call
+        std::size_t rows = 0;
+        unsigned long long bytesRead = 0;  ///< input consumed up to the last of them
+    };
+    /// The lines of the rows that come next, as far as they run without a
+    /// row that Next is to give (one not evaluated on the reading thread,
+    /// one without results); none (rows == 0) when the next row is such a
+    /// row, or at the end of the input. Waits as Next does.
+    Result<Lines> TakeLines();
+
 private:
     struct Shared;
     std::unique_ptr<Shared> shared_;

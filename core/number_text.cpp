@@ -425,7 +425,7 @@ constexpr std::uint64_t kPow10Small[18] = {1ull,
 
 // Writes the decimal digits of n, at least `least` of them (zeros in
 // front), so that they end at `end`; returns where they begin.
-char* DigitsBefore(char* end, std::uint64_t n, int least)
+inline char* DigitsBefore(char* end, std::uint64_t n, int least)
 {
     char* p = end;
     while (n >= 100) {
@@ -495,14 +495,36 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
             kept = d >= 5 * kPow10Small[16] ? 1 : 0;
         }
     }
-    // The text from the right into `text`, whose last 32 bytes are room
-    // for one whole copy: kept < 10^15, so at most 18 digits (decimals + 1
-    // at least), the point and a sign.
-    char text[64];
-    char* const end = text + 32;
-    char* p = end;
+    // The usual cell, two decimals and less than 10^4: its few digits
+    // without loops.
+    if (decimals == 2 && kept < 1000000) {
+        const std::uint64_t whole = kept / 100;
+        char* p = out;
+        if (value < 0)
+            *p++ = '-';
+        if (whole < 10) {
+            *p++ = static_cast<char>('0' + whole);
+        } else if (whole < 100) {
+            std::memcpy(p, detail::kDigitPairs + 2 * whole, 2);
+            p += 2;
+        } else if (whole < 1000) {
+            *p++ = static_cast<char>('0' + whole / 100);
+            std::memcpy(p, detail::kDigitPairs + 2 * (whole % 100), 2);
+            p += 2;
+        } else {
+            std::memcpy(p, detail::kDigitPairs + 2 * (whole / 100), 2);
+            std::memcpy(p + 2, detail::kDigitPairs + 2 * (whole % 100), 2);
+            p += 4;
+        }
+        *p++ = '.';
+        std::memcpy(p, detail::kDigitPairs + 2 * (kept % 100), 2);
+        return static_cast<std::size_t>(p + 2 - out);
+    }
+    // The digits go straight to their places in `out`, from the right: the
+    // text is never built elsewhere and copied, which would read back bytes
+    // just stored one or two at a time (a stalled load on every number).
+    std::uint64_t below = 0;
     if (decimals > 0) {
-        std::uint64_t below = 0;
         // Constant divisors for the usual decimals, which the compiler
         // makes multiplications.
         switch (decimals) {
@@ -515,14 +537,20 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
             kept /= kPow10Small[decimals];
             break;
         }
-        p = DigitsBefore(p, below, decimals);
-        *--p = '.';
     }
-    p = DigitsBefore(p, kept, 1);
+    int wholeDigits = 1;  // kept is at most 10^16 on either path
+    while (wholeDigits < 17 && kept >= kPow10Small[wholeDigits])
+        ++wholeDigits;
+    char* p = out;
     if (value < 0)
-        *--p = '-';
-    std::memcpy(out, p, 32);  // one fixed copy; the bytes past the end are not the text's
-    return static_cast<std::size_t>(end - p);
+        *p++ = '-';
+    char* const end = p + wholeDigits + (decimals > 0 ? 1 + decimals : 0);
+    if (decimals > 0) {
+        DigitsBefore(end, below, decimals);
+        end[-decimals - 1] = '.';
+    }
+    DigitsBefore(p + wholeDigits, kept, 1);
+    return static_cast<std::size_t>(end - out);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, Out& out)
     case 1: out.Number(r.salinity, digits); break;
     case 2: out.Number(r.naclWt(), digits); break;
     case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4: out.Text(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
+    case 4: out.Name(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
     case 5: out.Text(""); break;
     case 6: out.Number(r.sd->xNaCl, digits); break;
     default: out.Number(r.sd->salinity, digits); break;
@@ -201,6 +201,7 @@ public:
     CellOut(const ResultFormat& format, CellSink& sink) : format_(format), sink_(sink) {}
     void Own(const Record& row, std::size_t i) { sink_.Cell(row[i]); }
     void Text(std::string_view text) { sink_.Cell(text); }
+    void Name(std::string_view name) { sink_.Cell(name); }
     void Number(double value, int digits)
     {
         text_.clear();
@@ -224,9 +225,10 @@ private:
 class TextOut {
 public:
     TextOut(csv::Buffer& out, char delimiter, bool decimalComma, bool numbersPlain,
-            bool notesPlain, bool rowPlain)
+            bool namesPlain, bool notesPlain, bool rowPlain)
         : out_(out), delimiter_(delimiter), decimalComma_(decimalComma),
-          numbersPlain_(numbersPlain), notesPlain_(notesPlain), rowPlain_(rowPlain)
+          numbersPlain_(numbersPlain), namesPlain_(namesPlain), notesPlain_(notesPlain),
+          rowPlain_(rowPlain)
     {
     }
 
@@ -246,6 +248,14 @@ public:
         }
         char* p = Start(csv::MaxWrittenSize(text.size()));
         out_.Commit(csv::WriteCell(p, text, delimiter_));
+    }
+    // A branch or method name.
+    void Name(std::string_view name)
+    {
+        if (namesPlain_)
+            Plain(name);
+        else
+            Text(name);
     }
     void Number(double value, int digits)
     {
@@ -287,7 +297,7 @@ private:
 
     csv::Buffer& out_;
     char delimiter_;
-    bool decimalComma_, numbersPlain_, notesPlain_, rowPlain_;
+    bool decimalComma_, numbersPlain_, namesPlain_, notesPlain_, rowPlain_;
     bool first_ = true;
     std::string text_;
 };
@@ -421,6 +431,9 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
     // A number is a sign, digits and a decimal mark, or nan or inf.
     numbersPlain_ = Unquoted(format_.decimalComma ? "-0123456789,naif" : "-0123456789.naif",
                              delimiter_);
+    namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
+    for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
+        namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_);
     notesPlain_ = Unquoted("; ", delimiter_);
     for (const HeatingRuleInfo& info : kHeatingRules)
         notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);
@@ -428,7 +441,8 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
 
 void RowWriter::Header(const Record& header, csv::Buffer& out) const
 {
-    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, notesPlain_, false);
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
+                 false);
     WriteHeader(header, format_, text);
     text.End(lineEnd_);
 }
@@ -436,7 +450,7 @@ void RowWriter::Header(const Record& header, csv::Buffer& out) const
 void RowWriter::Row(const Record& row, std::size_t width, const RowResult& result,
                     csv::Buffer& out) const
 {
-    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, notesPlain_,
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
                  row.PlainWith(delimiter_));
     if (width != width_) {  // not the header's: a table of another width
         WriteRow(row, OutputColumns(format_, width), width, result, format_, text);
