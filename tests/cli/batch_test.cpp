@@ -844,6 +844,38 @@ TEST_F(Batch, AFileAndAPipeInPiecesReadTheSame)
     }
 }
 
+// Over several read-ahead batches, computed rows (whose lines may come out a
+// run at a time) and rows without results (each with its message) keep
+// their order, also at the batches' edges, with nothing lost or repeated.
+TEST_F(Batch, RowsKeepTheirOrderAcrossBatches)
+{
+    const std::size_t batch = quenwell::cli::RowPipeline::kBatchRows;
+    const auto rejected = [&](std::size_t i) {
+        return i % 97 == 5 || i % batch == 0 || i % batch == batch - 1;
+    };
+    std::string table = "Tm-HH,Tm-ice,Row\n";
+    for (std::size_t i = 0; i < 3 * batch + 5; ++i)
+        table += (rejected(i) ? "-30,-31," : "-30,-10,") + std::to_string(i) + "\n";
+    const Result r = Run({}, table);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 3 * batch + 6);
+    std::string expectedErr;
+    for (std::size_t i = 0; i < 3 * batch + 5; ++i) {
+        const std::string n = std::to_string(i);
+        if (rejected(i)) {
+            ASSERT_EQ(lines[i + 1], "-30,-31," + n + ",,,,,,Tm-ice cannot be < Tm-HH");
+            expectedErr += ":" + std::to_string(i + 2) + ": Tm-ice cannot be < Tm-HH\n";
+        } else {
+            ASSERT_EQ(lines[i + 1], "-30,-10," + n + ",0.34,14.05,4.84,9.21,ternary,");
+        }
+    }
+    std::string err;
+    for (const std::string& line : Lines(r.err))
+        err += line.substr(line.find(":<stdin>") + 8) + "\n";
+    EXPECT_EQ(err, expectedErr);
+}
+
 // A slow producer (a logger, a person typing) sees each row's result before
 // it sends the next row: also when the rows so far fill the read-ahead's
 // batch exactly, so that the reading waits with nothing in hand.
