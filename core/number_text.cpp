@@ -164,6 +164,34 @@ double ParseLenient(std::string_view text)
 
 std::optional<double> ParseNumber(std::string_view text)
 {
+    // The usual cell, [-]digits[.digits] with at most 15 digits and nothing
+    // around them, in one pass: the value ScanNumber gives it.
+    {
+        const char* p = text.data();
+        const char* const e = p + text.size();
+        const bool negative = p != e && *p == '-';
+        p += negative ? 1 : 0;
+        std::uint64_t mantissa = 0;
+        int digits = 0, fractionDigits = 0;
+        bool point = false;
+        for (; p != e; ++p) {
+            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
+            if (digit < 10) {
+                mantissa = mantissa * 10 + digit;
+                ++digits;
+                fractionDigits += point ? 1 : 0;
+            } else if (*p == '.' && !point) {
+                point = true;
+            } else {
+                break;
+            }
+        }
+        if (p == e && digits > 0 && digits <= 15) {
+            const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
+                                     kPow10Double[fractionDigits];
+            return negative ? -magnitude : magnitude;
+        }
+    }
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "csv/scan.h"
+
 namespace quenwell::csv {
 
 class Record {
@@ -75,8 +77,7 @@ public:
     {
         if (capacity_ - size_ < part.size())
             Reserve(part.size());
-        if (!part.empty())
-            std::memcpy(data_.get() + size_, part.data(), part.size());
+        detail::CopyBytes(data_.get() + size_, part.data(), part.size());
         size_ += part.size();
     }
     void EndCell()

@@ -142,6 +142,11 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
 
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
 {
+    if (!decimalComma) {
+        // Most cells: a number read as it stands, in ASCII.
+        if (const std::optional<double> value = ParseNumber(cell))
+            return value;
+    }
     if (HasNonAscii(cell)) {
         const std::string text = WithAsciiSigns(cell);
         if (HasNonAscii(text))

@@ -93,7 +93,7 @@ TEST(ParseLenient, SignOfZeroAndOfUnderflowIsKept)
 // Short decimals take a path of their own (an exact integer over an exact
 // power of ten); every length around its limit of 15 digits must give the
 // correctly rounded value, as strtod does in the C locale.
-TEST(ParseLenient, DecimalsOfEveryLengthAreCorrectlyRounded)
+TEST(ParseNumber, DecimalsOfEveryLengthAreCorrectlyRounded)
 {
     std::srand(20261215);
     for (int n = 0; n < 200000; ++n) {
@@ -110,6 +110,11 @@ TEST(ParseLenient, DecimalsOfEveryLengthAreCorrectlyRounded)
         const double read = ParseLenient(text);
         ASSERT_EQ(read, expected);
         ASSERT_EQ(std::signbit(read), std::signbit(expected));
+        // The strict reading, whose short decimals take a path of their own.
+        const std::optional<double> strict = ParseNumber(text);
+        ASSERT_TRUE(strict.has_value());
+        ASSERT_EQ(*strict, expected);
+        ASSERT_EQ(std::signbit(*strict), std::signbit(expected));
     }
 }
 
@@ -324,6 +329,16 @@ TEST(FormatFixed, SameTextAsTheFmtFormatting)
                     AppendFixed(appended, signedValue, decimals);
                     EXPECT_EQ(appended, "x;" + reference);
                 }
+    // The magnitudes of a table's results, each count of whole digits.
+    std::srand(20261216);
+    for (int n = 0; n < 100000; ++n) {
+        const double value = (std::rand() - RAND_MAX / 2) / static_cast<double>(RAND_MAX) *
+                             std::pow(10.0, n % 6);
+        for (int decimals : {1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << "value=" << value << " decimals=" << decimals);
+            ASSERT_EQ(FormatFixed(value, decimals), detail::FormatFixedByFmt(value, decimals));
+        }
+    }
 }
 
 TEST(FormatGeneral, ShortestTextWithFifteenDigits)
