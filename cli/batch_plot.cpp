@@ -1,19 +1,76 @@
 #include "cli/batch_plot.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "cli/header_message.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
-#include "diagram/plot.h"
+#include <dlfcn.h>
+
+#include "cli/plot_module.h"
 #endif
 
 namespace quenwell::cli {
+
+#ifdef QUENWELL_HAVE_QT_PLOT
+namespace {
+
+// Loads the module that paints PDF and PNG (plot_module.h), once: from
+// beside the program (the build tree), else from where the package puts it.
+// A module anyone but its owner may change, or one owned by another user
+// than root or the one running, is not loaded.
+Result<PlotModuleWrite> LoadPlotModule()
+{
+    static PlotModuleWrite loaded = nullptr;  // never unloaded: Qt keeps state until the exit
+    if (loaded)
+        return loaded;
+    std::string dir = ".";
+    char exe[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n > 0) {
+        dir.assign(exe, static_cast<std::size_t>(n));
+        dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
+    }
+    const std::string places[] = {dir + "/" + kPlotModuleName,
+                                  dir + "/" + QUENWELL_PLOT_MODULE_FROM_BIN};
+    for (const std::string& place : places) {
+        struct stat st {};
+        if (stat(place.c_str(), &st) != 0)
+            continue;
+        const auto refuse = [&](const std::string& why) -> Result<PlotModuleWrite> {
+            return Error{"--plot: PDF and PNG diagrams need the module '" + place + "', " + why};
+        };
+        if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != 0 && st.st_uid != geteuid()))
+            return refuse("which others than its owner may change, or another user owns");
+        void* const module = dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) {
+            const char* why = dlerror();
+            return refuse(std::string("which cannot be loaded: ") + (why ? why : "unknown error"));
+        }
+        using Tag = const char* (*)();
+        const auto tag = reinterpret_cast<Tag>(dlsym(module, kPlotModuleTagSymbol));
+        const auto write = reinterpret_cast<PlotModuleWrite>(dlsym(module, kPlotModuleWriteSymbol));
+        if (!tag || !write || std::strcmp(tag(), kPlotModuleTag) != 0) {
+            dlclose(module);
+            return refuse("which is from another build of quenwell-batch");
+        }
+        loaded = write;
+        return loaded;
+    }
+    return Error{"--plot: PDF and PNG diagrams need the module '" + places[1] +
+                 "', which is not there (an .svg diagram needs none)"};
+}
+
+}  // namespace
+#endif
 
 BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
     : path_(options.plot.value_or(std::string())),
@@ -29,11 +86,17 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
 
 Status BatchPlot::CheckTarget()
 {
-#ifndef QUENWELL_HAVE_QT_PLOT
-    if (diagram::PlotFormatOf(path_) != diagram::PlotFormat::Svg)
+    if (diagram::PlotFormatOf(path_) != diagram::PlotFormat::Svg) {
+#ifdef QUENWELL_HAVE_QT_PLOT
+        const Result<PlotModuleWrite> module = LoadPlotModule();
+        if (!module)
+            return module.error();
+        paint_ = *module;
+#else
         return Error{"--plot: PDF and PNG diagrams are not available in this build (it was built "
                      "without Qt); an .svg diagram is"};
 #endif
+    }
     // The input is compared by the file itself: opened here only for that.
     const bool fromStdin = inputName_ == "-";
     const int inputFd = fromStdin ? STDIN_FILENO : open(inputName_.c_str(), O_RDONLY | O_CLOEXEC);
@@ -94,12 +157,10 @@ Status BatchPlot::OnEnd()
     std::string error;
     const diagram::PlotFormat format =
         diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
-#ifdef QUENWELL_HAVE_QT_PLOT
-    const bool written = diagram::WritePlot(data_, plotOptions_, format, file_.fd(), path_, &error);
-#else
-    (void)format;
-    const bool written = diagram::WriteSvgPlot(data_, plotOptions_, file_.fd(), path_, &error);
-#endif
+    const bool written =
+        paint_ && format != diagram::PlotFormat::Svg
+            ? paint_(data_, plotOptions_, format, file_.fd(), path_, &error)
+            : diagram::WriteSvgPlot(data_, plotOptions_, file_.fd(), path_, &error);
     if (!written) {
         file_.Discard();
         return Error{error};

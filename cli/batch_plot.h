@@ -47,6 +47,9 @@ private:
     std::optional<std::size_t> groupColumn_;
     diagram::PlotData data_;
     const BatchSummary* summary_;
+    /// Paints PDF and PNG (the module CheckTarget loads); null for SVG.
+    bool (*paint_)(const diagram::PlotData&, const diagram::PlotOptions&, diagram::PlotFormat, int,
+                   const std::string&, std::string*) = nullptr;
 };
 
 }  // namespace quenwell::cli

@@ -200,6 +200,52 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
     }
 }
 
+// PDF and PNG are painted by a module beside the program (or where the
+// package puts it); SVG needs none. A module that is missing, that others
+// may change, or that is not a library stops a PDF run before any row is
+// read, with a message that names it; it is never loaded.
+TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
+{
+    const std::string program = Path("quenwell-batch");
+    const std::string module = Path("quenwell-batch-plot.so");
+    quenwell::test::WriteFile(program, ReadFile(QUENWELL_BATCH_PATH));
+    ASSERT_EQ(chmod(program.c_str(), 0755), 0);
+    const auto run = [&](const char* plot) {
+        return quenwell::test::RunProgram(program, {"inclusions.csv", "-o", "out.csv", "--plot", plot},
+                                          "/dev/null", scratch_.path(), true);
+    };
+    const Outcome svg = run("d.svg");
+    EXPECT_EQ(svg.status, 1) << svg.err;
+    EXPECT_TRUE(Exists(Path("d.svg")));
+    std::remove(Path("out.csv").c_str());
+
+    const struct {
+        const char* name;
+        std::string bytes;  // of the module; none when empty
+        mode_t mode;
+        const char* message;
+    } kCases[] = {
+        {"missing", "", 0, "which is not there"},
+        {"others may change it", ReadFile(QUENWELL_PLOT_MODULE_PATH), 0666,
+         "which others than its owner may change"},
+        {"not a library", "not a library", 0644, "which cannot be loaded"},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::remove(module.c_str());
+        if (!c.bytes.empty()) {
+            quenwell::test::WriteFile(module, c.bytes);
+            ASSERT_EQ(chmod(module.c_str(), c.mode), 0);
+        }
+        const Outcome pdf = run("d.pdf");
+        EXPECT_EQ(pdf.status, 2);
+        EXPECT_NE(pdf.err.find(c.message), std::string::npos) << pdf.err;
+        EXPECT_NE(pdf.err.find("quenwell-batch-plot.so"), std::string::npos) << pdf.err;
+        EXPECT_FALSE(Exists(Path("d.pdf")));
+        EXPECT_FALSE(Exists(Path("out.csv")));
+    }
+}
+
 // A diagram that cannot be written whole leaves none: under a file-size
 // limit each format ends with status 2, a message naming the file, the
 // earlier diagram as it was and no temporary file.
