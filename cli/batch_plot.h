@@ -12,6 +12,7 @@
 #include "cli/batch_summary.h"
 #include "cli/options.h"
 #include "cli/output_file.h"
+#include "cli/plot_module.h"
 #include "diagram/options.h"
 #include "diagram/points.h"
 
@@ -48,8 +49,7 @@ private:
     diagram::PlotData data_;
     const BatchSummary* summary_;
     /// Paints PDF and PNG (the module CheckTarget loads); null for SVG.
-    bool (*paint_)(const diagram::PlotData&, const diagram::PlotOptions&, diagram::PlotFormat, int,
-                   const std::string&, std::string*) = nullptr;
+    PlotModuleWrite paint_ = nullptr;
 };
 
 }  // namespace quenwell::cli
