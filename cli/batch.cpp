@@ -210,13 +210,18 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     {
         // Before the rows make the caller wait, what is written so far goes
         // out; a failed write stops the reading there.
-        RowPipeline pipeline(reader, layout, lines, [&] {
-            if (written)
-                written = out.Flush();
-            return written.ok();
-        });
+        // Without observers, computed rows are taken as their lines alone.
+        const bool linesOnly = observers.empty();
+        RowPipeline pipeline(
+            reader, layout, lines,
+            [&] {
+                if (written)
+                    written = out.Flush();
+                return written.ok();
+            },
+            linesOnly);
         while (written) {
-            if (observers.empty()) {
+            if (linesOnly) {
                 // Lines already written, computed rows only: in one piece.
                 const Result<RowPipeline::Lines> run = pipeline.TakeLines();
                 if (!run) {

@@ -139,8 +139,9 @@ constexpr std::size_t kDecideEvery = 64;
 // into the batch, so that a batch can be handed over whenever the input
 // makes the reader wait.
 void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::RowWriter& writer,
-              BatchQueue& queue)
+              bool linesOnly, BatchQueue& queue)
 {
+    table::RowResult result;  // evaluated here, kept in the batch only when wanted
     RowBatch* batch = nullptr;
     const auto handOver = [&] {
         if (batch && batch->count > 0) {
@@ -183,9 +184,11 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
             evaluate = queue.ConsumerHasWork();
         unsigned char where = kByConsumer;
         if (evaluate) {
-            row.result = table::EvaluateRow(row.record, layout);
-            writer.Row(row.record, layout.width, row.result, batch->lines);
-            where = row.result.computed() ? kComputedHere : kRejectedHere;
+            result = table::EvaluateRow(row.record, layout);
+            writer.Row(row.record, layout.width, result, batch->lines);
+            where = result.computed() ? kComputedHere : kRejectedHere;
+            if (!linesOnly || where == kRejectedHere)
+                row.result = std::move(result);
         }
         batch->evaluated[batch->count] = where;
         batch->lineEnds[batch->count] = batch->lines.size();
@@ -199,8 +202,8 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
 
 struct RowPipeline::Shared {
     Shared(CsvReader& r, const table::TableLayout& l, const table::RowWriter& rw,
-           std::function<bool()> w)
-        : reader(r), layout(l), writer(rw), beforeWait(std::move(w))
+           std::function<bool()> w, bool lines)
+        : reader(r), layout(l), writer(rw), beforeWait(std::move(w)), linesOnly(lines)
     {
     }
 
@@ -208,6 +211,7 @@ struct RowPipeline::Shared {
     const table::TableLayout layout;
     const table::RowWriter& writer;
     const std::function<bool()> beforeWait;
+    const bool linesOnly;
     BatchQueue queue{4};
     RowBatch* current = nullptr;  // the batch being handed out
     std::size_t next = 0;         // its next row
@@ -234,13 +238,14 @@ struct RowPipeline::Shared {
 };
 
 RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
-                         const table::RowWriter& writer, std::function<bool()> beforeWait)
-    : shared_(std::make_unique<Shared>(reader, layout, writer, std::move(beforeWait)))
+                         const table::RowWriter& writer, std::function<bool()> beforeWait,
+                         bool linesOnly)
+    : shared_(std::make_unique<Shared>(reader, layout, writer, std::move(beforeWait), linesOnly))
 {
     Shared& s = *shared_;
     try {
         s.thread = std::thread(ReadRows, std::ref(s.reader), std::cref(s.layout),
-                               std::cref(s.writer), std::ref(s.queue));
+                               std::cref(s.writer), s.linesOnly, std::ref(s.queue));
     } catch (const std::system_error&) {
         // No thread to be had (a process or thread limit): the caller's own.
         s.reader.SetBeforeWait(s.beforeWait);

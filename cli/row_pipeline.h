@@ -43,9 +43,13 @@ public:
     /// Starts reading the rows after the header from `reader`, which must
     /// outlive the pipeline, as must `writer`. `beforeWait` runs on the
     /// caller's thread before Next waits for rows, and returns false to stop
-    /// the reading.
+    /// the reading. Unless `linesOnly`, every row Next gives has its result;
+    /// with it, the caller takes computed rows through TakeLines and sees
+    /// the results of rows without results only (Row::result is then not
+    /// kept for a row whose line is written).
     RowPipeline(CsvReader& reader, const table::TableLayout& layout,
-                const table::RowWriter& writer, std::function<bool()> beforeWait);
+                const table::RowWriter& writer, std::function<bool()> beforeWait,
+                bool linesOnly = false);
     /// Stops reading, also when the reader is waiting for input.
     ~RowPipeline();
     RowPipeline(const RowPipeline&) = delete;
