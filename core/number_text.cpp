@@ -232,10 +232,6 @@ struct Pow10Table {
 };
 constexpr Pow10Table kPow10;
 
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
 
 // Writes the eight decimal digits of n < 10^8.
 void WriteEightDigits(std::uint32_t n, char* out)
@@ -472,31 +468,6 @@ inline char* DigitsBefore(char* end, std::uint64_t n, int least)
     return p;
 }
 
-// The kept integer of WriteFixedByIntegers from one product, for the common
-// case: x = |value| * 10^decimals, rounded once (10^decimals is exact), lies
-// within x * 2^-53 of the exact product, and the 17-digit rounding of the
-// value moves that product by at most x * 5e-17. So where x's fraction is
-// farther than x * 2.5e-16 from 0 and from one half, the integer part and
-// the side of one half are those of the 17-digit expansion, and rounding x
-// half away from zero keeps what the digit path keeps. Returns false for
-// every other value (near a tie or an integer, 10^15 and above, not finite),
-// which the digit path then takes.
-bool KeptByOneProduct(double value, int decimals, std::uint64_t& kept)
-{
-    const double x = std::fabs(value) * kPow10Double[decimals];
-    if (!(x < 1e15))
-        return false;
-    // floor, without a call: x is not negative and below 2^63.
-    const std::int64_t truncated = static_cast<std::int64_t>(x);
-    const double whole = static_cast<double>(truncated);
-    const double fraction = x - whole;  // exact below 2^52
-    const double margin = x * 2.5e-16;
-    if (fraction <= margin || fraction >= 1.0 - margin || std::fabs(fraction - 0.5) <= margin)
-        return false;
-    kept = static_cast<std::uint64_t>(truncated) + (fraction > 0.5 ? 1 : 0);
-    return true;
-}
-
 // FormatFixed for the values the integer path covers, when rounding keeps
 // at most the 17 digits: the digits kept are one integer, rounded half away
 // from zero from the rest, and printed with the point set in. Returns the
@@ -505,7 +476,7 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
 {
     decimals = std::clamp(decimals, 0, 17);
     std::uint64_t kept = 0;
-    if (!KeptByOneProduct(value, decimals, kept)) {
+    if (!detail::KeptByOneProduct(value, kPow10Double[decimals], kept)) {
         std::uint64_t d = 0;
         int exponent = 0;
         if (value != 0.0 && !detail::SeventeenDigitsAsInteger(std::fabs(value), d, exponent))
@@ -522,31 +493,6 @@ std::size_t WriteFixedByIntegers(double value, int decimals, char* out)
         } else if (keep == 0) {
             kept = d >= 5 * kPow10Small[16] ? 1 : 0;
         }
-    }
-    // The usual cell, two decimals and less than 10^4: its few digits
-    // without loops.
-    if (decimals == 2 && kept < 1000000) {
-        const std::uint64_t whole = kept / 100;
-        char* p = out;
-        if (value < 0)
-            *p++ = '-';
-        if (whole < 10) {
-            *p++ = static_cast<char>('0' + whole);
-        } else if (whole < 100) {
-            std::memcpy(p, detail::kDigitPairs + 2 * whole, 2);
-            p += 2;
-        } else if (whole < 1000) {
-            *p++ = static_cast<char>('0' + whole / 100);
-            std::memcpy(p, detail::kDigitPairs + 2 * (whole % 100), 2);
-            p += 2;
-        } else {
-            std::memcpy(p, detail::kDigitPairs + 2 * (whole / 100), 2);
-            std::memcpy(p + 2, detail::kDigitPairs + 2 * (whole % 100), 2);
-            p += 4;
-        }
-        *p++ = '.';
-        std::memcpy(p, detail::kDigitPairs + 2 * (kept % 100), 2);
-        return static_cast<std::size_t>(p + 2 - out);
     }
     // The digits go straight to their places in `out`, from the right: the
     // text is never built elsewhere and copied, which would read back bytes
@@ -601,7 +547,7 @@ void AppendFixed(std::string& text, double value, int decimals)
     text.append(buffer, static_cast<std::size_t>(WriteFixedTo(buffer, value, decimals) - buffer));
 }
 
-char* WriteFixedTo(char* out, double value, int decimals)
+char* detail::WriteFixedToSlow(char* out, double value, int decimals)
 {
     std::size_t size = WriteFixedByIntegers(value, decimals, out);
     if (size == 0)

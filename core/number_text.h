@@ -2,7 +2,10 @@
 // point is always the full stop.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -51,9 +54,80 @@ void AppendFixed(std::string& text, double value, int decimals = 2);
 /// carry, the point and 17 decimals.
 constexpr std::size_t kMaxFixedChars = 1 + 310 + 1 + 17;
 
+namespace detail {
+
+/// "00" to "99", back to back.
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+/// The digits FormatFixed keeps, |value| * scale rounded as it rounds, from
+/// one product, for the common case (scale is 10^decimals, exact): x =
+/// |value| * scale, rounded once, lies within x * 2^-53 of the exact
+/// product, and the 17-digit rounding of the value moves that product by at
+/// most x * 5e-17. So where x's fraction is farther than x * 2.5e-16 from 0
+/// and from one half, the integer part and the side of one half are those
+/// of the 17-digit expansion, and rounding x half away from zero keeps what
+/// the digit path keeps. Returns false for every other value (near a tie or
+/// an integer, 10^15 and above, not finite), which the digit path then takes.
+inline bool KeptByOneProduct(double value, double scale, std::uint64_t& kept)
+{
+    const double x = std::fabs(value) * scale;
+    if (!(x < 1e15))
+        return false;
+    // floor, without a call: x is not negative and below 2^63.
+    const std::int64_t truncated = static_cast<std::int64_t>(x);
+    const double fraction = x - static_cast<double>(truncated);  // exact below 2^52
+    const double margin = x * 2.5e-16;
+    if (fraction <= margin || fraction >= 1.0 - margin || std::fabs(fraction - 0.5) <= margin)
+        return false;
+    kept = static_cast<std::uint64_t>(truncated) + (fraction > 0.5 ? 1 : 0);
+    return true;
+}
+
+/// Writes kept / 100 with two decimals, kept < 10^6, after a minus sign when
+/// `negative`; returns the end.
+inline char* WriteTwoDecimals(char* out, bool negative, std::uint64_t kept)
+{
+    const std::uint64_t whole = kept / 100;
+    char* p = out;
+    if (negative)
+        *p++ = '-';
+    if (whole < 10) {
+        *p++ = static_cast<char>('0' + whole);
+    } else if (whole < 100) {
+        std::memcpy(p, kDigitPairs + 2 * whole, 2);
+        p += 2;
+    } else if (whole < 1000) {
+        *p++ = static_cast<char>('0' + whole / 100);
+        std::memcpy(p, kDigitPairs + 2 * (whole % 100), 2);
+        p += 2;
+    } else {
+        std::memcpy(p, kDigitPairs + 2 * (whole / 100), 2);
+        std::memcpy(p + 2, kDigitPairs + 2 * (whole % 100), 2);
+        p += 4;
+    }
+    *p++ = '.';
+    std::memcpy(p, kDigitPairs + 2 * (kept % 100), 2);
+    return p + 2;
+}
+
+/// WriteFixedTo for every value.
+char* WriteFixedToSlow(char* out, double value, int decimals);
+
+}  // namespace detail
+
 /// Writes FormatFixed(value, decimals) at `out`, which has room for
-/// kMaxFixedChars; returns the end of what it wrote.
-char* WriteFixedTo(char* out, double value, int decimals = 2);
+/// kMaxFixedChars; returns the end of what it wrote. The usual cell, two
+/// decimals and less than 10^4, is written here, inline.
+inline char* WriteFixedTo(char* out, double value, int decimals = 2)
+{
+    std::uint64_t kept = 0;
+    if (decimals == 2 && detail::KeptByOneProduct(value, 100.0, kept) && kept < 1000000)
+        return detail::WriteTwoDecimals(out, value < 0, kept);
+    return detail::WriteFixedToSlow(out, value, decimals);
+}
 
 /// Formats a value like "%.*g": the shortest general notation with at most
 /// `precision` significant digits (1 to 17; others are clamped).
