@@ -322,7 +322,18 @@ Parser::Parse Parser::ParseRecord(Record& record)
     const auto tooLong = [&](std::size_t more) { return record.bytes() + more > maxRecordBytes_; };
 
     bool quoted = false;
-    while (true) {
+    // The usual line: no quote before its line break, which is in the
+    // buffer. Its cells are copied at once and split at the delimiters.
+    bool whole = false;
+    if (const char* lineEnd = detail::FindLineBreakOrQuote(p, e); lineEnd != e && *lineEnd != '"') {
+        record.AppendSplit(std::string_view(p, static_cast<std::size_t>(lineEnd - p)), d);
+        whole = !tooLong(0);
+        if (whole)
+            p = lineEnd;
+        else
+            record.Clear();  // read below, where a limit is met as it is read
+    }
+    while (!whole) {
         if (p < e && *p == '"') {
             quoted = true;
             const long quoteLine = line;
@@ -353,7 +364,7 @@ Parser::Parse Parser::ParseRecord(Record& record)
                     return Parse::kNeedInput;  // maybe a doubled quote
                 break;
             }
-            record.EndCell();
+            record.EndCell(d);
             if (tooLong(0)) {
                 Fail(ErrorKind::kRecordTooLong, recordLine);
                 return Parse::kError;
@@ -385,7 +396,8 @@ Parser::Parse Parser::ParseRecord(Record& record)
             Fail(ErrorKind::kRecordTooLong, recordLine);
             return Parse::kError;
         }
-        record.Append(std::string_view(p, static_cast<std::size_t>(s - p)));
+        record.AppendPart(std::string_view(p, static_cast<std::size_t>(s - p)));
+        record.EndCell(d);
         p = s;
         if (p < e && *p == d) {
             ++p;

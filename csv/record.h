@@ -49,8 +49,14 @@ public:
     std::size_t size() const { return ends_.size(); }
     std::string_view operator[](std::size_t i) const
     {
-        const std::size_t begin = i == 0 ? 0 : ends_[i - 1];
+        const std::size_t begin = i == 0 ? 0 : ends_[i - 1] + 1;
         return std::string_view(data_.get() + begin, ends_[i] - begin);
+    }
+    /// The cells with the byte each was ended with between them: for a
+    /// record PlainWith(d), its line as read, without the line break.
+    std::string_view Joined() const
+    {
+        return ends_.empty() ? std::string_view() : std::string_view(data_.get(), ends_.back());
     }
     long line() const { return line_; }  ///< 1-based line on which it begins
     /// Known to hold no `delimiter`, quote or line break (a parser with
@@ -71,6 +77,21 @@ public:
         AppendPart(cell);
         EndCell();
     }
+    /// Adds the cells of `line`, which holds no quote, split at each
+    /// `delimiter`; each cell is ended with the delimiter (see Joined).
+    void AppendSplit(std::string_view line, char delimiter)
+    {
+        if (capacity_ - size_ < line.size() + 1)
+            Reserve(line.size() + 1);
+        char* const start = data_.get() + size_;
+        std::memcpy(start, line.data(), line.size());
+        start[line.size()] = delimiter;
+        const char* const end = start + line.size() + 1;
+        for (const char* q = start; (q = detail::FindByte(q, end, delimiter)) != end; ++q)
+            ends_.push_back(size_ + static_cast<std::size_t>(q - start));
+        size_ += line.size() + 1;
+        plainWith_ = 0;
+    }
     /// Adds text to a cell that EndCell then closes (a quoted cell, which
     /// comes in pieces between its doubled quotes).
     void AppendPart(std::string_view part)
@@ -80,18 +101,23 @@ public:
         detail::CopyBytes(data_.get() + size_, part.data(), part.size());
         size_ += part.size();
     }
-    void EndCell()
+    /// Ends the cell with `separator` after it (see Joined).
+    void EndCell(char separator = '\0')
     {
         ends_.push_back(size_);
+        if (capacity_ == size_)
+            Reserve(1);
+        data_[size_++] = separator;
         plainWith_ = 0;  // a cell added since the reader's say-so
     }
     void SetLine(long line) { line_ = line; }
     /// Only for a reader that knows: see PlainWith.
     void SetPlainWith(char delimiter) { plainWith_ = delimiter; }
-    /// Memory the cells take, counting their bookkeeping.
-    std::size_t bytes() const { return size_ + sizeof(std::size_t) * ends_.size(); }
+    /// Memory the cells take, counting their bookkeeping (and not the
+    /// byte that ends each).
+    std::size_t bytes() const { return size_ - ends_.size() + sizeof(std::size_t) * ends_.size(); }
     /// Whether every cell is empty (",,", or a line of nothing).
-    bool blank() const { return size_ == 0; }
+    bool blank() const { return size_ == ends_.size(); }
 
 private:
     // Room for `more` bytes after the cells, growing by doubling.
@@ -107,9 +133,9 @@ private:
         capacity_ = capacity;
     }
 
-    std::unique_ptr<char[]> data_;   // all cells back to back
+    std::unique_ptr<char[]> data_;   // all cells, each followed by the byte it ended with
     std::size_t size_ = 0, capacity_ = 0;
-    std::vector<std::size_t> ends_;  // end of each cell in data_
+    std::vector<std::size_t> ends_;  // end of each cell in data_ (where that byte is)
     long line_ = 0;
     char plainWith_ = 0;  // 0: not known
 };

@@ -33,6 +33,52 @@ inline const char* FindSpecial(const char* s, const char* e, char delimiter)
     return s;
 }
 
+/// The first byte of [s, e) for which `flagged` (on eight bytes, the lowest
+/// flagged byte exact) or `is` (on one byte) holds, or e.
+template <typename Flagged, typename Is>
+inline const char* FindFirst(const char* s, const char* e, Flagged flagged, Is is)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
+    while (e - s >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, s, 8);
+        if (const std::uint64_t found = flagged(w))
+            return s + (__builtin_ctzll(found) >> 3);
+        s += 8;
+    }
+#else
+    (void)flagged;
+#endif
+    while (s < e && !is(*s))
+        ++s;
+    return s;
+}
+
+/// The bytes of w equal to c, flagged in their high bit (the lowest exact).
+inline std::uint64_t BytesEqual(std::uint64_t w, char c)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
+    const std::uint64_t x = w ^ (kOnes * static_cast<unsigned char>(c));
+    return (x - kOnes) & ~x & kHigh;
+}
+
+/// The first quote, CR or LF in [s, e), or e.
+inline const char* FindLineBreakOrQuote(const char* s, const char* e)
+{
+    return FindFirst(
+        s, e,
+        [](std::uint64_t w) { return BytesEqual(w, '"') | BytesEqual(w, '\n') | BytesEqual(w, '\r'); },
+        [](char c) { return c == '"' || c == '\n' || c == '\r'; });
+}
+
+/// The first `c` in [s, e), or e.
+inline const char* FindByte(const char* s, const char* e, char c)
+{
+    return FindFirst(
+        s, e, [c](std::uint64_t w) { return BytesEqual(w, c); }, [c](char b) { return b == c; });
+}
+
 /// Copies `size` bytes from `from` to `to` (not overlapping): short cells
 /// without a call.
 inline void CopyBytes(char* to, const char* from, std::size_t size)

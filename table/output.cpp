@@ -181,9 +181,10 @@ namespace {
 // cells beyond the header's width.
 template <typename Out>
 void WriteRow(const Record& row, const std::vector<int>& columns, std::size_t width,
-              const RowResult& r, const ResultFormat& format, Out& out)
+              const RowResult& r, const ResultFormat& format, Out& out, std::size_t from = 0)
 {
-    for (const int c : columns) {
+    for (std::size_t k = from; k < columns.size(); ++k) {
+        const int c = columns[k];
         if (c < 0)
             ResultCell(format, -1 - c, r, out);
         else if (static_cast<std::size_t>(c) < row.size())
@@ -279,6 +280,8 @@ public:
         ForEachNotePart(heating, [&](std::string_view part) { out_.append(part); });
     }
     void End(std::string_view lineEnd) { out_.append(lineEnd); }
+    // Cells known to need no quotes, with their delimiters, as one.
+    void Cells(std::string_view cells) { Plain(cells); }
 
 private:
     // Room for the delimiter and `size` bytes; the delimiter written.
@@ -431,6 +434,9 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
     // A number is a sign, digits and a decimal mark, or nan or inf.
     numbersPlain_ = Unquoted(format_.decimalComma ? "-0123456789,naif" : "-0123456789.naif",
                              delimiter_);
+    ownCellsFirst_ = columns_.size() >= width_;
+    for (std::size_t i = 0; i < width_ && ownCellsFirst_; ++i)
+        ownCellsFirst_ = columns_[i] == static_cast<int>(i);
     namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
         namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_);
@@ -454,6 +460,10 @@ void RowWriter::Row(const Record& row, std::size_t width, const RowResult& resul
                  row.PlainWith(delimiter_));
     if (width != width_) {  // not the header's: a table of another width
         WriteRow(row, OutputColumns(format_, width), width, result, format_, text);
+    } else if (ownCellsFirst_ && row.size() == width && width > 0 && row.PlainWith(delimiter_)) {
+        // The usual row: its own cells as read, then the results.
+        text.Cells(row.Joined());
+        WriteRow(row, columns_, width, result, format_, text, width);
     } else {
         WriteRow(row, columns_, width, result, format_, text);
     }
