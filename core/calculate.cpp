@@ -10,7 +10,7 @@ Evaluation Evaluate(double tmHH, double tmIce)
     e.tmHH = tmHH;
     e.tmIce = tmIce;
     e.failedRules = EvaluateRules(tmHH, tmIce);
-    if (Accepts(tmHH, tmIce)) {
+    if (e.accepted()) {
         e.xNaCl = ComputeXNaCl(tmHH);
         e.branch = SalinityBranch(tmHH, tmIce, e.xNaCl);
         e.salinity = SalinityOnBranch(e.branch, tmIce, e.xNaCl);
