@@ -171,21 +171,20 @@ std::optional<double> ParseNumber(std::string_view text)
         const char* const e = p + text.size();
         const bool negative = p != e && *p == '-';
         p += negative ? 1 : 0;
+        const char* const first = p;
+        const char* point = nullptr;
         std::uint64_t mantissa = 0;
-        int digits = 0, fractionDigits = 0;
-        bool point = false;
         for (; p != e; ++p) {
             const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-            if (digit < 10) {
+            if (digit < 10)
                 mantissa = mantissa * 10 + digit;
-                ++digits;
-                fractionDigits += point ? 1 : 0;
-            } else if (*p == '.' && !point) {
-                point = true;
-            } else {
+            else if (*p == '.' && !point)
+                point = p;
+            else
                 break;
-            }
         }
+        const long digits = (p - first) - (point ? 1 : 0);
+        const long fractionDigits = point ? p - point - 1 : 0;
         if (p == e && digits > 0 && digits <= 15) {
             const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
                                      kPow10Double[fractionDigits];
