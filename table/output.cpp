@@ -117,6 +117,20 @@ void ReverseCell(int k, const RowResult& r, int digits, Out& out)
     }
 }
 
+// Writes result column k < kResultCount of a computed row.
+template <typename Out>
+void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
+{
+    switch (k) {
+    case 0: out.Number(r.xNaCl, digits); break;
+    case 1: out.Number(r.salinity, digits); break;
+    case 2: out.Number(r.naclWt(), digits); break;
+    case 3: out.Number(r.cacl2Wt(), digits); break;
+    case 4: out.Name(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
+    default: out.Text(""); break;  // the warning
+    }
+}
+
 // Writes result column k of a row.
 template <typename Out>
 void ResultCell(const ResultFormat& format, int k, const RowResult& r, Out& out)
@@ -136,14 +150,9 @@ void ResultCell(const ResultFormat& format, int k, const RowResult& r, Out& out)
         return;
     }
     switch (k) {
-    case 0: out.Number(r.xNaCl, digits); break;
-    case 1: out.Number(r.salinity, digits); break;
-    case 2: out.Number(r.naclWt(), digits); break;
-    case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4: out.Name(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
-    case 5: out.Text(""); break;
     case 6: out.Number(r.sd->xNaCl, digits); break;
-    default: out.Number(r.sd->salinity, digits); break;
+    case 7: out.Number(r.sd->salinity, digits); break;
+    default: ComputedResultCell(k, r, digits, out); break;
     }
 }
 
@@ -220,6 +229,35 @@ private:
     const ResultFormat& format_;
     CellSink& sink_;
     std::string text_;
+};
+
+// The result cells of a computed row, each at most kMaxFixedChars after its
+// delimiter, into room reserved for all of them: numbers and names that need
+// no quotes, and the empty warning.
+class ReservedOut {
+public:
+    ReservedOut(char* p, char delimiter, bool decimalComma)
+        : p_(p), delimiter_(delimiter), decimalComma_(decimalComma)
+    {
+    }
+    void Number(double value, int digits)
+    {
+        *p_++ = delimiter_;
+        p_ = WriteNumber(p_, value, digits, decimalComma_);
+    }
+    void Name(std::string_view name) { Text(name); }
+    void Text(std::string_view text)
+    {
+        *p_++ = delimiter_;
+        std::memcpy(p_, text.data(), text.size());
+        p_ += text.size();
+    }
+    char* end() const { return p_; }
+
+private:
+    char* p_;
+    char delimiter_;
+    bool decimalComma_;
 };
 
 // The cells as one CSV line, written in place into a buffer.
@@ -437,12 +475,18 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
     ownCellsFirst_ = columns_.size() >= width_;
     for (std::size_t i = 0; i < width_ && ownCellsFirst_; ++i)
         ownCellsFirst_ = columns_[i] == static_cast<int>(i);
+    // The own cells, then the first results in order and nothing else.
+    plainComputed_ = ownCellsFirst_ && width_ > 0 && !format_.reverse &&
+                     columns_.size() == width_ + static_cast<std::size_t>(kResultCount);
+    for (int k = 0; k < kResultCount && plainComputed_; ++k)
+        plainComputed_ = columns_[width_ + static_cast<std::size_t>(k)] == -1 - k;
     namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
         namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_);
     notesPlain_ = Unquoted("; ", delimiter_);
     for (const HeatingRuleInfo& info : kHeatingRules)
         notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);
+    plainComputed_ = plainComputed_ && numbersPlain_ && namesPlain_;
 }
 
 void RowWriter::Header(const Record& header, csv::Buffer& out) const
@@ -456,8 +500,23 @@ void RowWriter::Header(const Record& header, csv::Buffer& out) const
 void RowWriter::Row(const Record& row, std::size_t width, const RowResult& result,
                     csv::Buffer& out) const
 {
+    const bool plain = row.PlainWith(delimiter_);
+    if (plainComputed_ && width == width_ && row.size() == width && plain && result.computed()) {
+        // The usual line: the row as read, its results, the line end.
+        const std::string_view own = row.Joined();
+        char* const p =
+            out.Reserve(own.size() + kResultCount * (1 + kMaxFixedChars) + lineEnd_.size());
+        std::memcpy(p, own.data(), own.size());
+        ReservedOut cells(p + own.size(), delimiter_, format_.decimalComma);
+        for (int k = 0; k < kResultCount; ++k)
+            ComputedResultCell(k, result, format_.digits, cells);
+        char* const end = cells.end();
+        std::memcpy(end, lineEnd_.data(), lineEnd_.size());
+        out.Commit(end + lineEnd_.size());
+        return;
+    }
     TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
-                 row.PlainWith(delimiter_));
+                 plain);
     if (width != width_) {  // not the header's: a table of another width
         WriteRow(row, OutputColumns(format_, width), width, result, format_, text);
     } else if (ownCellsFirst_ && row.size() == width && width > 0 && row.PlainWith(delimiter_)) {

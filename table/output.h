@@ -139,6 +139,7 @@ private:
     char delimiter_;
     std::string_view lineEnd_;
     bool ownCellsFirst_;  // a row of width_ begins with its own cells, in order
+    bool plainComputed_;  // ... followed by kResultColumns alone, none of them quoted
     bool numbersPlain_;  // no number text holds the delimiter
     bool namesPlain_;    // no branch or method name holds the delimiter
     bool notesPlain_;    // no heating note holds the delimiter, a quote or a line break
