@@ -141,7 +141,6 @@ constexpr std::size_t kDecideEvery = 64;
 void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::RowWriter& writer,
               bool linesOnly, BatchQueue& queue)
 {
-    table::RowResult result;  // evaluated here, kept in the batch only when wanted
     RowBatch* batch = nullptr;
     const auto handOver = [&] {
         if (batch && batch->count > 0) {
@@ -184,7 +183,8 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
             evaluate = queue.ConsumerHasWork();
         unsigned char where = kByConsumer;
         if (evaluate) {
-            result = table::EvaluateRow(row.record, layout);
+            // Evaluated here, kept in the batch only when wanted.
+            table::RowResult result = table::EvaluateRow(row.record, layout);
             writer.Row(row.record, layout.width, result, batch->lines);
             where = result.computed() ? kComputedHere : kRejectedHere;
             if (!linesOnly || where == kRejectedHere)

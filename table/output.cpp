@@ -249,8 +249,7 @@ public:
     void Text(std::string_view text)
     {
         *p_++ = delimiter_;
-        std::memcpy(p_, text.data(), text.size());
-        p_ += text.size();
+        p_ = csv::WritePlainCell(p_, text);
     }
     char* end() const { return p_; }
 
@@ -510,9 +509,7 @@ void RowWriter::Row(const Record& row, std::size_t width, const RowResult& resul
         ReservedOut cells(p + own.size(), delimiter_, format_.decimalComma);
         for (int k = 0; k < kResultCount; ++k)
             ComputedResultCell(k, result, format_.digits, cells);
-        char* const end = cells.end();
-        std::memcpy(end, lineEnd_.data(), lineEnd_.size());
-        out.Commit(end + lineEnd_.size());
+        out.Commit(csv::WritePlainCell(cells.end(), lineEnd_));
         return;
     }
     TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
