@@ -247,12 +247,12 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             if (!row->line.empty())
                 out.Raw(row->line);
             else
-                lines.Row(row->record, layout.width, row->result, out.buffer());
+                lines.Row(*row->record, layout.width, *row->result, out.buffer());
             written = out.EndRecord();
             for (RowObserver* o : observers)
-                o->OnRow(row->record, row->result);
-            if (!row->result.computed()) {
-                report({row->result.reason, row->record.line()});
+                o->OnRow(*row->record, *row->result);
+            if (!row->result->computed()) {
+                report({row->result->reason, row->record->line()});
                 status = kSomeRejected;
                 if (report.failed())
                     break;

@@ -20,11 +20,28 @@ enum Evaluated : unsigned char {
     kRejectedHere,   // on the reading thread, without results
 };
 
+// A batch's rows, field by field: the reading thread touches a few bytes of
+// each row, in arrays it runs through in order.
 struct RowBatch {
-    std::vector<RowPipeline::Row> rows = std::vector<RowPipeline::Row>(RowPipeline::kBatchRows);
-    std::vector<unsigned char> evaluated = std::vector<unsigned char>(RowPipeline::kBatchRows);
+    RowBatch()
+    {
+        for (std::size_t i = 0; i < kRows; ++i)
+            records[i] = &storage[i];
+    }
+    RowBatch(const RowBatch&) = delete;
+    RowBatch& operator=(const RowBatch&) = delete;
+
+    static constexpr std::size_t kRows = RowPipeline::kBatchRows;
+    // Records move between rows, and between batches, by their addresses:
+    // a row's record is one of a batch's storage, or the reader's spare.
+    std::vector<Record> storage = std::vector<Record>(kRows);
+    std::vector<Record*> records = std::vector<Record*>(kRows);
+    std::vector<unsigned long long> bytesRead = std::vector<unsigned long long>(kRows);
+    std::vector<unsigned char> evaluated = std::vector<unsigned char>(kRows);
+    // A row's result, where one is kept (see RowPipeline's linesOnly).
+    std::vector<table::RowResult> results = std::vector<table::RowResult>(kRows);
     csv::Buffer lines;  // the output lines of the rows evaluated here, back to back
-    std::vector<std::size_t> lineEnds = std::vector<std::size_t>(RowPipeline::kBatchRows);
+    std::vector<std::size_t> lineEnds = std::vector<std::size_t>(kRows);
     std::size_t count = 0;
     bool last = false;           // the reading stopped after these rows
     std::optional<Error> error;  // why it stopped, unless at the end
@@ -139,7 +156,7 @@ constexpr std::size_t kDecideEvery = 64;
 // into the batch, so that a batch can be handed over whenever the input
 // makes the reader wait.
 void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::RowWriter& writer,
-              bool linesOnly, BatchQueue& queue)
+              bool linesOnly, Record* spare, BatchQueue& queue)
 {
     RowBatch* batch = nullptr;
     const auto handOver = [&] {
@@ -152,10 +169,12 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
         handOver();
         return queue.ReaderWaits();
     });
-    Record pending;
+    // The record being read; placed in a row, it trades places with that
+    // row's record (an exchange of addresses, not of contents).
+    Record* pending = spare;
     bool evaluate = false;
     while (true) {
-        const Result<bool> more = reader.Next(pending);
+        const Result<bool> more = reader.Next(*pending);
         if (!batch) {
             batch = queue.TakeFree();
             if (!batch)
@@ -172,8 +191,9 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
             queue.PutFull(batch);
             return;
         }
-        RowPipeline::Row& row = batch->rows[batch->count];
-        std::swap(pending, row.record);
+        const std::size_t i = batch->count;
+        std::swap(pending, batch->records[i]);  // the two addresses
+        const Record& record = *batch->records[i];
         // The evaluation and the output line go to whichever thread has
         // time for them: here
         // while the consumer has rows in hand, else to the consumer, so
@@ -184,15 +204,15 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
         unsigned char where = kByConsumer;
         if (evaluate) {
             // Evaluated here, kept in the batch only when wanted.
-            table::RowResult result = table::EvaluateRow(row.record, layout);
-            writer.Row(row.record, layout.width, result, batch->lines);
+            table::RowResult result = table::EvaluateRow(record, layout);
+            writer.Row(record, layout.width, result, batch->lines);
             where = result.computed() ? kComputedHere : kRejectedHere;
             if (!linesOnly || where == kRejectedHere)
-                row.result = std::move(result);
+                batch->results[i] = std::move(result);
         }
-        batch->evaluated[batch->count] = where;
-        batch->lineEnds[batch->count] = batch->lines.size();
-        row.bytesRead = reader.bytesRead();
+        batch->evaluated[i] = where;
+        batch->lineEnds[i] = batch->lines.size();
+        batch->bytesRead[i] = reader.bytesRead();
         if (++batch->count == RowPipeline::kBatchRows)
             handOver();
     }
@@ -213,10 +233,14 @@ struct RowPipeline::Shared {
     const std::function<bool()> beforeWait;
     const bool linesOnly;
     BatchQueue queue{4};
+    Record spare;  // the reading thread's record, before it goes to a row
     RowBatch* current = nullptr;  // the batch being handed out
     std::size_t next = 0;         // its next row
     std::thread thread;
-    Row single;  // the row read on the caller's thread, when no thread started
+    Row row;  // the one Next gives
+    // The row read on the caller's thread, when no thread started.
+    Record singleRecord;
+    table::RowResult singleResult;
 
     // Makes `current` hold the next row at `next`: true, or false at the
     // end of the input (`current` is then its last batch).
@@ -245,7 +269,7 @@ RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
     Shared& s = *shared_;
     try {
         s.thread = std::thread(ReadRows, std::ref(s.reader), std::cref(s.layout),
-                               std::cref(s.writer), s.linesOnly, std::ref(s.queue));
+                               std::cref(s.writer), s.linesOnly, &s.spare, std::ref(s.queue));
     } catch (const std::system_error&) {
         // No thread to be had (a process or thread limit): the caller's own.
         s.reader.SetBeforeWait(s.beforeWait);
@@ -267,29 +291,32 @@ Result<const RowPipeline::Row*> RowPipeline::Next()
 {
     Shared& s = *shared_;
     if (!s.thread.joinable()) {
-        const Result<bool> more = s.reader.Next(s.single.record);
+        const Result<bool> more = s.reader.Next(s.singleRecord);
         if (!more)
             return more.error();
         if (!*more)
             return static_cast<const Row*>(nullptr);
-        s.single.result = table::EvaluateRow(s.single.record, s.layout);
-        s.single.bytesRead = s.reader.bytesRead();
-        return &s.single;
+        s.singleResult = table::EvaluateRow(s.singleRecord, s.layout);
+        s.row = Row{&s.singleRecord, &s.singleResult, s.reader.bytesRead(), {}};
+        return &s.row;
     }
     const Result<bool> more = s.Advance();
     if (!more)
         return more.error();
     if (*more) {
         RowBatch& b = *s.current;
-        Row& row = b.rows[s.next];
-        if (b.evaluated[s.next] != kByConsumer) {
-            const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
-            row.line = b.lines.view().substr(begin, b.lineEnds[s.next] - begin);
+        const std::size_t i = s.next++;
+        Row& row = s.row;
+        row.record = b.records[i];
+        row.result = &b.results[i];
+        row.bytesRead = b.bytesRead[i];
+        if (b.evaluated[i] != kByConsumer) {
+            const std::size_t begin = i == 0 ? 0 : b.lineEnds[i - 1];
+            row.line = b.lines.view().substr(begin, b.lineEnds[i] - begin);
         } else {
-            row.result = table::EvaluateRow(row.record, s.layout);
+            b.results[i] = table::EvaluateRow(*b.records[i], s.layout);
             row.line = {};
         }
-        ++s.next;
         return &row;
     }
     if (s.current->error)
@@ -317,7 +344,7 @@ Result<RowPipeline::Lines> RowPipeline::TakeLines()
     const std::size_t begin = s.next == 0 ? 0 : b.lineEnds[s.next - 1];
     run.text = b.lines.view().substr(begin, b.lineEnds[end - 1] - begin);
     run.rows = end - s.next;
-    run.bytesRead = b.rows[end - 1].bytesRead;
+    run.bytesRead = b.bytesRead[end - 1];
     s.next = end;
     return run;
 }

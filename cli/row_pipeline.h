@@ -30,10 +30,11 @@ public:
     /// Rows handed over at once from the reading thread.
     static constexpr std::size_t kBatchRows = 1024;
 
-    /// One row as read, with its result.
+    /// One row as read, with its result: views of the pipeline's, valid
+    /// until the next call.
     struct Row {
-        Record record;
-        table::RowResult result;
+        const Record* record = nullptr;
+        const table::RowResult* result = nullptr;
         unsigned long long bytesRead = 0;  ///< input consumed up to it, for progress
         /// Its output line as `writer` writes it; empty when the caller is
         /// to write it.

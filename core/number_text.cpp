@@ -164,6 +164,14 @@ double ParseLenient(std::string_view text)
 
 std::optional<double> ParseNumber(std::string_view text)
 {
+    double value = 0.0;
+    if (ParseNumber(text, value))
+        return value;
+    return std::nullopt;
+}
+
+bool ParseNumber(std::string_view text, double& value)
+{
     // The usual cell, [-]digits[.digits] with at most 15 digits and nothing
     // around them, in one pass: the value ScanNumber gives it.
     {
@@ -188,20 +196,22 @@ std::optional<double> ParseNumber(std::string_view text)
         if (p == e && digits > 0 && digits <= 15) {
             const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
                                      kPow10Double[fractionDigits];
-            return negative ? -magnitude : magnitude;
+            value = negative ? -magnitude : magnitude;
+            return true;
         }
     }
     std::size_t i = 0;
     while (i < text.size() && IsBlank(text[i]))
         ++i;
-    double value = 0.0;
-    const std::size_t end = ScanNumber(text, i, value);
+    double read = 0.0;
+    const std::size_t end = ScanNumber(text, i, read);
     if (end == std::string_view::npos)
-        return std::nullopt;
+        return false;
     for (std::size_t j = end; j < text.size(); ++j)
         if (!IsBlank(text[j]))
-            return std::nullopt;
-    return value;
+            return false;
+    value = read;
+    return true;
 }
 
 std::optional<double> ParseStrict(std::string_view text)

@@ -30,6 +30,9 @@ double ParseLenient(std::string_view text);
 /// letter without digits, other text after the number. The value is the one
 /// ParseLenient gives for the same text.
 std::optional<double> ParseNumber(std::string_view text);
+/// ParseNumber into `value`, which is left alone when the text is not one
+/// number (then false).
+bool ParseNumber(std::string_view text, double& value);
 
 /// How many characters of a field the strict reading looks at.
 constexpr std::size_t kStrictFieldChars = 31;

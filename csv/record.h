@@ -83,12 +83,16 @@ public:
     {
         if (capacity_ - size_ < line.size() + 1)
             Reserve(line.size() + 1);
+        // The delimiters are looked for in `line`, not in the copy, whose
+        // bytes were just stored.
+        const char* const from = line.data();
+        const char* const end = from + line.size();
+        for (const char* q = from; (q = detail::FindByte(q, end, delimiter)) != end; ++q)
+            ends_.push_back(size_ + static_cast<std::size_t>(q - from));
+        ends_.push_back(size_ + line.size());
         char* const start = data_.get() + size_;
-        std::memcpy(start, line.data(), line.size());
+        std::memcpy(start, from, line.size());
         start[line.size()] = delimiter;
-        const char* const end = start + line.size() + 1;
-        for (const char* q = start; (q = detail::FindByte(q, end, delimiter)) != end; ++q)
-            ends_.push_back(size_ + static_cast<std::size_t>(q - start));
         size_ += line.size() + 1;
         plainWith_ = 0;
     }

@@ -110,12 +110,24 @@ bool IsBlankOnly(std::string_view cell)
     return true;
 }
 
-// Reads one cell, or says why it cannot be read.
-std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const char* name,
-                               std::string& reason)
+// ReadTemperature into `value` (a double in a register all the way, where
+// an optional would go through memory at each step).
+bool ReadTemperature(std::string_view cell, bool decimalComma, double& value)
 {
-    if (const std::optional<double> v = ReadTemperature(cell, decimalComma))
-        return v;
+    if (!decimalComma && ParseNumber(cell, value))
+        return true;  // most cells: a number as it stands, in ASCII
+    const std::optional<double> v = table::ReadTemperature(cell, decimalComma);
+    if (v)
+        value = *v;
+    return v.has_value();
+}
+
+// Reads one cell into `value`, or says why it cannot be read.
+bool ReadCell(std::string_view cell, bool decimalComma, const char* name, std::string& reason,
+              double& value)
+{
+    if (ReadTemperature(cell, decimalComma, value))
+        return true;
     if (!reason.empty())
         reason += "; ";
     reason += name;
@@ -135,6 +147,16 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
         else
             reason += " is not a number";
     }
+    return false;
+}
+
+// ReadCell as an optional, for the rows read less often.
+std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const char* name,
+                               std::string& reason)
+{
+    double value = 0.0;
+    if (ReadCell(cell, decimalComma, name, reason, value))
+        return value;
     return std::nullopt;
 }
 
@@ -142,11 +164,6 @@ std::optional<double> ReadCell(std::string_view cell, bool decimalComma, const c
 
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
 {
-    if (!decimalComma) {
-        // Most cells: a number read as it stands, in ASCII.
-        if (const std::optional<double> value = ParseNumber(cell))
-            return value;
-    }
     if (HasNonAscii(cell)) {
         const std::string text = WithAsciiSigns(cell);
         if (HasNonAscii(text))
@@ -168,15 +185,16 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
                       std::optional<double> sigma)
 {
     RowResult r;
-    const std::optional<double> hh = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason);
-    const std::optional<double> ice = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason);
-    if (!hh || !ice) {
+    double hh = 0.0, ice = 0.0;
+    const bool hhRead = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason, hh);
+    const bool iceRead = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason, ice);
+    if (!hhRead || !iceRead) {
         r.status = RowStatus::Unreadable;
         return r;
     }
     // The calculator's own evaluation: every rule in order, then XNaCl and
     // the salinity on the branch the core picks.
-    const Evaluation e = Evaluate(*hh, *ice);
+    const Evaluation e = Evaluate(hh, ice);
     r.tmHH = e.tmHH;
     r.tmIce = e.tmIce;
     r.failedRules = e.failedRules;
