@@ -85,6 +85,8 @@ function timed(stage, start) {
 // Bytes of the table read from its file at a time: the file is never
 // copied whole, neither here nor in the engine.
 const SLICE_BYTES = 1 << 22;
+// The first is smaller: nothing overlaps its reading.
+const FIRST_SLICE_BYTES = 1 << 18;
 
 // The result table, taken out of the engine after every step into a Blob
 // of its own (which the browser may keep on disk; the Blob copies the
@@ -92,7 +94,17 @@ const SLICE_BYTES = 1 << 22;
 // long table's output at once. With it, what the table view needs to find
 // a row: where each step's rows begin (a few numbers a megabyte) and every
 // row's input line.
-let output = null;  // {parts: Blobs, blob: the whole table once done, index}
+let output = null;  // {parts: Blobs, blob: the whole table once done, index, held, heldSize}
+
+// The steps' bytes are gathered here and go into a Blob a few megabytes at a
+// time: making a Blob costs more the more of them there are.
+const PART_BYTES = 8 << 20;
+
+// The bytes gathered so far go into a Blob of their own.
+function partOut() {
+  if (output.heldSize > 0) output.parts.push(new Blob([output.held.subarray(0, output.heldSize)]));
+  output.heldSize = 0;
+}
 
 // A row index that grows as the rows come: steps [{row, start}] and lines.
 function newRowIndex() {
@@ -103,7 +115,16 @@ function takeOutput() {
   const start = performance.now();
   const at = engine._qw_table_output();
   const size = engine._qw_table_output_size();
-  if (size > 0) output.parts.push(new Blob([engine.HEAPU8.subarray(at, at + size)]));
+  if (size > 0) {
+    if (output.heldSize + size > PART_BYTES) partOut();
+    if (size > PART_BYTES) {
+      output.parts.push(new Blob([engine.HEAPU8.subarray(at, at + size)]));
+    } else {
+      if (!output.held) output.held = new Uint8Array(PART_BYTES);
+      output.held.set(engine.HEAPU8.subarray(at, at + size), output.heldSize);
+      output.heldSize += size;
+    }
+  }
   const index = output.index;
   const rows = engine._qw_table_step_rows();
   if (rows > 0) {
@@ -209,13 +230,19 @@ async function computeTable(message) {
   const run = async (keep) => {
     let lastReport = 0;
     let at = 0;
-    // The next slice is read while the engine works through the last one.
-    const read = (from) => {
-      const bytes = blob.slice(from, from + SLICE_BYTES).arrayBuffer();
-      bytes.catch(() => {});  // a table that ends in an error does not wait for it
-      return bytes;
+    // The next two slices are read while the engine works through the last.
+    const reads = [];
+    let scheduled = 0;  // where the slices asked for end
+    const readAhead = () => {
+      while (reads.length < 2 && scheduled < blob.size) {
+        const size = scheduled === 0 ? FIRST_SLICE_BYTES : SLICE_BYTES;
+        const bytes = blob.slice(scheduled, scheduled + size).arrayBuffer();
+        bytes.catch(() => {});  // a table that ends in an error does not wait for it
+        reads.push(bytes);
+        scheduled = Math.min(blob.size, scheduled + size);
+      }
     };
-    let nextSlice = read(0);
+    readAhead();
     for (;;) {
       let start = performance.now();
       const step = engine._qw_table_step(20000);
@@ -229,7 +256,7 @@ async function computeTable(message) {
           engine._qw_table_finish();
         } else {
           start = performance.now();
-          const slice = new Uint8Array(await nextSlice);
+          const slice = new Uint8Array(await reads.shift());
           timed('file read', start);
           start = performance.now();
           if (slice.length === 0) throw new Error('the file could not be read to its end');
@@ -239,7 +266,7 @@ async function computeTable(message) {
           engine.HEAPU8.set(slice, room);
           engine._qw_table_commit(slice.length);
           at += slice.length;
-          if (at < blob.size) nextSlice = read(at);
+          readAhead();
           timed('engine: feed', start);
         }
       }
@@ -257,12 +284,14 @@ async function computeTable(message) {
   // asked for only when it is.)
   if (open(1, 0, figuresHere ? message.split : 0, figuresHere ? -1 : message.split) !== 0)
     return failure();
-  output = { parts: [], blob: null, index: newRowIndex() };
+  output = { parts: [], blob: null, index: newRowIndex(), held: null, heldSize: 0 };
   const failed = await run(true);
   if (failed) return failed;
   const start = performance.now();
+  partOut();
   output.blob = new Blob(output.parts, { type: 'text/csv' });
   output.parts = null;
+  output.held = null;
   timed('Blob assembly', start);
   if (figuresHere) {
     // Its part of the CSV first, then the figures, from every row.
