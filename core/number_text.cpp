@@ -179,20 +179,21 @@ bool ParseNumber(std::string_view text, double& value)
         const char* const e = p + text.size();
         const bool negative = p != e && *p == '-';
         p += negative ? 1 : 0;
-        const char* const first = p;
-        const char* point = nullptr;
         std::uint64_t mantissa = 0;
-        for (; p != e; ++p) {
-            const unsigned digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0';
-            if (digit < 10)
+        const auto digitsOn = [&] {
+            const char* const first = p;
+            for (unsigned digit;
+                 p != e && (digit = static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0') < 10; ++p)
                 mantissa = mantissa * 10 + digit;
-            else if (*p == '.' && !point)
-                point = p;
-            else
-                break;
+            return p - first;
+        };
+        long digits = digitsOn();
+        long fractionDigits = 0;
+        if (p != e && *p == '.') {
+            ++p;
+            fractionDigits = digitsOn();
+            digits += fractionDigits;
         }
-        const long digits = (p - first) - (point ? 1 : 0);
-        const long fractionDigits = point ? p - point - 1 : 0;
         if (p == e && digits > 0 && digits <= 15) {
             const double magnitude = static_cast<double>(static_cast<std::int64_t>(mantissa)) /
                                      kPow10Double[fractionDigits];

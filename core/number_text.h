@@ -91,9 +91,11 @@ inline bool KeptByOneProduct(double value, double scale, std::uint64_t& kept)
 
 /// Writes kept / 100 with two decimals, kept < 10^6, after a minus sign when
 /// `negative`; returns the end.
-inline char* WriteTwoDecimals(char* out, bool negative, std::uint64_t kept)
+inline char* WriteTwoDecimals(char* out, bool negative, std::uint64_t keptDigits)
 {
-    const std::uint64_t whole = kept / 100;
+    // In 32 bits, which every machine divides by a constant without a call.
+    const auto kept = static_cast<std::uint32_t>(keptDigits);
+    const std::uint32_t whole = kept / 100;
     char* p = out;
     if (negative)
         *p++ = '-';

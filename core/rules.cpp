@@ -18,6 +18,10 @@ bool RuleFails(Rule rule, double tmHH, double tmIce)
 FailedRules EvaluateRules(double tmHH, double tmIce)
 {
     FailedRules failed;
+    // Most rows: no rule fails (each test as RuleFails makes it, negated).
+    if (!(tmHH > kEutecticTmHH) && !(tmHH < kLowestTemperature) && !(tmIce > kHighestTmIce) &&
+        !(tmIce < kLowestTemperature) && !(tmIce < tmHH))
+        return failed;
     for (const RuleInfo& info : kRules)
         if (RuleFails(info.rule, tmHH, tmIce))
             failed.push_back(info.rule);

@@ -91,7 +91,7 @@ public:
             ends_.push_back(size_ + static_cast<std::size_t>(q - from));
         ends_.push_back(size_ + line.size());
         char* const start = data_.get() + size_;
-        std::memcpy(start, from, line.size());
+        detail::CopyBytes(start, from, line.size());
         start[line.size()] = delimiter;
         size_ += line.size() + 1;
         plainWith_ = 0;

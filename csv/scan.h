@@ -83,7 +83,13 @@ inline const char* FindByte(const char* s, const char* e, char c)
 /// without a call.
 inline void CopyBytes(char* to, const char* from, std::size_t size)
 {
-    if (size >= 8 && size <= 16) {
+    if (size > 16 && size <= 32) {
+        std::uint64_t a[2], b[2];
+        std::memcpy(a, from, 16);
+        std::memcpy(b, from + size - 16, 16);
+        std::memcpy(to, a, 16);
+        std::memcpy(to + size - 16, b, 16);
+    } else if (size >= 8 && size <= 16) {
         std::uint64_t a, b;
         std::memcpy(&a, from, 8);
         std::memcpy(&b, from + size - 8, 8);

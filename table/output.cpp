@@ -505,7 +505,7 @@ void RowWriter::Row(const Record& row, std::size_t width, const RowResult& resul
         const std::string_view own = row.Joined();
         char* const p =
             out.Reserve(own.size() + kResultCount * (1 + kMaxFixedChars) + lineEnd_.size());
-        std::memcpy(p, own.data(), own.size());
+        csv::WritePlainCell(p, own);
         ReservedOut cells(p + own.size(), delimiter_, format_.decimalComma);
         for (int k = 0; k < kResultCount; ++k)
             ComputedResultCell(k, result, format_.digits, cells);
