@@ -115,6 +115,10 @@ function takeOutput() {
   const start = performance.now();
   const at = engine._qw_table_output();
   const size = engine._qw_table_output_size();
+  // The table's first bytes stay here too: its first rows are shown
+  // without reading them back from a Blob.
+  if (output.taken === 0 && size > 0) output.head = engine.HEAPU8.slice(at, at + size);
+  output.taken += size;
   if (size > 0) {
     if (output.heldSize + size > PART_BYTES) partOut();
     if (size > PART_BYTES) {
@@ -162,8 +166,11 @@ function pageRows(first, count) {
   if (begin < end) {
     const from = stepOf(begin), to = stepOf(end - 1) + 1;
     skip = begin - index.stepRows[from];
-    bytes = new Uint8Array(new FileReaderSync().readAsArrayBuffer(output.blob.slice(
-      index.stepStarts[from], to < index.stepStarts.length ? index.stepStarts[to] : output.blob.size)));
+    const first = index.stepStarts[from];
+    const last = to < index.stepStarts.length ? index.stepStarts[to] : output.blob.size;
+    bytes = output.head && last <= output.head.length
+      ? output.head.subarray(first, last)
+      : new Uint8Array(new FileReaderSync().readAsArrayBuffer(output.blob.slice(first, last)));
   }
   const lines = index.lines.subarray(begin, end);
   const pointer = toEngine(bytes);
@@ -284,7 +291,7 @@ async function computeTable(message) {
   // asked for only when it is.)
   if (open(1, 0, figuresHere ? message.split : 0, figuresHere ? -1 : message.split) !== 0)
     return failure();
-  output = { parts: [], blob: null, index: newRowIndex(), held: null, heldSize: 0 };
+  output = { parts: [], blob: null, index: newRowIndex(), held: null, heldSize: 0, taken: 0, head: null };
   const failed = await run(true);
   if (failed) return failed;
   const start = performance.now();
