@@ -32,13 +32,11 @@ Result<PlotModuleWrite> LoadPlotModule()
     static PlotModuleWrite loaded = nullptr;  // never unloaded: Qt keeps state until the exit
     if (loaded)
         return loaded;
-    std::string dir = ".";
     char exe[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n > 0) {
-        dir.assign(exe, static_cast<std::size_t>(n));
-        dir.erase(dir.find_last_of('/') == std::string::npos ? 0 : dir.find_last_of('/'));
-    }
+    const std::string path = n > 0 ? std::string(exe, static_cast<std::size_t>(n)) : std::string();
+    const std::size_t slash = path.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
     const std::string places[] = {dir + "/" + kPlotModuleName,
                                   dir + "/" + QUENWELL_PLOT_MODULE_FROM_BIN};
     for (const std::string& place : places) {

@@ -8,31 +8,6 @@
 
 namespace quenwell::csv::detail {
 
-/// The first of the delimiter, a quote, CR or LF in [s, e), or e: eight
-/// bytes at a time where the machine allows it.
-inline const char* FindSpecial(const char* s, const char* e, char delimiter)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__GNUC__)
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    constexpr std::uint64_t kHigh = 0x8080808080808080ULL;
-    const std::uint64_t d = kOnes * static_cast<unsigned char>(delimiter);
-    const auto zeroBytes = [](std::uint64_t x) { return (x - kOnes) & ~x & kHigh; };
-    while (e - s >= 8) {
-        std::uint64_t w;
-        std::memcpy(&w, s, 8);
-        // The lowest flagged byte is exact (the borrow runs upward only).
-        const std::uint64_t found = zeroBytes(w ^ d) | zeroBytes(w ^ (kOnes * '"')) |
-                                    zeroBytes(w ^ (kOnes * '\n')) | zeroBytes(w ^ (kOnes * '\r'));
-        if (found != 0)
-            return s + (__builtin_ctzll(found) >> 3);
-        s += 8;
-    }
-#endif
-    while (s < e && *s != delimiter && *s != '"' && *s != '\n' && *s != '\r')
-        ++s;
-    return s;
-}
-
 /// The first byte of [s, e) for which `flagged` (on eight bytes, the lowest
 /// flagged byte exact) or `is` (on one byte) holds, or e.
 template <typename Flagged, typename Is>
@@ -77,6 +52,19 @@ inline const char* FindByte(const char* s, const char* e, char c)
 {
     return FindFirst(
         s, e, [c](std::uint64_t w) { return BytesEqual(w, c); }, [c](char b) { return b == c; });
+}
+
+/// The first of the delimiter, a quote, CR or LF in [s, e), or e: eight
+/// bytes at a time where the machine allows it.
+inline const char* FindSpecial(const char* s, const char* e, char delimiter)
+{
+    return FindFirst(
+        s, e,
+        [delimiter](std::uint64_t w) {
+            return BytesEqual(w, delimiter) | BytesEqual(w, '"') | BytesEqual(w, '\n') |
+                   BytesEqual(w, '\r');
+        },
+        [delimiter](char c) { return c == delimiter || c == '"' || c == '\n' || c == '\r'; });
 }
 
 /// Copies `size` bytes from `from` to `to` (not overlapping): short cells
