@@ -5,11 +5,11 @@
 #include <cmath>
 #include <string>
 
-#include "core/calculate.h"
-#include "core/composition.h"
-#include "core/detail/number_text_detail.h"
-#include "core/number_text.h"
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/text/detail/number_text_detail.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <string_view>
 
-#include "core/number_text.h"
-#include "core/uncertainty.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 
 namespace quenwell::cli {
 namespace {

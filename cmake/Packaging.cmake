@@ -42,12 +42,12 @@ Files: *
 Copyright: ${_quenwell_holder}
 License: Expat
 
-Files: core/pow.cpp
+Files: core/numeric/pow.cpp
 Copyright: 2018, Arm Limited
 License: Expat
 Comment: The pow of Arm's optimized routines.
 
-Files: core/hypot.cpp
+Files: core/numeric/hypot.cpp
 Copyright: 2005-2020 Rich Felker, et al.
 License: Expat
 Comment: After musl's hypot.

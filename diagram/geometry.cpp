@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/bounds.h"
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 
 namespace quenwell::diagram {
 namespace {

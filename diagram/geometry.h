@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "core/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
 
 namespace quenwell::diagram {
 

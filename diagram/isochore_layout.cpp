@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/h2o_nacl.h"
-#include "core/number_text.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/text/number_text.h"
 #include "diagram/isochores.h"
 #include "diagram/layout.h"
 #include "diagram/layout_parts.h"

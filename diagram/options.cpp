@@ -1,6 +1,6 @@
 #include "diagram/options.h"
 
-#include "core/text.h"
+#include "core/text/words.h"
 
 namespace quenwell::diagram {
 namespace {

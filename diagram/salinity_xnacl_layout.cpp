@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 #include "diagram/layout.h"
 #include "diagram/layout_parts.h"
 #include "diagram/style.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 #include "diagram/layout.h"
 #include "diagram/marker.h"
 #include "diagram/point_raster.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 namespace quenwell::diagram {
 namespace {

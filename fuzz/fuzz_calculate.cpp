@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

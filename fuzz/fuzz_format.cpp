@@ -9,8 +9,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/detail/number_text_detail.h"
-#include "core/number_text.h"
+#include "core/text/detail/number_text_detail.h"
+#include "core/text/number_text.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

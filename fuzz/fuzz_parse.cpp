@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 #include "platform/app.h"
 #include "platform/detail.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "res/resource_ids.h"
 
 namespace quenwell::res {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text.h"
+#include "core/text/words.h"
 #include "table/record.h"
 
 namespace quenwell::table {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text.h"
+#include "core/text/words.h"
 #include "table/output.h"
 
 namespace quenwell::table {

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/heating.h"
+#include "core/systems/h2o_nacl/heating.h"
 #include "table/record.h"
 
 namespace quenwell::table {

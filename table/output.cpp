@@ -4,8 +4,8 @@
 #include <iterator>
 #include <utility>
 
-#include "core/h2o_nacl.h"
-#include "core/number_text.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/text/number_text.h"
 #include "csv/writer.h"
 #include "table/heating.h"
 

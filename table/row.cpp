@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <limits>
 
-#include "core/calculate.h"
-#include "core/h2o_nacl.h"
-#include "core/heating.h"
-#include "core/number_text.h"
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/systems/h2o_nacl/heating.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 
 namespace quenwell::table {
 namespace {

@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/composition.h"
-#include "core/rules.h"
-#include "core/uncertainty.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
+#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "table/columns.h"
 #include "table/heating.h"
 #include "table/record.h"

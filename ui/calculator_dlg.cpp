@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 #include "platform/app.h"
 #include "platform/paint.h"
 #include "res/resource_ids.h"

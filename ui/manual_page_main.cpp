@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/bounds.h"
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "res/version.h"
 
 namespace {

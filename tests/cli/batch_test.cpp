@@ -21,8 +21,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/calculate.h"
-#include "core/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/text/number_text.h"
 #include "cli/row_pipeline.h"
 #include "tests/cli/cli_test_support.h"
 

@@ -7,7 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "tests/cli/cli_test_support.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "diagram/geometry.h"
-#include "core/bounds.h"
-#include "core/composition.h"
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/h2o_nacl.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "diagram/canvas.h"
 #include "diagram/isochores.h"
 #include "diagram/layout.h"

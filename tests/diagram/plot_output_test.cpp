@@ -23,7 +23,7 @@
 
 #include "diagram/plot.h"
 #include "diagram/svg_canvas.h"
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/diagram/svg_check.h"
 

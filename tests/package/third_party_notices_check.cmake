@@ -5,7 +5,7 @@
 #   - includes of a library's headers (<fmt/...>, <fast_float/...>, <csv.h>,
 #     Qt's <Q...>): the notices must name the library;
 #   - a copyright line in a comment other than Quenwell's (code taken from
-#     elsewhere, such as core/pow.cpp): the notices must name the file.
+#     elsewhere, such as core/numeric/pow.cpp): the notices must name the file.
 # An include that is neither the C++ standard library, nor the C library's
 # (asked of dpkg), nor one of the libraries above fails too, until it is
 # added here and to the notices.

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "res/warning_templates.h"
 #include "tests/ui/calculator_fixture.h"
 #include "ui/about_dlg.h"

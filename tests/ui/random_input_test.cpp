@@ -10,8 +10,8 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
-#include "core/calculate.h"
-#include "core/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/text/number_text.h"
 #include "res/warning_templates.h"
 #include "tests/ui/calculator_fixture.h"
 

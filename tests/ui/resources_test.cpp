@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "platform/app.h"
 #include "platform/resource_registry.h"
 #include "res/register_resources.h"

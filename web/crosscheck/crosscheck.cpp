@@ -16,9 +16,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "table/table.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/calculate.h"
-#include "core/number_text.h"
-#include "core/reverse.h"
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "table/row.h"
 
 namespace {

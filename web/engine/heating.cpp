@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/number_text.h"
-#include "core/text.h"
+#include "core/text/number_text.h"
+#include "core/text/words.h"
 #include "table/heating.h"
 #include "table/output.h"
 #include "table/row.h"

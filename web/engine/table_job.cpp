@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/number_text.h"
-#include "core/uncertainty.h"
+#include "core/text/number_text.h"
+#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "diagram/points.h"
 #include "diagram/svg_canvas.h"
 #include "table/summary.h"

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/bounds.h"
-#include "core/calculate.h"
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 
 namespace quenwell {
 namespace {

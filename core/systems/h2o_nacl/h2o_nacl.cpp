@@ -1,7 +1,7 @@
-#include "core/h2o_nacl.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 
-#include "core/composition.h"
-#include "core/portable_math.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/numeric/portable_math.h"
 
 namespace quenwell {
 namespace {

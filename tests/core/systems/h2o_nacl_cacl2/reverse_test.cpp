@@ -1,12 +1,12 @@
-#include "core/reverse.h"
+#include "core/systems/h2o_nacl_cacl2/reverse.h"
 
 #include <cmath>
 #include <limits>
 
 #include <gtest/gtest.h>
 
-#include "core/bounds.h"
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 
 namespace quenwell {
 namespace {

@@ -1,6 +1,6 @@
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 
-#include "core/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
 
 namespace quenwell {
 bool RuleFails(Rule rule, double tmHH, double tmIce)

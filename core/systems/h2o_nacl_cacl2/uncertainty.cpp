@@ -1,9 +1,9 @@
-#include "core/uncertainty.h"
+#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 
 #include <cmath>
 
-#include "core/bounds.h"
-#include "core/portable_math.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/numeric/portable_math.h"
 
 namespace quenwell {
 namespace {

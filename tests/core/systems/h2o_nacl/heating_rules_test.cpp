@@ -1,6 +1,6 @@
 // Every rule of the heating stage at its bound: the bound itself on one side,
 // the next double beyond it on the other, and what the rule then withholds.
-#include "core/heating.h"
+#include "core/systems/h2o_nacl/heating.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/h2o_nacl.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace {
 

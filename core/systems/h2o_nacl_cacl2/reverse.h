@@ -18,7 +18,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 #include "core/enum_table.h"
 
 namespace quenwell {

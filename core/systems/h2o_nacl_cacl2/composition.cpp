@@ -1,4 +1,4 @@
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 
 #include <cmath>
 #include <cstddef>
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <utility>
 
-#include "core/bounds.h"
-#include "core/portable_math.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
+#include "core/numeric/portable_math.h"
 
 namespace quenwell {
 namespace {

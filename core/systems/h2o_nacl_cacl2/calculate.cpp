@@ -1,6 +1,6 @@
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 namespace quenwell {
 

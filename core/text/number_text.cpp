@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +11,7 @@
 #include <fast_float/fast_float.h>
 #include <fmt/format.h>
 
-#include "core/detail/number_text_detail.h"
+#include "core/text/detail/number_text_detail.h"
 
 namespace quenwell {
 namespace {

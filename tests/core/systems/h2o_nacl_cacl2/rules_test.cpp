@@ -1,4 +1,4 @@
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 
 #include <cmath>
 #include <limits>

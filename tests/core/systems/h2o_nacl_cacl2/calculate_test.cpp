@@ -1,4 +1,4 @@
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 
 #include <cmath>
 #include <regex>

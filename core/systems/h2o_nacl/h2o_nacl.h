@@ -20,7 +20,7 @@
 // may be used and says why not.
 #pragma once
 
-#include "core/bounds.h"
+#include "core/systems/h2o_nacl_cacl2/bounds.h"
 
 namespace quenwell {
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "core/heating.h"
+#include "core/systems/h2o_nacl/heating.h"
 
 namespace {
 

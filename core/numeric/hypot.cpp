@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "core/portable_math.h"
+#include "core/numeric/portable_math.h"
 
 namespace quenwell {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 
 #include "core/enum_table.h"
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 
 namespace quenwell {
 

@@ -1,4 +1,4 @@
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/calculate.h"
+#include "core/systems/h2o_nacl_cacl2/calculate.h"
 
 namespace quenwell {
 namespace {

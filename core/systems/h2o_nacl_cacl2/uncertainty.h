@@ -2,7 +2,7 @@
 // uncertainty: first-order propagation through the equations of composition.h.
 #pragma once
 
-#include "core/composition.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
 
 namespace quenwell {
 

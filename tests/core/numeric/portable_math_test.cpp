@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/portable_math.h"
+#include "core/numeric/portable_math.h"
 
 namespace {
 

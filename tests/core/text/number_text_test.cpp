@@ -1,4 +1,4 @@
-#include "core/number_text.h"
+#include "core/text/number_text.h"
 
 #include <cfloat>
 #include <clocale>
@@ -7,7 +7,7 @@
 #include <limits>
 #include <string>
 
-#include "core/detail/number_text_detail.h"
+#include "core/text/detail/number_text_detail.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // of HokieFlincs_H2O-NaCl (Steele-MacInnis et al. 2012), the equations'
 // own values, and the pure-water limit where it is known; and the rules
 // that withhold a value or add a caution, each at its bound.
-#include "core/h2o_nacl.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "core/composition.h"
-#include "core/heating.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/systems/h2o_nacl/heating.h"
 
 namespace {
 

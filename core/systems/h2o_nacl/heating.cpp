@@ -1,6 +1,6 @@
-#include "core/heating.h"
+#include "core/systems/h2o_nacl/heating.h"
 
-#include "core/h2o_nacl.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace quenwell {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/composition.h"
-#include "core/rules.h"
+#include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/systems/h2o_nacl_cacl2/rules.h"
 
 namespace quenwell {
 

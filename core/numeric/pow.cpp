@@ -12,7 +12,7 @@
 // Software without restriction, subject to the copyright notice above and
 // this permission notice being included in all copies; the software is
 // provided "as is", without warranty of any kind.)
-#include "core/portable_math.h"
+#include "core/numeric/portable_math.h"
 
 #include <cmath>
 #include <cstdint>
