@@ -94,6 +94,10 @@ constexpr CriticalTerm kCritical[2] = {
     {0.31806110878444, 0.95, 32, 800},
 };
 constexpr double kCa = 3.5, kCB = 0.2, kCA = 0.32, kCBeta = 0.3;
+/// Below this psi a non-analytic term is left out: |n Delta^b delta| and
+/// the factors of its derivatives stay below 1e5 over the equation's range,
+/// so the term is below 1e-25, ten orders under the rounding of the sum.
+constexpr double kNegligiblePsi = 1e-30;
 
 // The auxiliary saturation equations (Wagner & Pruß 2002, Eqs. 2.5, 2.6 and
 // 2.7), used only for starting values and to pick a branch far from the
@@ -213,8 +217,14 @@ Residual Evaluate(const Isotherm& iso, double delta)
         }
     }
 
-    // The non-analytic terms. With q = u^(1/3): u^(1/(2 beta)) = u q^2,
-    // u^(1/(2 beta) - 1) = q^2, u^(1/beta - 1) = u^2 q, u^a = u^3 |dm|.
+    // The non-analytic terms, where their psi is not negligible (away from
+    // the critical point it underflows long before the terms matter).
+    // With q = u^(1/3): u^(1/(2 beta)) = u q^2, u^(1/(2 beta) - 1) = q^2,
+    // u^(1/beta - 1) = u^2 q, u^a = u^3 |dm|.
+    const double ex[2] = {e28, e32};
+    const bool used[2] = {ex[0] * iso.psiT[0] >= kNegligiblePsi, ex[1] * iso.psiT[1] >= kNegligiblePsi};
+    if (!used[0] && !used[1])
+        return r;
     const double q = Pow(u, 1.0 / 3.0), q2 = q * q, adm = std::fabs(dm);
     const double u25 = u * u * adm;  // u^(a-1)
     const double tm = 1.0 - iso.tau;
@@ -228,8 +238,9 @@ Residual Evaluate(const Isotherm& iso, double delta)
         const double dddelta = dq + 4.0 * kCB * kCa * (kCa - 1.0) * u25 +
                                2.0 * kCA * kCA / (kCBeta * kCBeta) * u * u * q +
                                kCA * theta * (4.0 / kCBeta) * (1.0 / (2.0 * kCBeta) - 1.0) * q2;
-        const double ex[2] = {e28, e32};
         for (int i = 0; i < 2; ++i) {
+            if (!used[i])
+                continue;
             const CriticalTerm& term = kCritical[i];
             const double b = term.b, c = term.c, dd = term.d;
             const double db = Pow(delta0, b), db1 = db / delta0, db2 = db1 / delta0;
