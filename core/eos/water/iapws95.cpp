@@ -94,6 +94,10 @@ constexpr CriticalTerm kCritical[2] = {
     {0.31806110878444, 0.95, 32, 800},
 };
 constexpr double kCa = 3.5, kCB = 0.2, kCA = 0.32, kCBeta = 0.3;
+/// Below this psi a non-analytic term is left out: |n Delta^b delta| and
+/// the factors of its derivatives stay below 1e5 over the equation's range,
+/// so the term is below 1e-25, ten orders under the rounding of the sum.
+constexpr double kNegligiblePsi = 1e-30;
 
 // The auxiliary saturation equations (Wagner & Pruß 2002, Eqs. 2.5, 2.6 and
 // 2.7), used only for starting values and to pick a branch far from the
@@ -213,8 +217,14 @@ Residual Evaluate(const Isotherm& iso, double delta)
         }
     }
 
-    // The non-analytic terms. With q = u^(1/3): u^(1/(2 beta)) = u q^2,
-    // u^(1/(2 beta) - 1) = q^2, u^(1/beta - 1) = u^2 q, u^a = u^3 |dm|.
+    // The non-analytic terms, where their psi is not negligible (away from
+    // the critical point it underflows long before the terms matter).
+    // With q = u^(1/3): u^(1/(2 beta)) = u q^2, u^(1/(2 beta) - 1) = q^2,
+    // u^(1/beta - 1) = u^2 q, u^a = u^3 |dm|.
+    const double ex[2] = {e28, e32};
+    const bool used[2] = {ex[0] * iso.psiT[0] >= kNegligiblePsi, ex[1] * iso.psiT[1] >= kNegligiblePsi};
+    if (!used[0] && !used[1])
+        return r;
     const double q = Pow(u, 1.0 / 3.0), q2 = q * q, adm = std::fabs(dm);
     const double u25 = u * u * adm;  // u^(a-1)
     const double tm = 1.0 - iso.tau;
@@ -228,8 +238,9 @@ Residual Evaluate(const Isotherm& iso, double delta)
         const double dddelta = dq + 4.0 * kCB * kCa * (kCa - 1.0) * u25 +
                                2.0 * kCA * kCA / (kCBeta * kCBeta) * u * u * q +
                                kCA * theta * (4.0 / kCBeta) * (1.0 / (2.0 * kCBeta) - 1.0) * q2;
-        const double ex[2] = {e28, e32};
         for (int i = 0; i < 2; ++i) {
+            if (!used[i])
+                continue;
             const CriticalTerm& term = kCritical[i];
             const double b = term.b, c = term.c, dd = term.d;
             const double db = Pow(delta0, b), db1 = db / delta0, db2 = db1 / delta0;
@@ -308,6 +319,38 @@ Ancillary AncillaryAt(double tK)
     return {kPc * Exp(lnp), rhoL, kRhoc * Exp(lnV)};
 }
 
+/// The temperature where the auxiliary ps is e^lnp, by Newton's method on
+/// 1/T, along which ln ps is nearly straight; from the Clausius-Clapeyron
+/// line through the normal boiling point.
+double AncillaryTemperature(double lnp)
+{
+    const double lnPc = Log(kPc);
+    double x = 1.0 / 373.124 - (lnp - Log(0.101325)) / 4900.0;  // 1/T
+    for (int step = 0; step < 20; ++step) {
+        double tK = 1.0 / x;
+        if (!(tK > 0.5 * kTt))
+            tK = 0.5 * kTt;
+        if (!(tK < kTc))
+            tK = kTc * (1.0 - 1e-12);
+        const double th = 1.0 - tK / kTc, s = std::sqrt(th);
+        const double th2 = th * th, th3 = th2 * th, th4 = th3 * th;
+        const double sum = kPsA[0] * th + kPsA[1] * th * s + kPsA[2] * th3 + kPsA[3] * th3 * s +
+                           kPsA[4] * th4 + kPsA[5] * th4 * th3 * s;
+        const double dsum = kPsA[0] + 1.5 * kPsA[1] * s + 3.0 * kPsA[2] * th2 +
+                            3.5 * kPsA[3] * th2 * s + 4.0 * kPsA[4] * th3 +
+                            7.5 * kPsA[5] * th3 * th3 * s;  // d sum / d theta
+        const double f = lnPc + kTc / tK * sum - lnp;
+        // ln ps - ln pc = Tc x sum(1 - 1/(x Tc)); d/dx = Tc sum + dsum / x.
+        const double dfdx = kTc * sum + dsum / x;
+        const double next = 1.0 / tK - f / dfdx;
+        const bool done = std::fabs(next - x) <= 1e-14 * x;
+        x = next;
+        if (done)
+            break;
+    }
+    return std::fmin(std::fmax(1.0 / x, kTt), kTc * (1.0 - 1e-12));
+}
+
 // ---------------------------------------------------------------------------
 // Density.
 
@@ -315,6 +358,11 @@ Ancillary AncillaryAt(double tK)
 /// equation's 1 GPa.
 constexpr double kRhoMax = 1600.0;
 constexpr int kMaxSteps = 100;
+
+/// A Newton step this small, relative, ends an iteration: the error after
+/// it is its square, far below the rounding of the terms, and further steps
+/// would only wander in that rounding.
+constexpr double kConverged = 1e-12;
 
 /// Newton on p(rho) - p from x, kept inside [lo, hi] where p(lo) < p <
 /// p(hi) and p increases; bisection where a step would leave the bracket
@@ -333,17 +381,14 @@ double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, doubl
             hi = x;
         const double newton = x - f / s.dpdrho;
         double next;
-        if (!(s.dpdrho > 0.0) || !(newton >= lo && newton <= hi) ||
-            std::fabs(2.0 * f) > std::fabs(dxOld * s.dpdrho)) {
-            next = 0.5 * (lo + hi);
-        } else {
-            next = newton;
-        }
+        const bool bisect = !(s.dpdrho > 0.0) || !(newton >= lo && newton <= hi) ||
+                            std::fabs(2.0 * f) > std::fabs(dxOld * s.dpdrho);
+        next = bisect ? 0.5 * (lo + hi) : newton;
         dxOld = dx;
         dx = next - x;
         x = next;
-        const double tol = 2.0 * std::numeric_limits<double>::epsilon() * x;
-        if (std::fabs(dx) <= tol || hi - lo <= tol)
+        if ((!bisect && std::fabs(dx) <= kConverged * x) ||
+            hi - lo <= 2.0 * std::numeric_limits<double>::epsilon() * x)
             return x;
     }
     return x;
@@ -398,7 +443,7 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
         const double x = hi - (s.p - p) / s.dpdrho;
         if (!(x > 0.0))
             return kNaN;
-        if (hi - x <= 2.0 * std::numeric_limits<double>::epsilon() * hi)
+        if (hi - x <= kConverged * hi)
             return x;  // converged from above
         const PressureSlope sx = PressureAt(iso, x);
         if (sx.dpdrho <= 0.0) {
@@ -443,7 +488,7 @@ double VapourRoot(const Isotherm& iso, double p, double rho0)
         if (!(s.dpdrho > 0.0))
             return kNaN;
         const double x = lo + (p - s.p) / s.dpdrho;
-        if (x - lo <= 2.0 * std::numeric_limits<double>::epsilon() * x)
+        if (x - lo <= kConverged * x)
             return x;  // converged from below
         const PressureSlope sx = PressureAt(iso, x);
         if (sx.dpdrho <= 0.0) {
@@ -524,7 +569,9 @@ Saturation MaxwellFrom(const Isotherm& iso, double rhoL, double rhoV)
             nl = 0.5 * (dl + 1.0);
         if (!(nv < 1.0))
             nv = 0.5 * (dv + 1.0);
-        const bool done = std::fabs(nl - dl) <= 4e-16 * nl && std::fabs(nv - dv) <= 4e-16 * nv;
+        // Newton's steps shrink quadratically: after one of 1e-12 the
+        // error is at the rounding of the terms.
+        const bool done = std::fabs(nl - dl) <= kConverged * nl && std::fabs(nv - dv) <= kConverged * nv;
         dl = nl;
         dv = nv;
         if (done)
@@ -633,17 +680,8 @@ double SaturationTemperature(double pMPa)
     // cancels from h'' - h'.
     const double target = Log(pMPa);
     double lo = kTt, hi = kTc;
-    // Start from the auxiliary equation inverted by bisection on ln ps.
-    double a = kTt, b = kTc - 1e-9;
-    for (int step = 0; step < 60; ++step) {
-        const double m = 0.5 * (a + b);
-        if (Log(AncillaryAt(m).p) < target)
-            a = m;
-        else
-            b = m;
-    }
-    double t = 0.5 * (a + b);
-    Ancillary anc = AncillaryAt(t);
+    double t = AncillaryTemperature(target);
+    const Ancillary anc = AncillaryAt(t);
     double rhoL = anc.rhoL, rhoV = anc.rhoV;
     for (int step = 0; step < kMaxSteps; ++step) {
         const Isotherm iso = MakeIsotherm(t);
@@ -666,7 +704,7 @@ double SaturationTemperature(double pMPa)
         double next = t - f / slope;
         if (!(next >= lo && next <= hi))
             next = 0.5 * (lo + hi);
-        const bool done = std::fabs(next - t) <= 4.0 * std::numeric_limits<double>::epsilon() * t;
+        const bool done = std::fabs(next - t) <= kConverged * t;
         t = next;
         if (done || hi - lo <= 4.0 * std::numeric_limits<double>::epsilon() * t)
             break;
