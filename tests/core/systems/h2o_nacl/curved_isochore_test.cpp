@@ -11,7 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
+#include <string>
+#include <utility>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/eos/brine/driesner_heinrich2007.h"
@@ -20,6 +23,8 @@
 namespace {
 
 using namespace quenwell;
+
+constexpr double kNoNumber = std::numeric_limits<double>::quiet_NaN();
 
 struct IsochoreCase {
     double salinity, th;
@@ -99,10 +104,140 @@ TEST(CurvedIsochore, CheckValues)
     Worst eq7, eq17;
     CheckIsochores(std::begin(kEq7Cases), std::end(kEq7Cases), 1e-7, 1e-6, eq7);
     CheckIsochores(std::begin(kEq17Cases), std::end(kEq17Cases), 1e-6, 1e-5, eq17);
-    std::printf("largest deviation, Eq. 7 rows: Ph %.2g, density %.2g, isochore P %.2g\n",
-                eq7.ph, eq7.density, eq7.p);
-    std::printf("largest deviation, Eq. 17 rows: Ph %.2g, density %.2g, isochore P %.2g\n",
-                eq17.ph, eq17.density, eq17.p);
+    RecordProperty("eq7_largest_ph", std::to_string(eq7.ph));
+    RecordProperty("eq7_largest_density", std::to_string(eq7.density));
+    RecordProperty("eq7_largest_isochore_p", std::to_string(eq7.p));
+    RecordProperty("eq17_largest_ph", std::to_string(eq17.ph));
+    RecordProperty("eq17_largest_density", std::to_string(eq17.density));
+    RecordProperty("eq17_largest_isochore_p", std::to_string(eq17.p));
+}
+
+struct Inclusion {
+    double salinity, th;
+};
+
+// Low and high Th and salinity, Eq. 17 at Th (150 C, 25 wt.%), near water's
+// critical point, above it, and a hypersaline liquid at high Th.
+const Inclusion kInclusions[] = {
+    {0, 20},   {0, 150},  {0, 300},   {0, 373.9}, {3, 250},    {10, 100},  {10, 373.95},
+    {10, 420}, {25, 150}, {25, 340},  {25, 450},  {0.5, 374.5}, {40, 500}, {45, 650},
+};
+
+// Along the isochore from Th: the pressure rises without a step (its value
+// halfway through each 2 K is close to the mean of the ends'), the brine's
+// density there is the inclusion's, and the first step leaves Th along the
+// slope. Where Eq. 17 holds at Th (10 wt.% at 100 C, 25 wt.% at 150 C) the
+// isochore steepens fast: from 5 to 20 bar/K within 0.1 K at 10 wt.%. And
+// below about 10 bar the density of a concentrated brine falls slightly
+// with pressure in places (25 wt.% at 100-200 C, by 2e-5 at most: the sqrt(P)
+// terms of T*_V), where the isochore turns back on itself within a few mK;
+// the smoothness is asked for from 10 bar.
+TEST(CurvedIsochore, ContinuousAndRising)
+{
+    for (const Inclusion& in : kInclusions) {
+        SCOPED_TRACE(testing::Message() << in.salinity << " wt.% Th " << in.th);
+        const CurvedIsochore iso = CurvedIsochoreOf(in.salinity, in.th);
+        ASSERT_TRUE(std::isfinite(iso.density) && iso.slope > 0.0);
+        const double h = 1e-6;
+        EXPECT_NEAR((CurvedIsochorePressure(iso, in.th + h) - iso.ph) / h, iso.slope,
+                    2e-3 * iso.slope);
+        double last = iso.ph;
+        for (double t = in.th + 2.0; t <= eos::brine::kHighestTemperature; t += 2.0) {
+            const double p = CurvedIsochorePressure(iso, t);
+            if (std::isnan(p)) {
+                // Only once the isochore has left the model's pressures.
+                EXPECT_LT(eos::brine::LiquidDensity(t, eos::brine::kHighestPressure, iso.x),
+                          iso.density);
+                break;
+            }
+            const double mid = CurvedIsochorePressure(iso, t - 1.0);
+            EXPECT_GT(p, mid) << t;
+            EXPECT_GT(mid, last) << t;
+            if (last >= 10.0) {
+                EXPECT_LT(std::fabs(mid - 0.5 * (last + p)), 0.1 * (p - last)) << t;
+            }
+            EXPECT_NEAR(eos::brine::LiquidDensity(t, p, iso.x), iso.density, 1e-9 * iso.density)
+                << t;
+            last = p;
+        }
+    }
+}
+
+// The trapping temperature at the pressure the isochore has at T is T,
+// over a table of inclusions and a random sweep.
+TEST(CurvedIsochore, PressureAtTThenTemperatureAtThatPressure)
+{
+    const auto roundTrip = [](double salinity, double th, double t) {
+        const CurvedIsochore iso = CurvedIsochoreOf(salinity, th);
+        const double p = CurvedIsochorePressure(iso, t);
+        if (std::isnan(p))
+            return;
+        EXPECT_NEAR(CurvedIsochoreTemperature(iso, p), t, 1e-8 * t)
+            << salinity << " wt.% Th " << th << " T " << t << " P " << p;
+    };
+    for (const Inclusion& in : kInclusions)
+        for (double dt : {0.01, 1.0, 30.0, 150.0, 400.0})
+            roundTrip(in.salinity, in.th, std::fmin(in.th + dt, eos::brine::kHighestTemperature));
+    std::mt19937 random(20071);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < 300; ++i) {
+        const double salinity = 30.0 * unit(random);
+        const double x = MoleFractionOfSalinity(salinity);
+        const double tc = std::fmin(eos::brine::CriticalTemperatureOf(x), 900.0);
+        const double th = 1.0 + (tc - 1.0) * unit(random);
+        if (RouteAt(x, th) != HomogenizationRoute::Liquid)
+            continue;
+        roundTrip(salinity, th, th + (eos::brine::kHighestTemperature - th) * unit(random));
+    }
+}
+
+// Through water's critical temperature (IAPWS-95's 373.946 C and the
+// critical curve's 373.976 C): the bubble-point pressure and the density
+// move smoothly with Th, and the isochore exists.
+TEST(CurvedIsochore, ThroughWatersCriticalPoint)
+{
+    for (double salinity : {0.5, 2.0, 10.0}) {
+        const double tc = DriesnerCriticalPointOf(salinity).temperature;
+        CurvedIsochore last = CurvedIsochoreOf(salinity, 373.9);
+        for (double th = 373.91; th <= std::fmin(390.0, tc - 0.5); th += th < 374.1 ? 0.01 : 0.5) {
+            SCOPED_TRACE(testing::Message() << salinity << " wt.% Th " << th);
+            const CurvedIsochore iso = CurvedIsochoreOf(salinity, th);
+            ASSERT_EQ(RouteAt(iso.x, th), HomogenizationRoute::Liquid);
+            const double dt = th - last.th;
+            EXPECT_GT(iso.ph, last.ph);
+            EXPECT_LT(iso.ph - last.ph, 4.0 * dt);
+            EXPECT_LT(iso.density, last.density);
+            EXPECT_LT(last.density - iso.density, 60.0 * dt);
+            EXPECT_TRUE(std::isfinite(CurvedIsochorePressure(iso, th + 20.0)));
+            last = iso;
+        }
+    }
+    // Pure water homogenizes to liquid up to its own critical temperature.
+    EXPECT_EQ(RouteAt(0.0, 373.94), HomogenizationRoute::Liquid);
+    EXPECT_EQ(RouteAt(0.0, 373.95), HomogenizationRoute::Critical);
+}
+
+// The routes that are not this step's: halite at Th, vapour or critical
+// homogenization, outside the model.
+TEST(CurvedIsochore, RoutesOtherThanToLiquid)
+{
+    const double xVlh = eos::brine::VlhLiquid(200.0);
+    EXPECT_EQ(RouteAt(std::nextafter(xVlh, 0.0), 200.0), HomogenizationRoute::Liquid);
+    EXPECT_EQ(RouteAt(xVlh, 200.0), HomogenizationRoute::Halite);
+    const double xc = eos::brine::CriticalComposition(450.0);
+    EXPECT_EQ(RouteAt(std::nextafter(xc, 1.0), 450.0), HomogenizationRoute::Liquid);
+    EXPECT_EQ(RouteAt(xc, 450.0), HomogenizationRoute::Critical);
+    for (auto [x, th] : {std::pair{0.1, -0.1}, std::pair{0.1, 1000.1}, std::pair{-1e-9, 200.0},
+                         std::pair{kNoNumber, 200.0}, std::pair{0.1, kNoNumber}})
+        EXPECT_EQ(RouteAt(x, th), HomogenizationRoute::Outside) << x << " " << th;
+    EXPECT_TRUE(std::isnan(CurvedIsochoreOf(30.0, 100.0).density));
+    EXPECT_TRUE(std::isnan(DriesnerBubblePressure(1.0, 450.0)));
+    const CriticalPoint c = DriesnerCriticalPointOf(10.0);
+    EXPECT_NEAR(eos::brine::CriticalComposition(c.temperature), MoleFractionOfSalinity(10.0),
+                1e-12);
+    EXPECT_EQ(c.pressure, eos::brine::CriticalPressure(c.temperature));
+    EXPECT_NEAR(DriesnerBubblePressure(10.0, std::nextafter(c.temperature, 0.0)), c.pressure,
+                1e-6 * c.pressure);
 }
 
 }  // namespace
