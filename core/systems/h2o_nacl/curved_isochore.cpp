@@ -27,7 +27,7 @@ double MoleFractionOfSalinity(double salinity) { return brine::MoleFraction(sali
 
 HomogenizationRoute RouteAt(double x, double th)
 {
-    if (!(th >= brine::kLowestTemperature && th <= brine::kHighestTemperature && x >= 0.0 &&
+    if (!(th >= kLowestDriesnerTh && th <= brine::kHighestTemperature && x >= 0.0 &&
           x <= 1.0))
         return HomogenizationRoute::Outside;
     const double xHalite = th < brine::kNaClTripleT ? brine::VlhLiquid(th) : 1.0;

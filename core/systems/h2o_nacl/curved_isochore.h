@@ -14,12 +14,16 @@
 // range, not on the L+V -> L route) the functions give NaN.
 #pragma once
 
+#include "core/eos/water/iapws95.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace quenwell {
 
 /// Salinity is a mass fraction: above 100 wt.% it is not one.
 inline constexpr double kHighestSalinity = 100.0;
+/// The lowest Th of the step: water's triple point (degrees C), below which
+/// IAPWS-95 has no saturation state to end the L + V liquid branch at.
+inline constexpr double kLowestDriesnerTh = eos::iapws95::kTt - 273.15;
 /// kg/m3 in one g/cm3.
 inline constexpr double kKgPerM3PerGPerCm3 = 1000.0;
 
@@ -31,7 +35,7 @@ enum class HomogenizationRoute {
     Liquid,    ///< homogenizes to liquid: the curved isochore exists
     Critical,  ///< Th >= Tc(x): to vapour or critically (not this step)
     Halite,    ///< x >= the halite-saturated liquid's at Th (L + V + H there)
-    Outside,   ///< Th or x outside 0-1000 oC, 0-1, or not a number
+    Outside,   ///< Th or x outside 0.01-1000 oC, 0-1, or not a number
 };
 
 /// The route of a liquid of mole fraction x homogenizing at th.

@@ -85,6 +85,8 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         notes.add(HeatingRule::SalinityAboveAll);
     if (th < kLowestTh)
         notes.add(HeatingRule::ThBelowZero);
+    else if (th < kLowestDriesnerTh)
+        notes.add(HeatingRule::ThBelowTriple);
     if (th > brine::kHighestTemperature)
         notes.add(HeatingRule::ThAboveModel);
     if (notes.empty()) {

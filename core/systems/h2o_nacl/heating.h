@@ -38,6 +38,7 @@ enum class HeatingRule {
     SalinityAbove,      ///< salinity > 40 wt.% (empirical set)
     SalinityAboveAll,   ///< salinity > 100 wt.% (Driesner)
     ThBelowZero,        ///< Th < 0
+    ThBelowTriple,      ///< Th < 0.01, water's triple point (Driesner)
     ThAboveModel,       ///< Th > 1000 (Driesner)
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
@@ -83,7 +84,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 21> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 22> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -92,6 +93,8 @@ inline constexpr std::array<HeatingRuleInfo, 21> kHeatingRules = {{
      "salinity > 100 wt.%"},
     {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "Th < 0 oC: not a liquid-vapour homogenization"},
+    {HeatingRule::ThBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Th < 0.01 oC: below water's triple point, where IAPWS-95 has no vapour pressure"},
     {HeatingRule::ThAboveModel, HeatingEffect::WithholdAll, kDriesnerOnly,
      "Th > 1000 oC: outside the range of the Driesner model"},
     {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll, kBothModels,

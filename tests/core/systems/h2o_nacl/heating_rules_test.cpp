@@ -8,6 +8,10 @@
 #include <limits>
 #include <optional>
 
+#include "core/eos/brine/driesner2007.h"
+#include "core/eos/brine/driesner_heinrich2007.h"
+#include "core/numeric/roots.h"
+#include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace {
@@ -60,6 +64,7 @@ struct RuleCase {
     HeatingInput breaks;  ///< just beyond it: the rule applies
 };
 
+// The empirical set's rules.
 const RuleCase kCases[] = {
     {HeatingRule::SalinityBelowZero, In(0, 200), In(Below(0), 200)},
     {HeatingRule::SalinityAbove, In(40, 200), In(Above(40), 200)},
@@ -88,16 +93,70 @@ const RuleCase kCases[] = {
      In(5, Above(Tc(5) - kIsochoreCriticalMargin))},
 };
 
-TEST(HeatingRules, EachRuleAtItsBound)
+// The Driesner model's bounds that are roots of its equations.
+double DriesnerTc(double s) { return DriesnerCriticalPointOf(s).temperature; }
+double DriesnerPh(double s, double th) { return CurvedIsochoreOf(s, th).ph; }
+double DriesnerTrapP(double s, double th, double t)
 {
-    for (const RuleCase& c : kCases) {
-        const HeatingRuleInfo& info = InfoOf(c.rule);
-        const HeatingValues held = EvaluateHeating(c.holds);
-        const HeatingValues broken = EvaluateHeating(c.breaks);
-        EXPECT_FALSE(held.notes.has(c.rule)) << info.text;
-        EXPECT_TRUE(broken.notes.has(c.rule)) << info.text;
+    return CurvedIsochorePressure(CurvedIsochoreOf(s, th), t);
+}
+double DriesnerTrapT(double s, double th, double p)
+{
+    return CurvedIsochoreTemperature(CurvedIsochoreOf(s, th), p);
+}
+// The salinity (wt.%) whose liquid is saturated with halite at th.
+double HaliteSaturatedAt(double th)
+{
+    const double x = eos::brine::VlhLiquid(th);
+    const double nacl = x * eos::brine::kMolarMassNaCl;
+    return 100.0 * nacl / (nacl + (1.0 - x) * eos::brine::kMolarMassH2O);
+}
+// The Th at which Ph is 1 bar for salinity s.
+double ThOfOneBar(double s)
+{
+    const auto f = [s](double th) { return DriesnerPh(s, th) - eos::brine::kLowestPressure; };
+    return numeric::FindRoot(f, 50.0, 150.0, f(50.0), f(150.0));
+}
+
+// The Driesner model's rules. Its bounds at roots of the equations are
+// taken a hair either side; 100 wt.% itself is pure NaCl (HaliteAtTh).
+const RuleCase kDriesnerCases[] = {
+    {HeatingRule::SalinityBelowZero, In(0, 200), In(Below(0), 200)},
+    {HeatingRule::SalinityAboveAll, In(60, 900), In(Above(100), 900)},
+    {HeatingRule::ThBelowZero, In(5, kLowestDriesnerTh), In(5, Below(0))},
+    {HeatingRule::ThBelowTriple, In(5, kLowestDriesnerTh), In(5, Below(kLowestDriesnerTh))},
+    {HeatingRule::ThAboveModel, In(50, 1000), In(50, Above(1000))},
+    {HeatingRule::ThNotBelowTc, In(5, DriesnerTc(5) - 1e-9), In(5, DriesnerTc(5) + 1e-9)},
+    {HeatingRule::HaliteNotBelowTh, WithHalite(In(30, 300), Below(300)),
+     WithHalite(In(30, 300), 300)},
+    {HeatingRule::HaliteAtTh, In(HaliteSaturatedAt(200) - 1e-9, 200),
+     In(HaliteSaturatedAt(200) + 1e-9, 200)},
+    {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
+    {HeatingRule::TrapPBelowPh, WithTrapP(In(5, 200), DriesnerPh(5, 200)),
+     WithTrapP(In(5, 200), Below(DriesnerPh(5, 200)))},
+    {HeatingRule::TrapTAboveModel, WithTrapT(In(10, 430), 1000),
+     WithTrapT(In(10, 430), Above(1000))},
+    {HeatingRule::TrapTAboveModel, WithTrapP(In(10, 430), DriesnerTrapP(10, 430, 1000) - 1e-6),
+     WithTrapP(In(10, 430), DriesnerTrapP(10, 430, 1000) + 1e-6)},
+    {HeatingRule::TrapPAboveModel, WithTrapP(In(5, 200), 5000),
+     WithTrapP(In(5, 200), Above(5000))},
+    {HeatingRule::TrapPAboveModel, WithTrapT(In(5, 200), DriesnerTrapT(5, 200, 5000) - 1e-6),
+     WithTrapT(In(5, 200), DriesnerTrapT(5, 200, 5000) + 1e-6)},
+    {HeatingRule::NaClEquivalent, In(5, 200), AsNaClEquivalent(In(5, 200))},
+    {HeatingRule::PhBelowModel, In(10, ThOfOneBar(10) + 1e-7), In(10, ThOfOneBar(10) - 1e-7)},
+};
+
+void CheckRulesAtTheirBounds(const RuleCase* begin, const RuleCase* end, HeatingModel model)
+{
+    for (const RuleCase* c = begin; c != end; ++c) {
+        const HeatingRuleInfo& info = InfoOf(c->rule);
+        const HeatingValues held = EvaluateHeating(c->holds, model);
+        const HeatingValues broken = EvaluateHeating(c->breaks, model);
+        EXPECT_TRUE(info.models & ModelBit(model)) << info.text;
+        EXPECT_FALSE(held.notes.has(c->rule)) << info.text;
+        EXPECT_TRUE(broken.notes.has(c->rule)) << info.text;
         EXPECT_TRUE(held.density && held.ph) << info.text;
-        const bool trapAsked = c.breaks.trapT || c.breaks.trapP;
+        const bool trapAsked = c->breaks.trapT || c->breaks.trapP;
         switch (info.effect) {
         case HeatingEffect::WithholdAll:
             EXPECT_FALSE(broken.density || broken.ph || broken.slope) << info.text;
@@ -119,16 +178,38 @@ TEST(HeatingRules, EachRuleAtItsBound)
     }
 }
 
+TEST(HeatingRules, EachRuleAtItsBound)
+{
+    CheckRulesAtTheirBounds(std::begin(kCases), std::end(kCases), HeatingModel::Bodnar);
+    CheckRulesAtTheirBounds(std::begin(kDriesnerCases), std::end(kDriesnerCases),
+                            HeatingModel::Driesner);
+}
+
+// The one-argument form is the empirical set, bit for bit.
+TEST(HeatingRules, OneArgumentFormIsTheEmpiricalSet)
+{
+    for (const RuleCase& c : kCases)
+        for (const HeatingInput& in : {c.holds, c.breaks}) {
+            const HeatingValues a = EvaluateHeating(in), b = EvaluateHeating(in, HeatingModel::Bodnar);
+            EXPECT_EQ(a.density, b.density);
+            EXPECT_EQ(a.ph, b.ph);
+            EXPECT_EQ(a.slope, b.slope);
+            EXPECT_EQ(a.trapP, b.trapP);
+            EXPECT_EQ(a.trapT, b.trapT);
+        }
+}
+
 // No number is never in range: NaN and infinities withhold every value.
 TEST(HeatingRules, NoNumberWithholdsEverything)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (const HeatingInput& in : {In(nan, 200), In(5, nan), In(5, kInf), In(5, -kInf),
-                                   In(kInf, 200), WithHalite(In(30, 300), nan)}) {
-        const HeatingValues v = EvaluateHeating(in);
-        EXPECT_FALSE(v.density || v.ph || v.slope);
-        EXPECT_FALSE(v.notes.empty());
-    }
+    for (HeatingModel model : {HeatingModel::Driesner, HeatingModel::Bodnar})
+        for (const HeatingInput& in : {In(nan, 200), In(5, nan), In(5, kInf), In(5, -kInf),
+                                       In(kInf, 200), WithHalite(In(30, 300), nan)}) {
+            const HeatingValues v = EvaluateHeating(in, model);
+            EXPECT_FALSE(v.density || v.ph || v.slope);
+            EXPECT_FALSE(v.notes.empty());
+        }
 }
 
 // Within the range that gives an isochore, its slope is positive, so that
