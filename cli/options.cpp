@@ -395,7 +395,10 @@ standard output with every input column unchanged and these columns appended:
   Warning       why a row has no results (empty when it has)
   XNaCl_sd, Salinity_sd   with --sigma only
 The header names the temperature columns, in any letter case: Tm-HH, TmHH,
-Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice.
+Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice. A unit
+after a column's name does not count: Tm-HH (oC), Th [C], Tm-ice/degC (C, oC,
+degC, deg C or C after a degree sign, in parentheses, brackets or after a
+slash).
 
 Options:
   -o, --output OUT      write to OUT (through a temporary file in OUT's folder,
