@@ -455,8 +455,9 @@ Options:
                         when not, too few under 3 computed rows or values
       --system SYSTEM   h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or
                         h2o-nacl: no Tm-HH column; the salinity (wt.% NaCl)
-                        comes from a Tm-halite cell that holds a number
-                        (Branch: halite), else from Tm-ice (Branch: NaCl-H2O);
+                        comes from a Tm-halite cell that is not empty, read
+                        as strictly as a temperature (Branch: halite), else
+                        from Tm-ice (Branch: NaCl-H2O);
                         XNaCl is 1. A Tm-halite column is found by its name:
                         Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite
       --halite COLUMN   the header name of the Tm-halite column (h2o-nacl)

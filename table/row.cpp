@@ -222,9 +222,17 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
     RowResult r;
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     r.tmHH = kNone;
+    // A Tm-halite cell that is not empty decides, and is read as strictly
+    // as a temperature: what it holds is never passed over for Tm-ice.
     std::optional<double> halite;
-    if (haliteCell)
-        halite = ReadTemperature(*haliteCell, decimalComma);
+    if (haliteCell && !IsBlankOnly(HasNonAscii(*haliteCell) ? WithAsciiSigns(*haliteCell)
+                                                            : std::string(*haliteCell))) {
+        halite = ReadCell(*haliteCell, decimalComma, "Tm-halite", r.reason);
+        if (!halite) {
+            r.status = RowStatus::Unreadable;
+            return r;
+        }
+    }
     std::optional<double> ice;
     if (halite)
         ice = ReadTemperature(iceCell, decimalComma);

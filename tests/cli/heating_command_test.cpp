@@ -119,8 +119,8 @@ TEST_F(Heating, ASecondRunGivesTheSameTable)
     EXPECT_EQ(second.out, first.out);
 }
 
-// H2O-NaCl: no Tm-HH column; the salinity from Tm-halite when its cell holds
-// a number (under any usual spelling, or --halite), else from Tm-ice.
+// H2O-NaCl: no Tm-HH column; the salinity from Tm-halite when its cell is
+// not empty (under any usual spelling, or --halite), else from Tm-ice.
 TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
 {
     for (const char* halite : {"Tm-halite", "Tm(halite)", "TM_HALITE", "Tmhalite", " Tm halite "}) {
@@ -136,7 +136,8 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
         const std::vector<std::string> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 7u) << halite << r.err;
         EXPECT_EQ(lines[1], "-5,,250,1.00,7.86,7.86,0.00,NaCl-H2O,,0.8663,37.56,13.63,");
-        EXPECT_EQ(lines[2], "-10,n.d.,150,1.00,13.94,13.94,0.00,NaCl-H2O,,1.0187,4.32,21.42,");
+        EXPECT_EQ(lines[2], "-10,n.d.,150,,,,,,Tm-halite 'n.d.' is not a number,,,,no salinity "
+                            "(see Warning)");
         EXPECT_EQ(lines[3], ",200,300,1.00,31.87,31.87,0.00,halite,,1.0291,63.69,15.79,"
                             "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain");
         EXPECT_EQ(lines[4], ",300,250,1.00,38.16,38.16,0.00,halite,,,,,Tm-halite >= Th: "
@@ -149,6 +150,46 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     const Result named = Run({"--system=h2o-nacl", "--halite", "dissolution"},
                              "Tm-ice,dissolution\n,200\n");
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
+}
+
+// A Tm-halite cell that is not empty is read as strictly as a temperature
+// cell: what it holds is never passed over for the Tm-ice salinity, and the
+// row's message says what is wrong with it.
+TEST_F(Heating, ATmHaliteCellIsReadStrictly)
+{
+    const struct {
+        const char* cell;
+        const char* warning;
+    } cases[] = {
+        {"200 oC", "Tm-halite '200 oC' is not a number"},
+        {"\"200,5\"", "Tm-halite '200,5' is not a number (a decimal comma? see --decimal-comma)"},
+        {"200\u00b0C", "Tm-halite '200\u00b0C' is not a number: it holds the character '\u00b0' "
+                       "(U+00B0)"},
+        {"n.d.", "Tm-halite 'n.d.' is not a number"},
+        {"inf", "Tm-halite 'inf' is not a number"},
+        {"nan", "Tm-halite 'nan' is not a number"},
+        {"1e999", "Tm-halite cannot be > 801 oC"},
+    };
+    std::string input = "Tm-ice,Tm-halite\n";
+    for (const auto& c : cases)
+        input += std::string("-5,") + c.cell + "\n";
+    input += "-5, \n";  // blank: the salinity from Tm-ice
+    const Result r = Run({"--system", "h2o-nacl"}, input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<std::string> errors = Lines(r.err);
+    ASSERT_EQ(lines.size(), std::size(cases) + 2);
+    ASSERT_EQ(errors.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].cell);
+        const std::string warning = cases[i].warning;
+        const std::string quoted =
+            warning.find(',') == std::string::npos ? warning : '"' + warning + '"';
+        EXPECT_EQ(lines[i + 1], std::string("-5,") + cases[i].cell + ",,,,,," + quoted);
+        EXPECT_THAT(errors[i], testing::EndsWith(":" + std::to_string(i + 2) + ": " +
+                                                 cases[i].warning));
+    }
+    EXPECT_EQ(lines.back(), "-5, ,1.00,7.86,7.86,0.00,NaCl-H2O,");
 }
 
 // With --heating the summary describes the heating numbers too, after the
