@@ -6,6 +6,7 @@
 #include <system_error>
 #include <string_view>
 
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 
@@ -186,7 +187,14 @@ const OptionDef kOptions[] = {
          return Ok();
      }},
     {"trap-t", 0, true, [](Options& o, std::string_view v) {
-         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+         if (Status set = SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+             !set)
+             return set;
+         if (!(*o.trapT <= kHighestIsochoreTh))
+             return Status(Error{"--trap-t must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
+                                 " degrees C, the top of the isochores' range, not '" +
+                                 std::string(v) + "'"});
+         return Ok();
      }},
     {"trap-p", 0, true, [](Options& o, std::string_view v) {
          return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
@@ -471,8 +479,8 @@ Options:
                         equivalent, and the note says so when CaCl2 is present
       --th COLUMN       the header name of the Th column; found as the summary
                         finds it when not given
-      --trap-t T        trapping temperature (degrees C): add P_trap_bar, the
-                        pressure at T on each row's isochore
+      --trap-t T        trapping temperature (degrees C, at most 700): add
+                        P_trap_bar, the pressure at T on each row's isochore
       --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
                         at P on each row's isochore
       --reverse         the other way round: read compositions and append the
@@ -495,9 +503,10 @@ in Minerals: Methods and Applications, 117-130) for the isochore, which is
 taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
 Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
 reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Tm-halite >= Th, or (isochore only) Th > 700; a trapping value when it lies
-below Th or Ph or above 6000 bar. A Th cell that is empty or not a number is
-a note too; it does not change the exit status.
+Th > 821 (the density's and Ph's range), Tm-halite >= Th, or (isochore only)
+Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
+above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
+or not a number is a note too; it does not change the exit status.
 
 With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns

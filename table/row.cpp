@@ -286,6 +286,8 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     in.tmHalite = r.tmHalite;
     // The total salinity of a fluid with CaCl2 stands in for NaCl.
     in.naclEquivalent = r.cacl2Wt() > 0.0;
+    if (in.naclEquivalent)
+        in.nacl = r.naclWt();  // halite saturation follows the NaCl alone
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
     h.values = EvaluateHeating(in);

@@ -152,6 +152,37 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
 }
 
+// The values a user could take for results are withheld beyond the
+// equations' range, with the note: no density of zero or less (the density
+// polynomial's at high Th), no trapping temperature past the isochores'
+// 700 degrees C; and the halite-bearing caution follows the NaCl content, so
+// a CaCl2 brine of 28 wt.% with 2.5 wt.% NaCl gets none.
+TEST_F(Heating, NothingBeyondTheEquationsRange)
+{
+    const Result nacl = Run({"--system", "h2o-nacl", "--heating"},
+                            "Tm-ice,Tm-halite,Th\n,205,905\n,205,821\n");
+    EXPECT_EQ(nacl.status, 0) << nacl.err;
+    EXPECT_EQ(Lines(nacl.out).at(1),
+              ",205,905,1.00,32.13,32.13,0.00,halite,,,,,Th > 821 oC: outside the range of the "
+              "density and Ph equations (Tc at 30 wt.%)");
+    EXPECT_THAT(Lines(nacl.out).at(2), testing::StartsWith(",205,821,1.00,32.13,32.13,0.00,halite,,0."));
+
+    const Result trap = Run({"--heating", "--trap-p", "5999"},
+                            "Tm-HH,Tm-ice,Th\n-21.2,-5,300\n-21.2,-5,200\n");
+    EXPECT_EQ(trap.status, 0) << trap.err;
+    EXPECT_EQ(Lines(trap.out).at(1), "-21.2,-5,300,1.00,7.86,7.86,0.00,NaCl-H2O,,0.7958,81.63,"
+                                     "11.01,,trapping temperature > 700 oC: beyond the isochores' "
+                                     "range");
+    EXPECT_EQ(Lines(trap.out).at(2), "-21.2,-5,200,1.00,7.86,7.86,0.00,NaCl-H2O,,0.9257,14.69,"
+                                     "16.39,565.17,");
+
+    const Result brine = Run({"--heating"}, "Tm-HH,Tm-ice,Th\n-44.71,-37.67,200\n");
+    EXPECT_EQ(brine.status, 0) << brine.err;
+    EXPECT_THAT(Lines(brine.out).at(1),
+                testing::EndsWith(",2.50,25.50,cotectic,,1.0896,11.91,19.66,NaCl-equivalent "
+                                  "salinity (the fluid holds CaCl2): approximate values"));
+}
+
 // A Tm-halite cell that is not empty is read as strictly as a temperature
 // cell: what it holds is never passed over for the Tm-ice salinity, and the
 // row's message says what is wrong with it.
@@ -240,6 +271,9 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
          "--trap-p must be a trapping pressure in bar, not '1 kbar'"},
         {{"--heating", "--trap-t", "1e999"},
          "--trap-t must be a trapping temperature in degrees C, not '1e999'"},
+        {{"--heating", "--trap-t", "700.01"},
+         "--trap-t must be at most 700 degrees C, the top of the isochores' range, not "
+         "'700.01'"},
         {{"--system", "ternary"}, "--system must be h2o-nacl-cacl2 (the default) or h2o-nacl"},
         {{"--halite", "H"}, "--halite only applies to --system h2o-nacl"},
         {{"--system", "h2o-nacl", "--hh", "Tm-HH"}, "--hh does not apply to --system h2o-nacl"},
