@@ -517,6 +517,9 @@ are appended, the temperatures with --digits decimals:
                  -52) or above 1; a salinity below the ternary's 0.000793 at
                  Tm-ice 0, above what Tm-ice from Tm-HH to 0 gives, or in a
                  gap between the ternary (or NaCl-H2O) and the cotectic.
+A table that has a Tm-HH, Tm-ice, Branch or Warning column already (such as
+the forward run's output) keeps its cells: the four columns are appended as
+Tm-HH_reverse, Tm-ice_reverse, Branch_reverse and Warning_reverse.
 Where the ternary and the cotectic point (Tm-ice = Tm-HH) give one
 composition, the ternary answer is written; XNaCl = 1 gives Tm-HH = -21.2.
 Running quenwell-batch on the output gives the composition back (to the
