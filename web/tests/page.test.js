@@ -261,7 +261,9 @@ test('calculator: results, every warning order, lenient reading', async () => {
     ['-25 oC', '-10°C', '0.61', '14.00', []],
     ['   -33.25 oC', '  -12.5e0', '0.25', '16.16', []],
     ['-2.5d1', '-1e1', '0.61', '14.00', []],
-    ['-21,2', '-5', '0.00', '0.00', [W1]],          // reads -21
+    ['-21,2', '-5', '1.00', '7.86', []],            // a comma between digits is the decimal mark
+    ['-25', '-10,5', '0.61', '14.48', []],
+    ['-21, 2', '-5', '0.00', '0.00', [W1]],         // reads -21
     ['-25', '1d1', '0.00', '0.00', [W3]],
     ['-1e999', '-10', '0.00', '0.00', [W2]],        // -inf
     ['.5e1', '-10', '0.00', '0.00', [W1, W5]],
@@ -1009,6 +1011,16 @@ test('from a composition: the temperatures and reasons of quenwell-batch --rever
     const reason = /not a number|is empty/.test(warning) ? shown[3] : warning;
     assert.deepEqual(shown, [hh, ice, branch, reason], `XNaCl '${x}', salinity '${s}'`);
     if (warning !== '') assert.notEqual(shown[3], '', `XNaCl '${x}', salinity '${s}': a reason`);
+    // A decimal comma between digits gives the same temperatures.
+    if (/^[0-9]+\.[0-9]+$/.test(x) && /^[0-9]+\.[0-9]+$/.test(s)) {
+      await setText(page, 'Target XNaCl', x.replace('.', ','));
+      await setText(page, 'Target salinity', s.replace('.', ','));
+      await page.evaluate(() => { delete document.body.dataset.reverse; });
+      await (await button(page, 'Find temperatures')).click();
+      await page.waitForFunction(() => document.body.dataset.reverse !== undefined);
+      assert.deepEqual([await value(page, 'Tm-HH needed'), await value(page, 'Tm-ice needed')],
+                       [hh, ice], `XNaCl '${x}', salinity '${s}' with decimal commas`);
+    }
   }
   await closePage(page);
 });
