@@ -58,6 +58,14 @@ TEST(HeatingEngine, OneInclusionAsATableRow)
         {kQwTyped, "10", "", "", "", "", {"10.00", "", "", "", "", "", "Th is empty"}},
         {kQwTyped, "10", "", "200", "hot", "",
          {"", "", "", "", "", "", "Trapping temperature (°C) must be a number, not 'hot'"}},
+        {kQwTyped, "10", "", "200", "800", "",
+         {"", "", "", "", "", "",
+          "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' range, "
+          "not '800'"}},
+        // the density's range: salinity 40 at Th 1520 gets no (negative) density
+        {kQwTyped, "40", "", "1520", "", "",
+         {"40.00", "", "", "", "", "",
+          "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), c.expected)

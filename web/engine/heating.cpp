@@ -5,32 +5,41 @@
 #include <string>
 #include <string_view>
 
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/text/words.h"
 #include "table/heating.h"
 #include "table/output.h"
 #include "table/row.h"
 
+namespace quenwell::web {
+
+bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& value,
+              std::string& error)
+{
+    const char* what = temperature ? "Trapping temperature (°C)" : "Trapping pressure (bar)";
+    text = TrimBlanks(text);
+    if (text.empty())
+        return true;
+    value = ParseField(text);  // with a field's decimal comma
+    if (!value || !std::isfinite(*value)) {
+        error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
+        return false;
+    }
+    if (temperature && !(*value <= kHighestIsochoreTh)) {
+        error = std::string(what) + " must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
+                " °C, the top of the isochores' range, not '" + std::string(text) + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quenwell::web
+
 namespace {
 
 std::string g_answer;
 constexpr int kDigits = 2;
-
-// A trapping value: none when empty, else a finite number (as quenwell-batch
-// reads --trap-t and --trap-p, and with a field's decimal comma); false when
-// it is not one.
-bool ReadTrap(std::string_view text, const char* what, std::optional<double>& value,
-              std::string& error)
-{
-    text = quenwell::TrimBlanks(text);
-    if (text.empty())
-        return true;
-    value = quenwell::ParseField(text);
-    if (value && std::isfinite(*value))
-        return true;
-    error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
-    return false;
-}
 
 }  // namespace
 
@@ -52,10 +61,8 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     layout.digits = kDigits;
     std::string error;
     table::RowResult r;
-    if (!ReadTrap(std::string_view(trapT, trapTSize), "Trapping temperature (°C)", layout.trapT,
-                  error) ||
-        !ReadTrap(std::string_view(trapP, trapPSize), "Trapping pressure (bar)", layout.trapP,
-                  error)) {
+    if (!quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.trapT, error) ||
+        !quenwell::web::ReadTrap(std::string_view(trapP, trapPSize), false, layout.trapP, error)) {
         r.status = table::RowStatus::Unreadable;
         r.heating.unread = error;
     } else {
