@@ -14,6 +14,8 @@
 // range, not on the L+V -> L route) the functions give NaN.
 #pragma once
 
+#include <vector>
+
 #include "core/eos/water/iapws95.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
@@ -61,6 +63,17 @@ double CurvedIsochorePressure(const CurvedIsochore& isochore, double t);
 /// Temperature (degrees C) where the isochore reaches p in [ph, 5000]; NaN
 /// where it does not before 1000 degrees C.
 double CurvedIsochoreTemperature(const CurvedIsochore& isochore, double p);
+
+/// A point of an isochore, degrees C and bar.
+struct IsochorePoint {
+    double t, p;
+};
+
+/// The isochore drawn: count + 1 points evenly spaced from (th, ph) to tEnd
+/// (at most 1000 degrees C), ending instead where the isochore reaches 5000
+/// bar, with that point. Empty where the isochore does not exist.
+std::vector<IsochorePoint> CurvedIsochorePoints(const CurvedIsochore& isochore, double tEnd,
+                                                int count);
 
 /// The pressure (bar) of the liquid-vapour curve of a salinity at t: where
 /// a liquid of that composition starts to boil (the liquid branch of the L+V

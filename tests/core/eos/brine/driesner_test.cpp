@@ -123,6 +123,24 @@ TEST(DriesnerHeinrich2007, LiquidBranchIsMonotonicAndContinuous)
     }
 }
 
+// The vapour branch meets the liquid at the critical point and is poorer in
+// NaCl below it, on either side of NaCl's melting point.
+TEST(DriesnerHeinrich2007, VapourBranchBelowTheLiquid)
+{
+    for (double t : {200.0, 380.0, 450.0, 700.0, 850.0, 1000.0}) {
+        const LiquidBranch b = LiquidBranchAt(t);
+        if (t >= kCriticalCurveTc) {
+            EXPECT_NEAR(VapourComposition(b, t, b.pc), b.xc, 1e-12 * b.xc) << t;
+        }
+        for (int i = 1; i < 10; ++i) {
+            const double p = b.pLow + (b.pHigh - b.pLow) * i / 10.0;
+            const double vapour = VapourComposition(b, t, p);
+            EXPECT_GT(vapour, 0.0) << t << " " << p;
+            EXPECT_LT(vapour, LiquidComposition(b, p)) << t << " " << p;
+        }
+    }
+}
+
 TEST(DriesnerHeinrich2007, CriticalTemperatureInvertsTheCriticalComposition)
 {
     EXPECT_DOUBLE_EQ(CriticalTemperatureOf(0.0), iapws95::kTc - kKelvin);

@@ -15,6 +15,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/eos/brine/driesner_heinrich2007.h"
@@ -161,6 +162,33 @@ TEST(CurvedIsochore, ContinuousAndRising)
             last = p;
         }
     }
+}
+
+// The diagram's points are the isochore's, up to where it reaches 5 kbar.
+TEST(CurvedIsochore, PointsForTheDiagram)
+{
+    for (const Inclusion& in : kInclusions) {
+        SCOPED_TRACE(testing::Message() << in.salinity << " wt.% Th " << in.th);
+        const CurvedIsochore iso = CurvedIsochoreOf(in.salinity, in.th);
+        const std::vector<IsochorePoint> points = CurvedIsochorePoints(iso, in.th + 400.0, 40);
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points.front().t, in.th);
+        EXPECT_EQ(points.front().p, iso.ph);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_GT(points[i].t, points[i - 1].t);
+            if (points[i].p < eos::brine::kHighestPressure) {
+                EXPECT_NEAR(points[i].p, CurvedIsochorePressure(iso, points[i].t),
+                            1e-9 * points[i].p);
+            }
+        }
+        const IsochorePoint& last = points.back();
+        if (points.size() < 41) {
+            EXPECT_EQ(last.p, eos::brine::kHighestPressure);
+        } else {
+            EXPECT_EQ(last.t, std::fmin(in.th + 400.0, eos::brine::kHighestTemperature));
+        }
+    }
+    EXPECT_TRUE(CurvedIsochorePoints(CurvedIsochoreOf(30.0, 100.0), 300.0, 10).empty());
 }
 
 // The trapping temperature at the pressure the isochore has at T is T,
