@@ -92,6 +92,9 @@ double NaClVapourPressure(double b, double t)
     return kNaClTripleP * Pow(10.0, b * (1.0 / tripleK - 1.0 / (t + kCelsiusZero)));
 }
 
+static_assert(kLowestBranchT == 0.01 && iapws95::kTt == 273.16,
+              "the liquid branch starts at water's triple point");
+
 // IAPWS-95's critical point in this file's units.
 constexpr double kWaterTc = iapws95::kTc - kCelsiusZero;  ///< degrees C
 constexpr double kWaterPc = iapws95::kPc * kBarPerMPa;    ///< bar
@@ -213,7 +216,7 @@ double VlhLiquid(double t) { return HaliteLiquidus(t, VlhPressure(t)); }
 
 LiquidBranch LiquidBranchAt(double t)
 {
-    if (!(t >= 0.0 && t <= 1000.0)) {
+    if (!(t >= kLowestBranchT && t <= 1000.0)) {
         return {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
     }
     // The halite-saturated end: VLH, or liquid NaCl boiling.
@@ -228,7 +231,9 @@ LiquidBranch LiquidBranchAt(double t)
         const double pc = onCurve ? std::fmax(CriticalPressure(t), kWaterPc) : kWaterPc;
         return CriticalBranch(t, pc, onCurve ? CriticalComposition(t) : 0.0, pLow, xLow);
     }
-    const double ps = iapws95::SaturationAt(t + kCelsiusZero).p * kBarPerMPa;
+    // At kLowestBranchT, t + 273.15 may round to just below the triple point.
+    const double tK = std::fmax(t + kCelsiusZero, iapws95::kTt);
+    const double ps = iapws95::SaturationAt(tK).p * kBarPerMPa;
     const double pc = CriticalPressure(t);
     if (!(pc > ps))
         return CriticalBranch(t, ps, 0.0, pLow, xLow);

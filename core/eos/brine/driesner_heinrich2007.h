@@ -62,7 +62,11 @@ struct LiquidBranch {
     double pHigh;       ///< bar
 };
 
-/// The branch at t (0 to 1000 degrees C); NaN members outside.
+/// The lowest temperature of the liquid branch: water's triple point
+/// (degrees C), below which IAPWS-95 has no vapour pressure to end it at.
+inline constexpr double kLowestBranchT = 0.01;
+
+/// The branch at t (kLowestBranchT to 1000 degrees C); NaN members outside.
 ///
 /// Below IAPWS-95's critical temperature the branch ends at water's Maxwell
 /// vapour pressure ps(t), as DH07 prescribe below kCriticalCurveTc. Where

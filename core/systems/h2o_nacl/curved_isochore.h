@@ -16,16 +16,16 @@
 
 #include <vector>
 
-#include "core/eos/water/iapws95.h"
+#include "core/eos/brine/driesner_heinrich2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace quenwell {
 
 /// Salinity is a mass fraction: above 100 wt.% it is not one.
 inline constexpr double kHighestSalinity = 100.0;
-/// The lowest Th of the step: water's triple point (degrees C), below which
-/// IAPWS-95 has no saturation state to end the L + V liquid branch at.
-inline constexpr double kLowestDriesnerTh = eos::iapws95::kTt - 273.15;
+/// The lowest Th of the step: water's triple point, where the L + V liquid
+/// branch starts.
+inline constexpr double kLowestDriesnerTh = eos::brine::kLowestBranchT;
 /// kg/m3 in one g/cm3.
 inline constexpr double kKgPerM3PerGPerCm3 = 1000.0;
 
