@@ -53,7 +53,10 @@ struct CurvedIsochore {
 };
 
 /// The isochore of an inclusion of this salinity homogenizing to liquid at
-/// th; NaN members when RouteAt is not Liquid.
+/// th; NaN members when RouteAt is not Liquid, and a NaN density where Ph
+/// lies below water's triple-point pressure (6.1 mbar, a brine homogenizing
+/// within a few degrees of 0 C) and the volume's Eq. 17 holds there: it
+/// starts from water's boiling point at Ph, which IAPWS-95 has not.
 CurvedIsochore CurvedIsochoreOf(double salinity, double th);
 
 /// Pressure (bar) on the isochore at t >= th; NaN where it lies above 5000

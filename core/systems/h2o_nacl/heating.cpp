@@ -1,5 +1,7 @@
 #include "core/systems/h2o_nacl/heating.h"
 
+#include <cmath>
+
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
@@ -117,13 +119,23 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         return v;
 
     const CurvedIsochore isochore = CurvedIsochoreOf(s, th);
+    // The one way the liquid route has no density: Eq. 17 at a Ph below
+    // water's triple-point pressure, where water has no boiling point.
+    if (!std::isfinite(isochore.density)) {
+        notes.add(HeatingRule::PhBelowTriple);
+        return v;
+    }
     v.density = isochore.density / kKgPerM3PerGPerCm3;
     v.ph = isochore.ph;
-    v.slope = isochore.slope;
     if (in.naclEquivalent)
         notes.add(HeatingRule::NaClEquivalent);
     if (isochore.ph < brine::kLowestPressure)
         notes.add(HeatingRule::PhBelowModel);
+    if (!(isochore.slope > 0.0)) {
+        notes.add(HeatingRule::IsochoreFalls);
+        return v;
+    }
+    v.slope = isochore.slope;
 
     if (in.trapT) {
         if (!(*in.trapT >= th)) {

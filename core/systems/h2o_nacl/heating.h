@@ -44,8 +44,10 @@ enum class HeatingRule {
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
+    PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700 (empirical set)
+    IsochoreFalls,      ///< dP/dT <= 0 at Th (Driesner)
     // Withhold one trapping value:
     TrapTBelowTh,       ///< trapping temperature < Th
     TrapPBelowPh,       ///< trapping pressure < Ph
@@ -86,7 +88,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 26> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -108,8 +110,14 @@ inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
      "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
      "salinity"},
+    {HeatingRule::PhBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 6.1 mbar (water's triple-point pressure) where the liquid's volume starts from "
+     "water's boiling point, which IAPWS-95 has not there"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore, kBodnarOnly,
      "Th > 700 oC: outside the range of the isochore slope"},
+    {HeatingRule::IsochoreFalls, HeatingEffect::WithholdIsochore, kDriesnerOnly,
+     "the isochore falls from Th (dP/dT <= 0 there: water's density maximum, or the "
+     "low-pressure volume equation): no slope nor trapping value"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping temperature < Th: the inclusion was not homogeneous there"},
     {HeatingRule::TrapPBelowPh, HeatingEffect::WithholdTrap, kBothModels,

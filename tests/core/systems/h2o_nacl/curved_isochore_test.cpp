@@ -186,15 +186,18 @@ TEST(CurvedIsochore, PureWaterIsIapws95s)
     }
 }
 
-// Th typed as 0.01, water's triple point, gets its numbers.
+// Th typed as 0.01, water's triple point, gets its density and Ph (273.15 +
+// 0.01 rounds to below the triple point); below water's density maximum the
+// isochore falls, and is withheld.
 TEST(CurvedIsochore, ThAtWatersTriplePoint)
 {
     HeatingInput in;
-    in.salinity = 5.0;
+    in.salinity = 0.0;
     in.th = 0.01;
     const HeatingValues v = EvaluateHeating(in, HeatingModel::Driesner);
-    ASSERT_TRUE(v.density && v.ph && v.slope);
-    EXPECT_TRUE(std::isfinite(*v.density) && std::isfinite(*v.ph) && std::isfinite(*v.slope));
+    ASSERT_TRUE(v.density && v.ph);
+    EXPECT_TRUE(std::isfinite(*v.density) && std::isfinite(*v.ph));
+    EXPECT_TRUE(v.notes.has(HeatingRule::IsochoreFalls));
 }
 
 // The diagram's points are the isochore's, up to where it reaches 5 kbar.

@@ -7,9 +7,11 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/eos/brine/driesner_heinrich2007.h"
+#include "core/eos/water/iapws95.h"
 #include "core/numeric/roots.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
@@ -131,11 +133,22 @@ double HaliteSaturatedAt(double th)
     const double nacl = x * eos::brine::kMolarMassNaCl;
     return 100.0 * nacl / (nacl + (1.0 - x) * eos::brine::kMolarMassH2O);
 }
-// The Th at which Ph is 1 bar for salinity s.
-double ThOfOneBar(double s)
+// Water's triple-point pressure on IAPWS-95, bar.
+double TriplePressure() { return eos::iapws95::SaturationAt(eos::iapws95::kTt).p * 10.0; }
+// The Th at which Ph is p for salinity s.
+double ThOfPh(double s, double p)
 {
-    const auto f = [s](double th) { return DriesnerPh(s, th) - eos::brine::kLowestPressure; };
-    return numeric::FindRoot(f, 50.0, 150.0, f(50.0), f(150.0));
+    const auto f = [s, p](double th) { return DriesnerPh(s, th) - p; };
+    return numeric::FindRoot(f, kLowestDriesnerTh, 150.0, f(kLowestDriesnerTh), f(150.0));
+}
+double ThOfOneBar(double s) { return ThOfPh(s, eos::brine::kLowestPressure); }
+// The Th at which the isochore of salinity s leaves flat: below it water's
+// density maximum makes dP/dT negative.
+double ThOfFlatIsochore(double s)
+{
+    const auto f = [s](double th) { return CurvedIsochoreOf(s, th).slope; };
+    const double low = ThOfPh(s, TriplePressure()) + 1e-3;
+    return numeric::FindRoot(f, low, 20.0, f(low), f(20.0));
 }
 
 // The Driesner model's rules. Its bounds at roots of the equations are
@@ -143,14 +156,20 @@ double ThOfOneBar(double s)
 const RuleCase kDriesnerCases[] = {
     {HeatingRule::SalinityBelowZero, In(0, 200), In(Below(0), 200)},
     {HeatingRule::SalinityAboveAll, In(60, 900), In(Above(100), 900)},
-    {HeatingRule::ThBelowZero, In(5, kLowestDriesnerTh), In(5, Below(0))},
-    {HeatingRule::ThBelowTriple, In(5, kLowestDriesnerTh), In(5, Below(kLowestDriesnerTh))},
+    {HeatingRule::ThBelowZero, In(0, kLowestDriesnerTh), In(0, Below(0))},
+    {HeatingRule::ThBelowTriple, In(0, kLowestDriesnerTh), In(0, Below(kLowestDriesnerTh))},
     {HeatingRule::ThAboveModel, In(50, 1000), In(50, Above(1000))},
     {HeatingRule::ThNotBelowTc, In(5, DriesnerTc(5) - 1e-9), In(5, DriesnerTc(5) + 1e-9)},
     {HeatingRule::HaliteNotBelowTh, WithHalite(In(30, 300), Below(300)),
      WithHalite(In(30, 300), 300)},
     {HeatingRule::HaliteAtTh, In(HaliteSaturatedAt(200) - 1e-9, 200),
      In(HaliteSaturatedAt(200) + 1e-9, 200)},
+    // 12 wt.% is on Eq. 17 there (10 wt.% is on Eq. 7, which needs no
+    // boiling point).
+    {HeatingRule::PhBelowTriple, In(12, ThOfPh(12, TriplePressure()) + 1e-7),
+     In(12, ThOfPh(12, TriplePressure()) - 1e-7)},
+    {HeatingRule::IsochoreFalls, In(3, ThOfFlatIsochore(3) + 1e-6),
+     In(3, ThOfFlatIsochore(3) - 1e-6)},
     {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
     {HeatingRule::TrapPBelowPh, WithTrapP(In(5, 200), DriesnerPh(5, 200)),
      WithTrapP(In(5, 200), Below(DriesnerPh(5, 200)))},
@@ -217,6 +236,53 @@ TEST(HeatingRules, OneArgumentFormIsTheEmpiricalSet)
             EXPECT_EQ(a.trapP, b.trapP);
             EXPECT_EQ(a.trapT, b.trapT);
         }
+}
+
+// Whatever the inputs, each value the Driesner model gives is a finite
+// number within the model's range: a random sweep over and past every
+// bound.
+TEST(HeatingRules, DriesnerValuesAreInRangeWhereverTheyAreGiven)
+{
+    std::mt19937 random(4880);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int computed = 0;
+    for (int i = 0; i < 2000; ++i) {
+        HeatingInput in;
+        in.salinity = -5.0 + 110.0 * unit(random);
+        in.th = -10.0 + 1020.0 * unit(random);
+        if (unit(random) < 0.5)
+            in.trapT = in.th - 50.0 + 700.0 * unit(random);
+        if (unit(random) < 0.5)
+            in.trapP = 5500.0 * unit(random);
+        const HeatingValues v = EvaluateHeating(in, HeatingModel::Driesner);
+        SCOPED_TRACE(testing::Message() << "S " << in.salinity << " Th " << in.th);
+        EXPECT_EQ(v.density.has_value(), v.ph.has_value());
+        EXPECT_EQ(v.density && !v.slope, v.notes.has(HeatingRule::IsochoreFalls));
+        if (v.density) {
+            ++computed;
+            EXPECT_TRUE(*v.density > 0.0 && *v.density < 3.0) << *v.density;
+            EXPECT_TRUE(*v.ph > 0.0 && *v.ph < eos::brine::kHighestPressure) << *v.ph;
+            if (v.slope) {
+                EXPECT_TRUE(*v.slope > 0.0 && std::isfinite(*v.slope)) << *v.slope;
+            }
+        } else {
+            EXPECT_FALSE(v.notes.empty());
+        }
+        if (v.trapP) {
+            EXPECT_TRUE(*v.trapP >= *v.ph && *v.trapP <= eos::brine::kHighestPressure) << *v.trapP;
+        }
+        if (v.trapT) {
+            EXPECT_TRUE(*v.trapT >= in.th && *v.trapT <= eos::brine::kHighestTemperature)
+                << *v.trapT;
+        }
+        if (in.trapT && v.density && !v.trapP) {
+            EXPECT_FALSE(v.notes.empty());
+        }
+        if (in.trapP && v.density && !v.trapT) {
+            EXPECT_FALSE(v.notes.empty());
+        }
+    }
+    EXPECT_GT(computed, 400);  // the sweep reaches the computed rows too
 }
 
 // No number is never in range: NaN and infinities withhold every value.
