@@ -26,6 +26,11 @@ inline constexpr double kHighestSalinity = 100.0;
 /// The lowest Th of the step: water's triple point, where the L + V liquid
 /// branch starts.
 inline constexpr double kLowestDriesnerTh = eos::brine::kLowestBranchT;
+/// Below 1 bar the volume's Eq. 17 is taken as written; where the density
+/// at Ph then differs from the density at 1 bar by more than this fraction
+/// (a liquid's compressibility accounts for about 4e-5), it has left the
+/// liquid's physics (20 wt.% below about 30 C, -20% at 25 wt.% and 10 C).
+inline constexpr double kSubBarDensityTolerance = 0.01;
 /// kg/m3 in one g/cm3.
 inline constexpr double kKgPerM3PerGPerCm3 = 1000.0;
 

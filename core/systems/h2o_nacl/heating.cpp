@@ -125,6 +125,13 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         notes.add(HeatingRule::PhBelowTriple);
         return v;
     }
+    if (isochore.ph < brine::kLowestPressure) {
+        const double atOneBar = brine::LiquidDensity(th, brine::kLowestPressure, isochore.x);
+        if (!(std::fabs(isochore.density - atOneBar) <= kSubBarDensityTolerance * atOneBar)) {
+            notes.add(HeatingRule::PhFarBelowModel);
+            return v;
+        }
+    }
     v.density = isochore.density / kKgPerM3PerGPerCm3;
     v.ph = isochore.ph;
     if (in.naclEquivalent)

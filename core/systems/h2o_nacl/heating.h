@@ -45,6 +45,7 @@ enum class HeatingRule {
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
     PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
+    PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700 (empirical set)
     IsochoreFalls,      ///< dP/dT <= 0 at Th (Driesner)
@@ -88,7 +89,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 26> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 27> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -113,6 +114,9 @@ inline constexpr std::array<HeatingRuleInfo, 26> kHeatingRules = {{
     {HeatingRule::PhBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
      "Ph < 6.1 mbar (water's triple-point pressure) where the liquid's volume starts from "
      "water's boiling point, which IAPWS-95 has not there"},
+    {HeatingRule::PhFarBelowModel, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 1 bar, where the liquid's density differs from its value at 1 bar by more than 1%: "
+     "too far below the range of the Driesner model"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore, kBodnarOnly,
      "Th > 700 oC: outside the range of the isochore slope"},
     {HeatingRule::IsochoreFalls, HeatingEffect::WithholdIsochore, kDriesnerOnly,

@@ -142,6 +142,17 @@ double ThOfPh(double s, double p)
     return numeric::FindRoot(f, kLowestDriesnerTh, 150.0, f(kLowestDriesnerTh), f(150.0));
 }
 double ThOfOneBar(double s) { return ThOfPh(s, eos::brine::kLowestPressure); }
+// The Th below which the density of salinity s at Ph (< 1 bar) is more than
+// kSubBarDensityTolerance from its value at 1 bar.
+double ThOfSubBarTolerance(double s)
+{
+    const auto f = [s](double th) {
+        const CurvedIsochore iso = CurvedIsochoreOf(s, th);
+        const double atOneBar = eos::brine::LiquidDensity(th, 1.0, iso.x);
+        return kSubBarDensityTolerance - std::fabs(iso.density / atOneBar - 1.0);
+    };
+    return numeric::FindRoot(f, 20.0, 60.0, f(20.0), f(60.0));
+}
 // The Th at which the isochore of salinity s leaves flat: below it water's
 // density maximum makes dP/dT negative.
 double ThOfFlatIsochore(double s)
@@ -168,6 +179,8 @@ const RuleCase kDriesnerCases[] = {
     // boiling point).
     {HeatingRule::PhBelowTriple, In(12, ThOfPh(12, TriplePressure()) + 1e-7),
      In(12, ThOfPh(12, TriplePressure()) - 1e-7)},
+    {HeatingRule::PhFarBelowModel, In(20, ThOfSubBarTolerance(20) + 1e-6),
+     In(20, ThOfSubBarTolerance(20) - 1e-6)},
     {HeatingRule::IsochoreFalls, In(3, ThOfFlatIsochore(3) + 1e-6),
      In(3, ThOfFlatIsochore(3) - 1e-6)},
     {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
