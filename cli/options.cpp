@@ -94,6 +94,15 @@ Status SetSystem(Options& o, std::string_view v)
     return Ok();
 }
 
+Status SetEos(Options& o, std::string_view v)
+{
+    const std::optional<HeatingModel> model = table::ParseHeatingModel(v);
+    if (!model)
+        return Error{table::UnknownHeatingModelMessage("--eos", v)};
+    o.eos = *model;
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -190,6 +199,7 @@ const OptionDef kOptions[] = {
     {"trap-p", 0, true, [](Options& o, std::string_view v) {
          return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
      }},
+    {"eos", 0, true, SetEos},
     {"system", 0, true, SetSystem},
     {"halite", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
@@ -331,6 +341,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         const char* stray = options.thColumn ? "--th"
                             : options.trapT  ? "--trap-t"
                             : options.trapP  ? "--trap-p"
+                            : options.eos    ? "--eos"
                                              : nullptr;
         if (stray)
             return Error{std::string(stray) + " only applies to the heating stage: add --heating"};

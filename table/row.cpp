@@ -280,7 +280,7 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     in.naclEquivalent = r.cacl2Wt() > 0.0;
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
-    h.values = EvaluateHeating(in);
+    h.values = EvaluateHeating(in, heating.model);
     h.th = in.th;
 }
 

@@ -37,7 +37,8 @@ extern "C" {
 
 const char* qw_heating(int source, const char* a, std::size_t aSize, const char* b,
                        std::size_t bSize, const char* th, std::size_t thSize, const char* trapT,
-                       std::size_t trapTSize, const char* trapP, std::size_t trapPSize)
+                       std::size_t trapTSize, const char* trapP, std::size_t trapPSize,
+                       const char* eos, std::size_t eosSize)
 {
     namespace table = quenwell::table;
     const std::string_view first(a, aSize), second(b, bSize);
@@ -45,7 +46,17 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     layout.digits = kDigits;
     std::string error;
     table::RowResult r;
-    if (!ReadTrap(std::string_view(trapT, trapTSize), "Trapping temperature (°C)", layout.trapT,
+    const std::string_view model = quenwell::TrimBlanks(std::string_view(eos, eosSize));
+    if (!model.empty()) {
+        if (const std::optional<quenwell::HeatingModel> m = table::ParseHeatingModel(model))
+            layout.model = *m;
+        else
+            error = table::UnknownHeatingModelMessage("Model", model);
+    }
+    if (!error.empty()) {
+        r.status = table::RowStatus::Unreadable;
+        r.heating.unread = error;
+    } else if (!ReadTrap(std::string_view(trapT, trapTSize), "Trapping temperature (°C)", layout.trapT,
                   error) ||
         !ReadTrap(std::string_view(trapP, trapPSize), "Trapping pressure (bar)", layout.trapP,
                   error)) {

@@ -275,6 +275,7 @@ bool DecimalComma(char decimalMark, char delimiter)
 struct HeatingChoice {
     bool on = false;
     std::string trapT, trapP;  // texts; empty for none
+    std::string eos;           // the model's name; empty for the default
 };
 HeatingChoice g_heating;
 
@@ -455,6 +456,7 @@ int ReadHeader(Job& job)
         job.isochores.emplace("", job.groupColumn ? groupName : std::string());
         job.isochores->KeepPointsIn(lists);
         job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
+        job.isochores->SetHeatingModel(job.heating->model);
     }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
@@ -472,11 +474,12 @@ extern "C" {
 /// (quenwell-batch --heating), with the trapping temperature and pressure
 /// as texts (empty for none; --trap-t, --trap-p).
 void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize)
+                      std::size_t trapPSize, const char* eos, std::size_t eosSize)
 {
     g_heating.on = on != 0;
     g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
     g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
+    g_heating.eos.assign(eos ? eos : "", eos ? eosSize : 0);
 }
 
 /// Starts a table: `input` (kept by the caller until qw_table_close), or
@@ -530,6 +533,14 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
         if (!trap(g_heating.trapT, "Trapping temperature (°C)", heating->trapT) ||
             !trap(g_heating.trapP, "Trapping pressure (bar)", heating->trapP))
             return 1;
+        // The model as quenwell-batch --eos reads it.
+        const std::string_view model = quenwell::TrimBlanks(g_heating.eos);
+        if (!model.empty()) {
+            const std::optional<quenwell::HeatingModel> m = quenwell::table::ParseHeatingModel(model);
+            if (!m)
+                return Fail(quenwell::table::UnknownHeatingModelMessage("Model", model), 0);
+            heating->model = *m;
+        }
     }
     quenwell::table::SummaryRequest request;
     if (heating) {
