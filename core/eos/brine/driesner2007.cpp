@@ -6,6 +6,7 @@
 #include "core/eos/brine/driesner_heinrich2007.h"
 #include "core/eos/water/iapws95.h"
 #include "core/numeric/portable_math.h"
+#include "core/numeric/roots.h"
 
 namespace quenwell::eos::brine {
 namespace {
@@ -72,43 +73,53 @@ double BrineMolarMass(double x) { return x * kMolarMassNaCl + (1.0 - x) * kMolar
 // T*_V without its derivative.
 double TStar(double t, double p, double x) { return ScaledTemperatureAt(t, p, x).t; }
 
-// Water's liquid-branch density at (tK, p bar) and its derivatives in bar
-// and K.
-struct WaterDensity {
-    double rho, dRhodP, dRhodT;
-};
-WaterDensity WaterAt(double tK, double p)
+// Water's density at (T*_V, P) where Eq. 7 holds there: the stable phase is
+// the liquid, or P is at least water's critical pressure; NaN where Eq. 17
+// holds instead (or water has no density to give).
+double Eq7Water(double tStar, double p)
 {
-    const double rho = iapws95::Density(tK, p / kBarPerMPa, iapws95::Branch::Liquid);
-    const iapws95::State s = iapws95::StateAt(rho, tK);
-    return {rho, 1.0 / (s.dpdrho * kBarPerMPa), -s.dpdT / s.dpdrho};
+    const double tK = tStar + kCelsiusZero;
+    if (p < kWaterPc && !(tK < iapws95::kTc))
+        return kNaN;
+    // Below pc the stable root is the liquid exactly where P >= ps(T*_V),
+    // that is where T*_V is at most water's boiling point: the branch is
+    // decided as the stable density decides it (Maxwell near the line).
+    const double rho = iapws95::Density(tK, p / kBarPerMPa, iapws95::Branch::Stable);
+    return p < kWaterPc && !(rho > iapws95::kRhoc) ? kNaN : rho;
 }
 
-// True when Eq. 17 applies: P below water's critical pressure and T*_V
-// above water's boiling point there.
-bool AboveBoiling(double tStar, double p)
+// Water's density's derivatives in bar and K at (tK, rho).
+struct WaterSlopes {
+    double dRhodP, dRhodT;
+};
+WaterSlopes WaterSlopesAt(double tK, double rho)
 {
-    if (!(p < kWaterPc))
-        return false;
-    const double tsK = iapws95::SaturationTemperature(p / kBarPerMPa);
-    return tStar + kCelsiusZero > tsK;
+    const iapws95::State s = iapws95::StateAt(rho, tK);
+    return {1.0 / (s.dpdrho * kBarPerMPa), -s.dpdT / s.dpdrho};
+}
+
+// dT*_V/dP at constant T and x, by a central difference.
+double TStarDp(double t, double p, double x)
+{
+    const double h = 1e-4 * p;
+    return (TStar(t, p + h, x) - TStar(t, p - h, x)) / (2.0 * h);
 }
 
 // Eq. 17: the molar volume (cm3/mol) at T*_V above boiling, and its
-// derivative by T*_V at constant P.
+// derivative by T*_V at constant P. Ts is water's Maxwell boiling point at
+// P; the saturated liquid's density and isobaric derivative are the liquid
+// root's at (Ts, P), the same state as the Maxwell liquid's.
 struct Eq17Volume {
     double v, dvdT;
 };
 Eq17Volume Eq17At(double tStar, double p)
 {
-    const double tsK = iapws95::SaturationTemperature(p / kBarPerMPa);
-    const iapws95::Saturation sat = iapws95::SaturationAt(tsK);
-    // The isobaric derivative of the saturated liquid, at the same state as
-    // its density.
-    const iapws95::State s = iapws95::StateAt(sat.rhoL, tsK);
-    const double dRhodT = -s.dpdT / s.dpdrho;
-    const double v1 = MolarVolume(kMolarMassH2O, sat.rhoL);
-    const double v1T = -v1 * dRhodT / sat.rhoL;
+    const double pMPa = p / kBarPerMPa;
+    const double tsK = iapws95::SaturationTemperature(pMPa);
+    const double rho1 = iapws95::Density(tsK, pMPa, iapws95::Branch::Liquid);
+    const WaterSlopes w = WaterSlopesAt(tsK, rho1);
+    const double v1 = MolarVolume(kMolarMassH2O, rho1);
+    const double v1T = -v1 * w.dRhodT / rho1;
     const double ts = tsK - kCelsiusZero;
     const double o2 = O2(p);
     const double v = v1 + v1T * (tStar - ts) +
@@ -121,17 +132,18 @@ bool InEq18Region(double t, double p, double x)
     return t > kVlhMaximumT && p < kVlhMaximumP && x > kEq18LowestX;
 }
 
-// Eq. 7's molar volume at (t, p, x) and its derivative by p.
+// Eq. 7's molar volume at (t, p, x) and its derivative by p, where Eq. 7
+// holds (at kVlhMaximumP and kEq18UpperP, above water's pc, it does).
 struct Eq7Volume {
     double v, dvdp;
 };
 Eq7Volume Eq7At(double t, double p, double x)
 {
-    const double h = 1e-4 * p;
-    const double tStarDp = (TStar(t, p + h, x) - TStar(t, p - h, x)) / (2.0 * h);
-    const WaterDensity w = WaterAt(TStar(t, p, x) + kCelsiusZero, p);
-    const double v = MolarVolume(kMolarMassH2O, w.rho);
-    return {v, -v / w.rho * (w.dRhodP + w.dRhodT * tStarDp)};
+    const double tStar = TStar(t, p, x);
+    const double rho = Eq7Water(tStar, p);
+    const WaterSlopes w = WaterSlopesAt(tStar + kCelsiusZero, rho);
+    const double v = MolarVolume(kMolarMassH2O, rho);
+    return {v, -v / rho * (w.dRhodP + w.dRhodT * TStarDp(t, p, x))};
 }
 
 // Eq. 18's molar volume at (t, p, x).
@@ -150,7 +162,23 @@ double Eq18Volume(double t, double p, double x)
 }
 
 // The density (kg/m3) of molar volume v (cm3/mol) of composition x.
-double DensityOfVolume(double v, double x) { return BrineMolarMass(x) * kCm3PerM3 / (kGramsPerKg * v); }
+double DensityOfVolume(double v, double x)
+{
+    return BrineMolarMass(x) * kCm3PerM3 / (kGramsPerKg * v);
+}
+
+// A relative step below which an isochore point is taken as converged: the
+// Newton step after it is quadratically smaller.
+constexpr double kIsochoreStep = 1e-11;
+// How close the density at a point the water-density shortcut found must be
+// to the isochore's for the point to stand (else it is solved again on the
+// brine's density).
+constexpr double kIsochoreCheck = 1e-9;
+
+bool OnIsochore(double t, double p, double x, double rho)
+{
+    return std::fabs(LiquidDensity(t, p, x) - rho) <= kIsochoreCheck * rho;
+}
 
 }  // namespace
 
@@ -186,7 +214,7 @@ VolumeEquation VolumeEquationAt(double t, double p, double x)
 {
     if (InEq18Region(t, p, x))
         return VolumeEquation::Eq18;
-    return AboveBoiling(TStar(t, p, x), p) ? VolumeEquation::Eq17 : VolumeEquation::Eq7;
+    return std::isnan(Eq7Water(TStar(t, p, x), p)) ? VolumeEquation::Eq17 : VolumeEquation::Eq7;
 }
 
 double LiquidDensity(double t, double p, double x)
@@ -194,9 +222,9 @@ double LiquidDensity(double t, double p, double x)
     if (InEq18Region(t, p, x))
         return DensityOfVolume(Eq18Volume(t, p, x), x);
     const double tStar = TStar(t, p, x);
-    if (AboveBoiling(tStar, p))
+    const double rho = Eq7Water(tStar, p);
+    if (std::isnan(rho))
         return DensityOfVolume(Eq17At(tStar, p).v, x);
-    const double rho = iapws95::Density(tStar + kCelsiusZero, p / kBarPerMPa, iapws95::Branch::Liquid);
     return rho * MassFactor(x);
 }
 
@@ -204,8 +232,8 @@ Density LiquidDensityWithDerivatives(double t, double p, double x)
 {
     Density d;
     if (InEq18Region(t, p, x)) {
-        // Its constants depend on t through Eq. 7: the t-derivative by a
-        // central difference, as the p-derivative of T*_V below.
+        // Its constants depend on t through Eq. 7: both derivatives by
+        // central differences.
         d.equation = VolumeEquation::Eq18;
         const double v = Eq18Volume(t, p, x);
         const double hp = 1e-4 * p, ht = 1e-3;
@@ -217,27 +245,92 @@ Density LiquidDensityWithDerivatives(double t, double p, double x)
         return d;
     }
     const ScaledTemperature ts = ScaledTemperatureAt(t, p, x);
-    const double h = 1e-4 * p;
-    const double tStarDp = (TStar(t, p + h, x) - TStar(t, p - h, x)) / (2.0 * h);
-    if (AboveBoiling(ts.t, p)) {
+    const double rhoW = Eq7Water(ts.t, p);
+    if (std::isnan(rhoW)) {
         d.equation = VolumeEquation::Eq17;
         const Eq17Volume e = Eq17At(ts.t, p);
-        // dV/dP through Ts(P), V', V'_T and o2 as well: by a central
-        // difference of the whole volume at the same T.
+        // dV/dP moves Ts, V', V'_T and o2 as well: a forward difference of
+        // the whole volume at the same T (each Eq. 17 volume costs a
+        // saturation temperature).
+        const double h = 1e-6 * p;
         const double vUp = Eq17At(TStar(t, p + h, x), p + h).v;
-        const double vDown = Eq17At(TStar(t, p - h, x), p - h).v;
         d.rho = DensityOfVolume(e.v, x);
-        d.dRhodP = -d.rho / e.v * (vUp - vDown) / (2.0 * h);
+        d.dRhodP = -d.rho / e.v * (vUp - e.v) / h;
         d.dRhodT = -d.rho / e.v * e.dvdT * ts.dt;
         return d;
     }
     d.equation = VolumeEquation::Eq7;
-    const WaterDensity w = WaterAt(ts.t + kCelsiusZero, p);
+    const WaterSlopes w = WaterSlopesAt(ts.t + kCelsiusZero, rhoW);
     const double k = MassFactor(x);
-    d.rho = w.rho * k;
-    d.dRhodP = k * (w.dRhodP + w.dRhodT * tStarDp);
+    d.rho = rhoW * k;
+    d.dRhodP = k * (w.dRhodP + w.dRhodT * TStarDp(t, p, x));
     d.dRhodT = k * w.dRhodT * ts.dt;
     return d;
+}
+
+double IsochorePressure(double t, double x, double rho, double pLow, double pGuess)
+{
+    // Eq. 7: P where water at rho / (mass factor) and T*_V(t, P) has
+    // pressure P. P - p_water rises with P (T*_V moves little with P).
+    const double rhoW = rho / MassFactor(x);
+    const auto water = [t, x, rhoW](double p, double& d) {
+        const iapws95::State s = iapws95::StateAt(rhoW, TStar(t, p, x) + kCelsiusZero);
+        d = 1.0 - kBarPerMPa * s.dpdT * TStarDp(t, p, x);
+        return p - kBarPerMPa * s.p;
+    };
+    const double p = numeric::FindIncreasingRoot(water, pLow, kHighestPressure, pGuess, kIsochoreStep);
+    if (!std::isnan(p) && OnIsochore(t, p, x, rho))
+        return p;
+    // No root below kHighestPressure, where Eq. 7 holds: none at all.
+    double d = 0.0;
+    if (std::isnan(p) && water(kHighestPressure, d) < 0.0)
+        return kNaN;
+    // Elsewhere (Eq. 17 near the bubble point, Eq. 18): on the brine's
+    // density, which rises with P.
+    const auto brine = [t, x, rho](double p, double& d) {
+        const Density b = LiquidDensityWithDerivatives(t, p, x);
+        d = b.dRhodP;
+        return b.rho - rho;
+    };
+    return numeric::FindIncreasingRoot(brine, pLow, kHighestPressure, std::isnan(p) ? pGuess : p,
+                                       kIsochoreStep);
+}
+
+double IsochoreTemperature(double p, double x, double rho, double tLow, double tGuess)
+{
+    // Eq. 7: water's temperature at rho / (mass factor) and p, then the t
+    // whose T*_V it is.
+    const double rhoW = rho / MassFactor(x);
+    const auto water = [p, rhoW](double tw, double& d) {
+        const iapws95::State s = iapws95::StateAt(rhoW, tw + kCelsiusZero);
+        d = kBarPerMPa * s.dpdT;
+        return kBarPerMPa * s.p - p;
+    };
+    const double twHigh = TStar(kHighestTemperature, p, x);
+    const double tw = numeric::FindIncreasingRoot(water, TStar(tLow, p, x), twHigh,
+                                                  TStar(tGuess, p, x), kIsochoreStep);
+    if (!std::isnan(tw)) {
+        const auto scaled = [p, x, tw](double t, double& d) {
+            const ScaledTemperature s = ScaledTemperatureAt(t, p, x);
+            d = s.dt;
+            return s.t - tw;
+        };
+        const double t = numeric::FindIncreasingRoot(scaled, tLow, kHighestTemperature, tGuess,
+                                                     kIsochoreStep);
+        if (!std::isnan(t) && OnIsochore(t, p, x, rho))
+            return t;
+    }
+    double d = 0.0;
+    if (std::isnan(tw) && water(twHigh, d) < 0.0 && VolumeEquationAt(kHighestTemperature, p, x) ==
+                                                        VolumeEquation::Eq7)
+        return kNaN;
+    // On the brine's density, which falls as t rises.
+    const auto brine = [p, x, rho](double t, double& d) {
+        const Density b = LiquidDensityWithDerivatives(t, p, x);
+        d = -b.dRhodT;
+        return rho - b.rho;
+    };
+    return numeric::FindIncreasingRoot(brine, tLow, kHighestTemperature, tGuess, kIsochoreStep);
 }
 
 }  // namespace quenwell::eos::brine

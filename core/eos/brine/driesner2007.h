@@ -9,6 +9,13 @@
 //
 // Temperatures are degrees C, pressures bar, compositions mole fractions of
 // NaCl, densities kg/m3. Pure functions, no state between calls.
+//
+// Where Eq. 7 holds, the brine's density is water's at (T*_V, P) times the
+// ratio of molar masses, fixed by x: along an isochore water keeps one
+// density too, and a point of the isochore is where water's pressure at that
+// density and T*_V is P. The isochore solves use that (one evaluation of the
+// Helmholtz energy per step, no density solve) and fall back to solving the
+// brine's density itself where another equation holds.
 #pragma once
 
 namespace quenwell::eos::brine {
@@ -57,5 +64,16 @@ struct Density {
     VolumeEquation equation;
 };
 Density LiquidDensityWithDerivatives(double t, double p, double x);
+
+/// The isochore of the liquid of composition x and density rho (kg/m3): the
+/// pressure in [pLow, kHighestPressure] where it has that density at t,
+/// from an estimate pGuess; NaN where there is none (the isochore lies
+/// above kHighestPressure at t).
+double IsochorePressure(double t, double x, double rho, double pLow, double pGuess);
+
+/// The same isochore's temperature in [tLow, kHighestTemperature] at p,
+/// from an estimate tGuess; NaN where there is none (it reaches p only
+/// beyond kHighestTemperature).
+double IsochoreTemperature(double p, double x, double rho, double tLow, double tGuess);
 
 }  // namespace quenwell::eos::brine

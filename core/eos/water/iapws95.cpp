@@ -423,7 +423,9 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
         while (PressureAt(iso, hi).p < p) {
             if (hi >= kRhoMax)
                 return kNaN;
-            hi = std::fmin(kRhoMax, rho0 + 2.0 * (hi - rho0));
+            // At least a part in 1e12 of rho0: a first step below rho0's
+            // last digit must grow too.
+            hi = std::fmin(kRhoMax, rho0 + std::fmax(2.0 * (hi - rho0), 1e-12 * rho0));
         }
         // Start from the Murnaghan form with K' = 7 (bulk modulus linear
         // in p): close to the root over the whole range.
@@ -519,7 +521,7 @@ double FluidRoot(const Isotherm& iso, double p)
         while (PressureAt(iso, hi).p < p) {
             if (hi >= kRhoMax)
                 return kNaN;
-            hi = std::fmin(kRhoMax, kRhoc + 2.0 * (hi - kRhoc));
+            hi = std::fmin(kRhoMax, kRhoc + std::fmax(2.0 * (hi - kRhoc), 1e-12 * kRhoc));
         }
         const double k0 = kRhoc * sc.dpdrho;
         double x = k0 > 0.0 ? kRhoc * Pow(1.0 + 7.0 * (p - sc.p) / k0, 1.0 / 7.0) : 0.5 * (kRhoc + hi);

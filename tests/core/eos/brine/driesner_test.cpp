@@ -182,15 +182,15 @@ TEST(Driesner2007, DensitiesOnIapws95)
     EXPECT_NEAR(ScaledTemperatureAt(400.0, 1000.0, MoleFraction(0.10)).t, 366.55, 0.01);
 }
 
-// At x = 0 the brine is IAPWS-95's liquid, bit for bit, wherever water is
-// liquid or fluid.
+// At x = 0 the brine is IAPWS-95's stable liquid or fluid, bit for bit,
+// wherever water is one.
 TEST(Driesner2007, PureWaterIsIapws95Exactly)
 {
     for (double t = 0.5; t <= 1000.0; t += 24.5)
         for (double p : {1.0, 10.0, 100.0, 220.0, 221.0, 500.0, 1000.0, 2500.0, 5000.0}) {
             if (p < iapws95::kPc * 10.0 && t + kKelvin >= iapws95::SaturationTemperature(p / 10.0))
                 continue;
-            const double water = iapws95::Density(t + kKelvin, p / 10.0, iapws95::Branch::Liquid);
+            const double water = iapws95::Density(t + kKelvin, p / 10.0);
             EXPECT_EQ(LiquidDensity(t, p, 0.0), water) << t << " C " << p << " bar";
             EXPECT_EQ(LiquidDensityWithDerivatives(t, p, 0.0).rho, water);
             EXPECT_EQ(ScaledTemperatureAt(t, p, 0.0).t, t);
@@ -230,11 +230,15 @@ TEST(Driesner2007, DerivativesMatchDifferences)
                 const Density d = LiquidDensityWithDerivatives(t, p, x);
                 if (std::isnan(d.rho))
                     continue;
+                // Differences small enough for the curvature at a few bar are
+                // differences of nearly equal densities: to 1e-4.
                 const double hp = 1e-4 * p, ht = 1e-3;
-                const double dp = (LiquidDensity(t, p + hp, x) - LiquidDensity(t, p - hp, x)) / (2 * hp);
-                const double dt = (LiquidDensity(t + ht, p, x) - LiquidDensity(t - ht, p, x)) / (2 * ht);
-                EXPECT_NEAR(d.dRhodP, dp, 1e-5 * std::fabs(dp) + 1e-9) << t << " " << p << " " << w;
-                EXPECT_NEAR(d.dRhodT, dt, 1e-5 * std::fabs(dt) + 1e-9) << t << " " << p << " " << w;
+                const double dp =
+                    (LiquidDensity(t, p + hp, x) - LiquidDensity(t, p - hp, x)) / (2 * hp);
+                const double dt =
+                    (LiquidDensity(t + ht, p, x) - LiquidDensity(t - ht, p, x)) / (2 * ht);
+                EXPECT_NEAR(d.dRhodP, dp, 1e-4 * std::fabs(dp)) << t << " " << p << " " << w;
+                EXPECT_NEAR(d.dRhodT, dt, 1e-4 * std::fabs(dt)) << t << " " << p << " " << w;
                 EXPECT_EQ(d.equation, VolumeEquationAt(t, p, x));
             }
 }

@@ -159,6 +159,26 @@ TEST(Iapws95, SaturationLineToTheCriticalPoint)
     EXPECT_EQ(SaturationTemperature(SaturationAt(kTt).p), kTt);
 }
 
+// Within a few units in the last place of the saturation line the stable
+// density is the liquid's or the vapour's, even where p differs from
+// p(rho') by less than rho' can resolve (this used to loop for ever).
+TEST(Iapws95, DensityRightAtTheSaturationLine)
+{
+    for (double p : {0.1, 1.0, 10.0}) {
+        const double ts = SaturationTemperature(p);
+        const Saturation s = SaturationAt(ts);
+        for (int ulps = -64; ulps <= 64; ++ulps) {
+            double t = ts;
+            for (int i = 0; i < std::abs(ulps); ++i)
+                t = std::nextafter(t, ulps < 0 ? 0.0 : kTc);
+            const double rho = Density(t, p);
+            SCOPED_TRACE(testing::Message() << "p " << p << " T " << t);
+            EXPECT_TRUE(std::fabs(rho / s.rhoL - 1.0) < 1e-9 || std::fabs(rho / s.rhoV - 1.0) < 1e-6)
+                << rho;
+        }
+    }
+}
+
 TEST(Iapws95, OutsideTheirRangeTheFunctionsAnswerNaN)
 {
     const double nan = std::nan("");
