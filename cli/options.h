@@ -33,6 +33,7 @@ struct Options {
     bool heating = false;                   ///< --heating
     std::optional<std::string> thColumn;    ///< --th
     std::optional<double> trapT;            ///< --trap-t, degrees C
+    std::string trapTText;                  ///< --trap-t as given, for its message
     std::optional<double> trapP;            ///< --trap-p, bar
     std::optional<HeatingModel> eos;        ///< --eos; table::kDefaultHeatingModel when absent
     table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
+#include "core/eos/brine/driesner2007.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/words.h"
 #include "table/output.h"
 
@@ -62,6 +64,17 @@ std::string UnknownHeatingModelMessage(std::string_view option, std::string_view
     text += name;
     text += "'";
     return text;
+}
+
+double HighestTrapTemperature(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? eos::brine::kHighestTemperature : kHighestIsochoreTh;
+}
+
+const char* HighestTrapTemperatureWhy(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? "the top of the Driesner model's range"
+                                           : "the top of the isochores' range";
 }
 
 void AppendHeatingNote(std::string& text, const HeatingResult& result)

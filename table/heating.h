@@ -50,6 +50,12 @@ const char* HeatingModelNameOf(HeatingModel model);
 /// "--eos must be driesner (the default) or bodnar, not 'NAME'".
 std::string UnknownHeatingModelMessage(std::string_view option, std::string_view name);
 
+/// The highest trapping temperature (degrees C) a model's isochores reach,
+/// where a --trap-t above is refused: the empirical isochores' 700, the
+/// Driesner model's 1000. And what that bound is, for the message.
+double HighestTrapTemperature(HeatingModel model);
+const char* HighestTrapTemperatureWhy(HeatingModel model);
+
 /// The heating columns, in order: the first three always (with the heating
 /// stage), P_trap_bar with a trapping temperature, T_trap_C with a trapping
 /// pressure, Heating_note always and last.

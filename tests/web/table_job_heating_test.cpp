@@ -3,6 +3,7 @@
 // trapping value that is not a number, or a model of no known name, is
 // refused before any output.
 #include <optional>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -95,15 +96,28 @@ TEST(TableJobHeating, SameBytesAsTheBatchTool)
 TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
 {
     const std::string table = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
-    qw_table_heating(1, "400 C", 5, "", 0, "", 0);
-    EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
-    EXPECT_STREQ(qw_table_message(), "Trapping temperature (°C) must be a number, not '400 C'");
-    qw_table_close();
-    qw_table_heating(1, "", 0, "", 0, "steam", 5);
-    EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
-    EXPECT_STREQ(qw_table_message(), "Model must be driesner (the default) or bodnar, not 'steam'");
-    EXPECT_EQ(qw_table_output_size(), 0u);
-    qw_table_close();
+    const struct {
+        const char* trapT;
+        const char* eos;
+        const char* message;
+    } cases[] = {
+        {"400 C", "", "Trapping temperature (°C) must be a number, not '400 C'"},
+        // beyond the model's isochores, refused as quenwell-batch --trap-t is
+        {"700.5", "bodnar",
+         "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' range, "
+         "not '700.5'"},
+        {"1000.5", "",
+         "Trapping temperature (°C) must be at most 1000 °C, the top of the Driesner model's "
+         "range, not '1000.5'"},
+        {"", "steam", "Model must be driesner (the default) or bodnar, not 'steam'"},
+    };
+    for (const auto& c : cases) {
+        qw_table_heating(1, c.trapT, std::strlen(c.trapT), "", 0, c.eos, std::strlen(c.eos));
+        EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+        EXPECT_STREQ(qw_table_message(), c.message);
+        EXPECT_EQ(qw_table_output_size(), 0u);
+        qw_table_close();
+    }
     qw_table_heating(0, "", 0, "", 0, "", 0);
 }
 

@@ -296,7 +296,8 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", ""},
         {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", "bodnar"},
         {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500", ""},
-        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", "", "bodnar"},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", "", "bodnar"},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", "", ""},
     };
     for (const auto& t : kTables) {
         SCOPED_TRACE(t.file + " --group '" + t.group + "' --eos '" + t.eos + "'");

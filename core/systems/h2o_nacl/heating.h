@@ -40,6 +40,7 @@ enum class HeatingRule {
     ThBelowZero,        ///< Th < 0
     ThAboveModel,       ///< Th > 1000 (Driesner)
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
+    ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
     // Withhold the isochore (slope and trapping values):
@@ -48,11 +49,12 @@ enum class HeatingRule {
     TrapTBelowTh,       ///< trapping temperature < Th
     TrapPBelowPh,       ///< trapping pressure < Ph
     TrapPAbove,         ///< trapping pressure (given or found) > 6000 bar (empirical set)
+    TrapTAbove,         ///< trapping temperature (given or found) > 700 (empirical set)
     TrapTAboveModel,    ///< trapping temperature (given or found) > 1000 (Driesner)
     TrapPAboveModel,    ///< trapping pressure (given or found) > 5000 bar (Driesner)
     // Give the values with a caution:
     NaClEquivalent,     ///< the salinity holds CaCl2 and is taken as NaCl
-    HaliteBearing,      ///< salinity > 26.3 wt.% (empirical set)
+    HaliteBearing,      ///< NaCl > 26.3 wt.% (empirical set)
     NearCritical,       ///< Th > Tc - 30 (empirical set)
     DensityUncertain,   ///< Th > 0.7 Tc (degrees C) (empirical set)
     IsochoreLowTh,      ///< Th < 100, on the isochore values (empirical set)
@@ -83,7 +85,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 21> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 23> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -96,6 +98,8 @@ inline constexpr std::array<HeatingRuleInfo, 21> kHeatingRules = {{
      "Th > 1000 oC: outside the range of the Driesner model"},
     {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll, kBothModels,
      "Th >= Tc (the critical temperature at this salinity): no homogenization to liquid"},
+    {HeatingRule::ThAboveDensity, HeatingEffect::WithholdAll, kBodnarOnly,
+     "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll, kBothModels,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
@@ -109,6 +113,8 @@ inline constexpr std::array<HeatingRuleInfo, 21> kHeatingRules = {{
      "trapping pressure < Ph: the inclusion was not homogeneous there"},
     {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap, kBodnarOnly,
      "trapping pressure > 6000 bar: beyond the isochores' calibration"},
+    {HeatingRule::TrapTAbove, HeatingEffect::WithholdTrap, kBodnarOnly,
+     "trapping temperature > 700 oC: beyond the isochores' range"},
     {HeatingRule::TrapTAboveModel, HeatingEffect::WithholdTrap, kDriesnerOnly,
      "trapping temperature > 1000 oC: outside the range of the Driesner model"},
     {HeatingRule::TrapPAboveModel, HeatingEffect::WithholdTrap, kDriesnerOnly,
@@ -154,6 +160,9 @@ struct HeatingInput {
     double th = 0.0;                     ///< degrees C, L + V -> L
     std::optional<double> tmHalite;      ///< degrees C, when halite was seen to dissolve
     bool naclEquivalent = false;         ///< the salinity holds CaCl2
+    /// wt.% NaCl of a salinity that holds CaCl2 (with naclEquivalent): the
+    /// halite-bearing caution follows it; the salinity itself when absent.
+    std::optional<double> nacl;
     std::optional<double> trapT;         ///< degrees C: find P_trap
     std::optional<double> trapP;         ///< bar: find T_trap
 };
