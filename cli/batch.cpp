@@ -105,7 +105,8 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
     request.system = options.system;
     request.haliteName = options.haliteColumn;
     if (options.heating)
-        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
+        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP,
+                                                options.eos.value_or(table::kDefaultHeatingModel)};
     request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     request.sigma = options.sigma;
     request.digits = options.digits;

@@ -95,6 +95,15 @@ Status SetSystem(Options& o, std::string_view v)
     return Ok();
 }
 
+Status SetEos(Options& o, std::string_view v)
+{
+    const std::optional<HeatingModel> model = table::ParseHeatingModel(v);
+    if (!model)
+        return Error{table::UnknownHeatingModelMessage("--eos", v)};
+    o.eos = *model;
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -186,18 +195,14 @@ const OptionDef kOptions[] = {
          return Ok();
      }},
     {"trap-t", 0, true, [](Options& o, std::string_view v) {
-         if (Status set = SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
-             !set)
-             return set;
-         if (!(*o.trapT <= kHighestIsochoreTh))
-             return Status(Error{"--trap-t must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
-                                 " degrees C, the top of the isochores' range, not '" +
-                                 std::string(v) + "'"});
-         return Ok();
+         // Its top is the model's, checked once --eos is known too.
+         o.trapTText = std::string(v);
+         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
      }},
     {"trap-p", 0, true, [](Options& o, std::string_view v) {
          return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
      }},
+    {"eos", 0, true, SetEos},
     {"system", 0, true, SetSystem},
     {"halite", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
@@ -335,10 +340,20 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             return Error{std::string(stray) + " does not apply to --reverse, which reads "
                          "compositions and writes temperatures"};
     }
+    if (options.trapT) {
+        // The top of the trapping temperatures is the model's.
+        const HeatingModel model = options.eos.value_or(table::kDefaultHeatingModel);
+        const double highest = table::HighestTrapTemperature(model);
+        if (!(*options.trapT <= highest))
+            return Error{"--trap-t must be at most " + FormatFixed(highest, 0) + " degrees C, " +
+                         table::HighestTrapTemperatureWhy(model) + ", not '" +
+                         options.trapTText + "'"};
+    }
     if (!options.heating) {
         const char* stray = options.thColumn ? "--th"
                             : options.trapT  ? "--trap-t"
                             : options.trapP  ? "--trap-p"
+                            : options.eos    ? "--eos"
                                              : nullptr;
         if (stray)
             return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
@@ -476,10 +491,16 @@ Options:
                         empty, or the caution that goes with them). In
                         h2o-nacl-cacl2 the salinity stands in as NaCl-
                         equivalent, and the note says so when CaCl2 is present
+      --eos MODEL       the heating stage's model: driesner (default), the
+                        Driesner model on IAPWS-95 water with curved
+                        isochores, 0 to 1000 degrees C and 1 to 5000 bar; or
+                        bodnar, the empirical set with straight isochores,
+                        kept to reproduce published numbers (see below)
       --th COLUMN       the header name of the Th column; found as the summary
                         finds it when not given
-      --trap-t T        trapping temperature (degrees C, at most 700): add
-                        P_trap_bar, the pressure at T on each row's isochore
+      --trap-t T        trapping temperature (degrees C, at most 1000, or 700
+                        with --eos bodnar): add P_trap_bar, the pressure at
+                        T on each row's isochore
       --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
                         at P on each row's isochore
       --reverse         the other way round: read compositions and append the
@@ -493,19 +514,32 @@ A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
 
-The heating stage (H2O-NaCl; see docs/heating-stage.md) uses the equations of
-Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) for the salinity from ice,
-Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005) from
-halite, Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson (2002,
-MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in Fluid Inclusions
-in Minerals: Methods and Applications, 117-130) for the isochore, which is
-taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
-Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
-reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Th > 821 (the density's and Ph's range), Tm-halite >= Th, or (isochore only)
-Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
-above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
-or not a number is a note too; it does not change the exit status.
+The heating stage (H2O-NaCl; see docs/heating-stage.md) takes the salinity
+from ice by Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) or from halite
+by Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005), then
+computes on one of two models:
+  driesner  the phase relations of Driesner & Heinrich (2007, Geochim.
+            Cosmochim. Acta 71, 4880-4901) for Ph and the critical point, the
+            brine volume of Driesner (2007, Geochim. Cosmochim. Acta 71,
+            4902-4919) for the density and the isochore, on IAPWS-95 water
+            (Wagner & Pruss 2002, J. Phys. Chem. Ref. Data 31, 387-535); the
+            isochore is the curve of constant density at the salinity.
+            Withheld: Th < 0 or > 1000, Th >= Tc, Tm-halite >= Th, a liquid
+            saturated with halite at Th, and a trapping value below Th or Ph,
+            above 1000 degrees C or above 5000 bar. Ph or a trapping pressure
+            below 1 bar comes with a caution.
+  bodnar    Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson
+            (2002, MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in
+            Fluid Inclusions in Minerals: Methods and Applications, 117-130)
+            for the isochore, a straight line from (Th, Ph), and Knight &
+            Bodnar (1989, Geochim. Cosmochim. Acta 53, 3-8) for the critical
+            point. Withheld: salinity > 40 wt.%, Th < 0, Th >= Tc, Th > 821
+            (the density's and Ph's range), Tm-halite >= Th, (isochore only)
+            Th > 700, and a trapping value below Th or Ph, above 6000 bar or
+            above 700 degrees C.
+The reason is in Heating_note; --trap-t above the model's top (1000, or 700
+with bodnar) is refused. A Th cell that is empty or not a number is a note
+too; it does not change the exit status.
 
 With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns

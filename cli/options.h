@@ -9,6 +9,7 @@
 
 #include "cli/result.h"
 #include "diagram/options.h"
+#include "table/heating.h"
 #include "table/summary.h"
 
 namespace quenwell::cli {
@@ -32,7 +33,9 @@ struct Options {
     bool heating = false;                   ///< --heating
     std::optional<std::string> thColumn;    ///< --th
     std::optional<double> trapT;            ///< --trap-t, degrees C
+    std::string trapTText;                  ///< --trap-t as given, for its message
     std::optional<double> trapP;            ///< --trap-p, bar
+    std::optional<HeatingModel> eos;        ///< --eos; table::kDefaultHeatingModel when absent
     table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system
     std::optional<std::string> haliteColumn;  ///< --halite
     bool reverse = false;                   ///< --reverse: compositions in, temperatures out

@@ -277,6 +277,7 @@ bool DecimalComma(char decimalMark, char delimiter)
 struct HeatingChoice {
     bool on = false;
     std::string trapT, trapP;  // texts; empty for none
+    std::string eos;           // the model's name; empty for the default
 };
 HeatingChoice g_heating;
 
@@ -457,6 +458,7 @@ int ReadHeader(Job& job)
         job.isochores.emplace("", job.groupColumn ? groupName : std::string());
         job.isochores->KeepPointsIn(lists);
         job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
+        job.isochores->SetHeatingModel(job.heating->model);
     }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
@@ -474,11 +476,12 @@ extern "C" {
 /// (quenwell-batch --heating), with the trapping temperature and pressure
 /// as texts (empty for none; --trap-t, --trap-p).
 void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize)
+                      std::size_t trapPSize, const char* eos, std::size_t eosSize)
 {
     g_heating.on = on != 0;
     g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
     g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
+    g_heating.eos.assign(eos ? eos : "", eos ? eosSize : 0);
 }
 
 /// Starts a table: `input` (kept by the caller until qw_table_close), or
@@ -519,9 +522,18 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     std::optional<quenwell::table::HeatingRequest> heating;
     if (g_heating.on) {
         heating.emplace();
+        // The model as quenwell-batch --eos reads it.
+        const std::string_view model = quenwell::TrimBlanks(g_heating.eos);
+        if (!model.empty()) {
+            const std::optional<quenwell::HeatingModel> m = quenwell::table::ParseHeatingModel(model);
+            if (!m)
+                return Fail(quenwell::table::UnknownHeatingModelMessage("Model", model), 0);
+            heating->model = *m;
+        }
         std::string error;
-        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->trapT, error) ||
-            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->trapP, error)) {
+        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->model, heating->trapT, error) ||
+            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->model, heating->trapP,
+                                     error)) {
             Fail(error, 0);
             return 1;
         }

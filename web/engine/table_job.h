@@ -8,8 +8,11 @@
 
 extern "C" {
 
+/// The heating stage of the next table: on or off, the trapping values'
+/// texts (empty for none) and the model's name as quenwell-batch --eos
+/// reads it (empty for the default).
 void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize);
+                      std::size_t trapPSize, const char* eos, std::size_t eosSize);
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);

@@ -181,6 +181,7 @@
       a: source === 0 ? $('tm-hh').value : source === 1 ? $('heating-salinity').value : $('heating-halite').value,
       b: source === 0 ? $('tm-ice').value : '',
       th: $('heating-th').value, trapT: $('heating-trap-t').value, trapP: $('heating-trap-p').value,
+      eos: $('heating-eos').value,
     });
     const ids = ['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope',
                  'heating-p-trap', 'heating-t-trap'];
@@ -209,11 +210,12 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
-    // The heating stage as quenwell-batch --heating [--trap-t T] [--trap-p P].
+    // The heating stage as quenwell-batch --heating [--eos MODEL] [--trap-t T] [--trap-p P].
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
+             eos: heating ? $('eos').value : '',
              decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
                           (table && table.decimalMark) || '' };
   }
@@ -619,8 +621,8 @@
     compute(true);
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p']) {
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'eos',
+                    'trap-t', 'trap-p']) {
     $(id).addEventListener('change', () => compute());
   }
 

@@ -50,10 +50,11 @@ function calculate(message) {
 
 // One inclusion's heating stage: the salinity, the five values and the note.
 function heating(message) {
-  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP],
-    ([a, b, th, trapT, trapP], [aSize, bSize, thSize, trapTSize, trapPSize]) =>
+  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP,
+                           message.eos || ''],
+    ([a, b, th, trapT, trapP, eos], [aSize, bSize, thSize, trapTSize, trapPSize, eosSize]) =>
       engine.UTF8ToString(engine._qw_heating(message.source, a, aSize, b, bSize, th, thSize,
-                                             trapT, trapTSize, trapP, trapPSize)));
+                                             trapT, trapTSize, trapP, trapPSize, eos, eosSize)));
   const cells = answer.split('\n');
   while (cells.length < 7) cells.push('');
   return { cells };
@@ -217,8 +218,10 @@ async function computeTable(message) {
   // `until` (-1: to the end), with the figures or not, when shared.
   const open = (csv, withFigures, from, until) => {
     engine._qw_table_close();
-    withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
-      engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
+    withText([message.trapT || '', message.trapP || '', message.eos || ''],
+      ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
+        engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
+                                 eos, eosSize));
     engine._qw_table_next_options(message.fit ? 1 : 0,
                                   message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
     if (message.split !== undefined) {

@@ -1138,7 +1138,7 @@ test('heating stage: the isochore diagram is quenwell-batch --plot-type isochore
   await closePage(page);
 });
 
-test('heating stage: Download CSV is quenwell-batch --heating with the same trapping values', async () => {
+test('heating stage: Download CSV is quenwell-batch --heating with the same model and trapping values', async () => {
   // Rows with values, cautions, a Th beyond Tc, a Th that is text and a
   // rejected row; the ternary rows carry the NaCl-equivalent caution.
   const input = path.join(scratch, 'heating.csv');
@@ -1152,6 +1152,10 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same trap
       extra: ['--heating', '--trap-t', '400'] },
     { set: () => setText(page, 'Trapping pressure (bar)', '1000'),
       extra: ['--heating', '--trap-t', '400', '--trap-p', '1000'] },
+    { set: async () => (await control(page, 'Heating model')).select('bodnar'),
+      extra: ['--heating', '--eos', 'bodnar', '--trap-t', '400', '--trap-p', '1000'] },
+    { set: async () => (await control(page, 'Heating model')).select('driesner'),
+      extra: ['--heating', '--eos', 'driesner', '--trap-t', '400', '--trap-p', '1000'] },
     { set: async () => (await control(page, 'Heating stage')).click(), extra: [] },
   ];
   for (const step of steps) {
@@ -1206,7 +1210,14 @@ test('heating stage of one inclusion: the cells of quenwell-batch --heating for 
   await setText(page, 'Th', '250');
   await setText(page, 'Trapping temperature', '400');
   await setText(page, 'Trapping pressure', '1000');
-  assert.deepEqual(await compute(), batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', []));
+  const driesner = await compute();
+  assert.deepEqual(driesner, batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', []));
+  // The empirical set, as --eos bodnar; then the default again.
+  await (await control(page, 'Model')).select('bodnar');
+  const bodnar = await compute();
+  assert.deepEqual(bodnar, batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', ['--eos', 'bodnar']));
+  assert.notDeepEqual(bodnar, driesner);
+  await (await control(page, 'Model')).select('driesner');
   await setText(page, 'Tm-HH', '-25');
   await setText(page, 'Tm-ice', '-10');
   await setText(page, 'Th', '150');

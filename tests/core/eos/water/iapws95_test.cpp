@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -205,6 +206,29 @@ TEST(Iapws95, DensityAtTheRegressionPoints)
     for (const auto& c : cases)
         EXPECT_NEAR(Density(c.tC + kKelvin, c.pBar / 10.0), c.rho, 1e-9 * c.rho)
             << c.tC << " C, " << c.pBar << " bar";
+    // The pure-water rows of the brine model's checks (density at 1e-7).
+    for (auto [tC, pBar, rho] : {std::tuple{25.0, 10.0, 997.452667}, std::tuple{250.0, 2000.0, 927.348922}})
+        EXPECT_NEAR(Density(tC + kKelvin, pBar / 10.0), rho, 1e-7 * rho) << tC << " C";
+}
+
+TEST(Iapws95, SaturationUnderPureWaterInclusions)
+{
+    // Ph and the bulk density of pure-water inclusions homogenizing at Th:
+    // the Maxwell ps and rho' (to 1e-7, as the brine model's checks give them).
+    const struct {
+        double thC, phBar, rhoL;
+    } cases[] = {
+        {100, 1.014179967, 958.349052},
+        {200, 15.549279, 864.658102},
+        {300, 85.879049, 712.135639},
+        {350, 165.294151, 574.706518},
+    };
+    for (const auto& c : cases) {
+        const Saturation s = SaturationAt(c.thC + kKelvin);
+        EXPECT_NEAR(s.p * 10.0, c.phBar, 1e-7 * c.phBar) << c.thC;
+        EXPECT_NEAR(s.rhoL, c.rhoL, 1e-7 * c.rhoL) << c.thC;
+        EXPECT_NEAR(SaturationTemperature(c.phBar / 10.0), c.thC + kKelvin, 1e-6) << c.thC;
+    }
 }
 
 TEST(Iapws95, MetastableBranchesEndAtTheirSpinodals)
