@@ -19,8 +19,8 @@ constexpr double kGramsPerKg = 1000.0;
 /// IAPWS-95's critical pressure in bar: Eq. 17 applies below it.
 constexpr double kWaterPc = iapws95::kPc * kBarPerMPa;
 
-// Driesner (2007): the coefficients of Eq. 7's scaled temperature T*_V, each
-// a function of P in bar, named and written as in the paper's table of them.
+// Driesner (2007) Table 4: the coefficients of Eq. 7's scaled temperature
+// T*_V, each a function of P in bar, named and written as in the table.
 double N10(double p, double sqrtP)
 {
     return 330.47 + 0.942876 * sqrtP + 0.0817193 * p - 2.47556e-8 * p * p +

@@ -12,8 +12,9 @@
 
 namespace quenwell::eos::brine {
 
-/// Water's critical point as the critical curve was fitted with it (IAPS-84);; IAPWS-95's lies 0.03 K lower, and LiquidBranchAt bridges
-/// the two.
+/// Water's critical point as the critical curve was fitted with it
+/// (IAPS-84); IAPWS-95's lies 0.03 K lower, and LiquidBranchAt bridges the
+/// two.
 inline constexpr double kCriticalCurveTc = 373.976;    ///< degrees C
 inline constexpr double kCriticalCurvePc = 220.54915;  ///< bar
 

@@ -35,7 +35,8 @@ void ExpectPrinted(double got, const char* printed, double rel, const char* what
     const double value = std::strtod(printed, nullptr);
     const char* point = std::strchr(printed, '.');
     const char* e = std::strpbrk(printed, "eE");
-    const int decimals = point ? static_cast<int>((e ? e : printed + std::strlen(printed)) - point - 1) : 0;
+    const char* digitsEnd = e ? e : printed + std::strlen(printed);
+    const int decimals = point ? static_cast<int>(digitsEnd - point - 1) : 0;
     const int exponent = e ? std::atoi(e + 1) : 0;
     const double halfUnit = 0.5 * std::pow(10.0, exponent - decimals);
     EXPECT_NEAR(got, value, std::fmax(rel * std::fabs(value), halfUnit)) << what << " " << printed;

@@ -242,7 +242,8 @@ TEST(HeatingRules, OneArgumentFormIsTheEmpiricalSet)
 {
     for (const RuleCase& c : kCases)
         for (const HeatingInput& in : {c.holds, c.breaks}) {
-            const HeatingValues a = EvaluateHeating(in), b = EvaluateHeating(in, HeatingModel::Bodnar);
+            const HeatingValues a = EvaluateHeating(in);
+            const HeatingValues b = EvaluateHeating(in, HeatingModel::Bodnar);
             EXPECT_EQ(a.density, b.density);
             EXPECT_EQ(a.ph, b.ph);
             EXPECT_EQ(a.slope, b.slope);
