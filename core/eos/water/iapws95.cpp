@@ -394,6 +394,16 @@ double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, doubl
     return x;
 }
 
+/// A start for a root at low density: p = R T rho + c rho^2, the ideal gas
+/// with one virial term, through (rho1, p1), solved for p; inside (lo, hi).
+double VirialStart(const Isotherm& iso, double p, double rho1, double p1, double lo, double hi)
+{
+    const double c = (p1 - iso.rt * rho1) / (rho1 * rho1);
+    const double disc = iso.rt * iso.rt + 4.0 * c * p;
+    const double x = disc > 0.0 ? 2.0 * p / (iso.rt + std::sqrt(disc)) : NAN;
+    return x > lo && x < hi ? x : 0.5 * (lo + hi);
+}
+
 /// The spinodal between a (dp/drho > 0 side) and b (dp/drho <= 0): where
 /// dp/drho = 0, by bisection on its sign, with p there.
 PressureSlope SpinodalBetween(const Isotherm& iso, double a, double b, double* rho)
@@ -470,17 +480,19 @@ double VapourRoot(const Isotherm& iso, double p, double rho0)
 {
     const PressureSlope s0 = PressureAt(iso, rho0);
     if (s0.p >= p) {
-        // Below the critical temperature the second virial coefficient is
-        // negative, so the ideal-gas density is below the root.
-        double lo = p / iso.rt;
-        if (!(lo < rho0))
+        // On the vapour branch below Tc, p <= rho R T (the attraction
+        // wins), so the root lies above p / (R T) and half of that is a
+        // lower bound without evaluating it.
+        double lo = 0.5 * p / iso.rt;
+        if (!(lo < rho0)) {
             lo = 0.5 * rho0;
-        for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
-            if (step == kMaxSteps)
-                return kNaN;
-            lo *= 0.5;
+            for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
+                if (step == kMaxSteps)
+                    return kNaN;
+                lo *= 0.5;
+            }
         }
-        return SolveBracketed(iso, p, lo, rho0, lo);
+        return SolveBracketed(iso, p, lo, rho0, VirialStart(iso, p, rho0, s0.p, lo, rho0));
     }
     // Above p(rho0): Newton steps upward stay below the root while p is
     // concave; a step past the spinodal shows as dp/drho <= 0.
@@ -529,13 +541,13 @@ double FluidRoot(const Isotherm& iso, double p)
             x = 0.5 * (kRhoc + hi);
         return SolveBracketed(iso, p, kRhoc, hi, x);
     }
-    double lo = std::fmin(p / iso.rt, 0.5 * kRhoc);
+    double lo = std::fmin(0.5 * p / iso.rt, 0.5 * kRhoc);
     for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
         if (step == kMaxSteps)
             return kNaN;
         lo *= 0.5;
     }
-    return SolveBracketed(iso, p, lo, kRhoc, lo);
+    return SolveBracketed(iso, p, lo, kRhoc, VirialStart(iso, p, kRhoc, sc.p, lo, kRhoc));
 }
 
 // ---------------------------------------------------------------------------
