@@ -367,11 +367,12 @@ constexpr double kConverged = 1e-12;
 /// Newton on p(rho) - p from x, kept inside [lo, hi] where p(lo) < p <
 /// p(hi) and p increases; bisection where a step would leave the bracket
 /// or would not halve it every other step.
-double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, double x)
+double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, double x,
+                      const PressureSlope* atX = nullptr)
 {
     double dxOld = hi - lo, dx = dxOld;
     for (int step = 0; step < kMaxSteps; ++step) {
-        const PressureSlope s = PressureAt(iso, x);
+        const PressureSlope s = step == 0 && atX ? *atX : PressureAt(iso, x);
         const double f = s.p - p;
         if (f == 0.0)
             return x;
@@ -430,6 +431,16 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
         double hi = s0.dpdrho > 0.0 ? rho0 + (p - s0.p) / s0.dpdrho : kRhoMax;
         if (!(hi < kRhoMax))
             hi = kRhoMax;
+        // Start from the Murnaghan form with K' = 7 (bulk modulus linear
+        // in p): close to the root over the whole range, and mostly above
+        // it, where it bounds the root by itself.
+        const double k0 = rho0 * s0.dpdrho;
+        double x = k0 > 0.0 ? rho0 * Pow(1.0 + 7.0 * (p - s0.p) / k0, 1.0 / 7.0) : 0.5 * (rho0 + hi);
+        if (!(x > rho0 && x < hi))
+            x = 0.5 * (rho0 + hi);
+        const PressureSlope sx = PressureAt(iso, x);
+        if (sx.p >= p)
+            return SolveBracketed(iso, p, rho0, x, x, &sx);
         while (PressureAt(iso, hi).p < p) {
             if (hi >= kRhoMax)
                 return kNaN;
@@ -437,13 +448,7 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
             // last digit must grow too.
             hi = std::fmin(kRhoMax, rho0 + std::fmax(2.0 * (hi - rho0), 1e-12 * rho0));
         }
-        // Start from the Murnaghan form with K' = 7 (bulk modulus linear
-        // in p): close to the root over the whole range.
-        const double k0 = rho0 * s0.dpdrho;
-        double x = k0 > 0.0 ? rho0 * Pow(1.0 + 7.0 * (p - s0.p) / k0, 1.0 / 7.0) : 0.5 * (rho0 + hi);
-        if (!(x > rho0 && x < hi))
-            x = 0.5 * (rho0 + hi);
-        return SolveBracketed(iso, p, rho0, hi, x);
+        return SolveBracketed(iso, p, x, hi, x, &sx);
     }
     // Below p(rho0): walk down by Newton steps, which stay above the root
     // while p is convex; a step past the spinodal shows as dp/drho <= 0.
