@@ -367,11 +367,12 @@ constexpr double kConverged = 1e-12;
 /// Newton on p(rho) - p from x, kept inside [lo, hi] where p(lo) < p <
 /// p(hi) and p increases; bisection where a step would leave the bracket
 /// or would not halve it every other step.
-double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, double x)
+double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, double x,
+                      const PressureSlope* atX = nullptr)
 {
     double dxOld = hi - lo, dx = dxOld;
     for (int step = 0; step < kMaxSteps; ++step) {
-        const PressureSlope s = PressureAt(iso, x);
+        const PressureSlope s = step == 0 && atX ? *atX : PressureAt(iso, x);
         const double f = s.p - p;
         if (f == 0.0)
             return x;
@@ -392,6 +393,16 @@ double SolveBracketed(const Isotherm& iso, double p, double lo, double hi, doubl
             return x;
     }
     return x;
+}
+
+/// A start for a root at low density: p = R T rho + c rho^2, the ideal gas
+/// with one virial term, through (rho1, p1), solved for p; inside (lo, hi).
+double VirialStart(const Isotherm& iso, double p, double rho1, double p1, double lo, double hi)
+{
+    const double c = (p1 - iso.rt * rho1) / (rho1 * rho1);
+    const double disc = iso.rt * iso.rt + 4.0 * c * p;
+    const double x = disc > 0.0 ? 2.0 * p / (iso.rt + std::sqrt(disc)) : NAN;
+    return x > lo && x < hi ? x : 0.5 * (lo + hi);
 }
 
 /// The spinodal between a (dp/drho > 0 side) and b (dp/drho <= 0): where
@@ -420,6 +431,16 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
         double hi = s0.dpdrho > 0.0 ? rho0 + (p - s0.p) / s0.dpdrho : kRhoMax;
         if (!(hi < kRhoMax))
             hi = kRhoMax;
+        // Start from the Murnaghan form with K' = 7 (bulk modulus linear
+        // in p): close to the root over the whole range, and mostly above
+        // it, where it bounds the root by itself.
+        const double k0 = rho0 * s0.dpdrho;
+        double x = k0 > 0.0 ? rho0 * Pow(1.0 + 7.0 * (p - s0.p) / k0, 1.0 / 7.0) : 0.5 * (rho0 + hi);
+        if (!(x > rho0 && x < hi))
+            x = 0.5 * (rho0 + hi);
+        const PressureSlope sx = PressureAt(iso, x);
+        if (sx.p >= p)
+            return SolveBracketed(iso, p, rho0, x, x, &sx);
         while (PressureAt(iso, hi).p < p) {
             if (hi >= kRhoMax)
                 return kNaN;
@@ -427,13 +448,7 @@ double LiquidRoot(const Isotherm& iso, double p, double rho0)
             // last digit must grow too.
             hi = std::fmin(kRhoMax, rho0 + std::fmax(2.0 * (hi - rho0), 1e-12 * rho0));
         }
-        // Start from the Murnaghan form with K' = 7 (bulk modulus linear
-        // in p): close to the root over the whole range.
-        const double k0 = rho0 * s0.dpdrho;
-        double x = k0 > 0.0 ? rho0 * Pow(1.0 + 7.0 * (p - s0.p) / k0, 1.0 / 7.0) : 0.5 * (rho0 + hi);
-        if (!(x > rho0 && x < hi))
-            x = 0.5 * (rho0 + hi);
-        return SolveBracketed(iso, p, rho0, hi, x);
+        return SolveBracketed(iso, p, x, hi, x, &sx);
     }
     // Below p(rho0): walk down by Newton steps, which stay above the root
     // while p is convex; a step past the spinodal shows as dp/drho <= 0.
@@ -470,17 +485,19 @@ double VapourRoot(const Isotherm& iso, double p, double rho0)
 {
     const PressureSlope s0 = PressureAt(iso, rho0);
     if (s0.p >= p) {
-        // Below the critical temperature the second virial coefficient is
-        // negative, so the ideal-gas density is below the root.
-        double lo = p / iso.rt;
-        if (!(lo < rho0))
+        // On the vapour branch below Tc, p <= rho R T (the attraction
+        // wins), so the root lies above p / (R T) and half of that is a
+        // lower bound without evaluating it.
+        double lo = 0.5 * p / iso.rt;
+        if (!(lo < rho0)) {
             lo = 0.5 * rho0;
-        for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
-            if (step == kMaxSteps)
-                return kNaN;
-            lo *= 0.5;
+            for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
+                if (step == kMaxSteps)
+                    return kNaN;
+                lo *= 0.5;
+            }
         }
-        return SolveBracketed(iso, p, lo, rho0, lo);
+        return SolveBracketed(iso, p, lo, rho0, VirialStart(iso, p, rho0, s0.p, lo, rho0));
     }
     // Above p(rho0): Newton steps upward stay below the root while p is
     // concave; a step past the spinodal shows as dp/drho <= 0.
@@ -529,13 +546,13 @@ double FluidRoot(const Isotherm& iso, double p)
             x = 0.5 * (kRhoc + hi);
         return SolveBracketed(iso, p, kRhoc, hi, x);
     }
-    double lo = std::fmin(p / iso.rt, 0.5 * kRhoc);
+    double lo = std::fmin(0.5 * p / iso.rt, 0.5 * kRhoc);
     for (int step = 0; PressureAt(iso, lo).p >= p; ++step) {
         if (step == kMaxSteps)
             return kNaN;
         lo *= 0.5;
     }
-    return SolveBracketed(iso, p, lo, kRhoc, lo);
+    return SolveBracketed(iso, p, lo, kRhoc, VirialStart(iso, p, kRhoc, sc.p, lo, kRhoc));
 }
 
 // ---------------------------------------------------------------------------
