@@ -182,6 +182,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         return kFailed;
     }
     const table::TableSetup& setup = *search;
+    for (const table::IgnoredColumns& ignored : setup.ignored)
+        report({"notice: " + table::IgnoredColumnsText(ignored, header), header.line()});
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),

@@ -488,6 +488,11 @@ Options:
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
+A column the run does not read though its name says it could be (Tm-halite in
+the default system, Tm-HH with --system h2o-nacl, NaCl_wt% and CaCl2_wt%
+beside XNaCl and Salinity_wt% with --reverse) is named once on standard error
+as a notice; it changes neither the table nor the exit status.
+
 Temperature cells are read strictly: one number, blanks around it allowed.
 A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as

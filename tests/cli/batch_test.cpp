@@ -309,6 +309,37 @@ TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
     EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
 }
 
+// A column the table has and the run does not read is named once, on
+// standard error, before the rows; the table and the exit status are those
+// of the same table without it.
+TEST_F(Batch, AColumnThatIsNotReadIsNamedOnce)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* input;
+        const char* notice;
+    } cases[] = {
+        {{}, "Tm-HH,Tm-ice,Tm-halite (\u00b0C)\n-30,-10,200\n-30,-10,\n",
+         "column 3 'Tm-halite (\u00b0C)' is not read: in H2O-NaCl-CaCl2 the salinity comes from "
+         "Tm-HH and Tm-ice (Tm-halite is read in H2O-NaCl)"},
+        {{"--system", "h2o-nacl"}, "TmHH,Tm-ice\n-30,-5\n-21.2,-10\n",
+         "column 1 'TmHH' is not read: in H2O-NaCl the salinity comes from Tm-ice or Tm-halite"},
+        {{"--reverse"}, "XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%\n0.5,20,10,10\n1,10,10,0\n",
+         "columns 3 'NaCl_wt%' and 4 'CaCl2_wt%' are not read: the compositions come from "
+         "XNaCl and Salinity_wt%"},
+        {{"--reverse"}, "CaCl2_wt%,XNaCl,Salinity_wt%\n10,0.5,20\n",
+         "column 1 'CaCl2_wt%' is not read: the compositions come from XNaCl and Salinity_wt%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, std::string("quenwell-batch:<stdin>:1: notice: ") + c.notice + "\n");
+        EXPECT_EQ(Lines(r.out).size(), 1u + (c.input[0] == 'C' ? 1u : 2u));
+    }
+    EXPECT_EQ(Run({}, "Tm-HH,Tm-ice\n-30,-10\n").err, "") << "no notice without such a column";
+}
+
 // Every row is read into the same reused record: a long table keeps every
 // row in order, each with its own cells and its own result or reason.
 TEST_F(Batch, LongTableKeepsEveryRowInOrder)

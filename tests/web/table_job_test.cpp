@@ -333,3 +333,32 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
 }
 
 }  // namespace
+
+namespace {
+
+// A column the page's table does not read is named, in the words
+// quenwell-batch uses on standard error, and the table is computed all the same.
+TEST(TableJob, AColumnThatIsNotReadIsNamed)
+{
+    const std::string table = "Tm-HH,Tm-ice,Tm-halite\n-30,-10,200\n";
+    ASSERT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'Tm-halite' is not read: in H2O-NaCl-CaCl2 the "
+                                     "salinity comes from Tm-HH and Tm-ice (Tm-halite is read in "
+                                     "H2O-NaCl)\n");
+    EXPECT_EQ(qw_table_step(1000), 1);
+    EXPECT_EQ(qw_table_rejected(), 0u);
+    qw_table_close();
+
+    const std::string reverse = "XNaCl,Salinity_wt%,NaCl_wt%\n0.5,20,10\n";
+    ASSERT_EQ(qw_table_open_reverse(reverse.data(), reverse.size(), 0, 2), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'NaCl_wt%' is not read: the compositions come "
+                                     "from XNaCl and Salinity_wt%\n");
+    qw_table_close();
+
+    const std::string plain = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "");
+    qw_table_close();
+}
+
+}  // namespace

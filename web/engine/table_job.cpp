@@ -239,6 +239,7 @@ struct Job {
     std::string summaryPage;
     std::string message;
     std::string dropped;  // the options dropped as not fitting, one a line
+    std::string notices;  // the columns not read (table::IgnoredColumnsText), one a line
     bool fit = false;     // options the header has no column for are dropped
     char decimalMark = 0; // '.' or ',', 0 by the delimiter
     std::vector<std::string> widthTexts;  // the consistency widths as typed
@@ -354,6 +355,14 @@ void WriteHeader(Job& job)
     job.lines->Header(job.header, job.output);
 }
 
+// Keeps the notices of the columns the table does not read, for the page
+// to show under the table.
+void NoteIgnored(Job& job, const quenwell::table::TableSetup& setup)
+{
+    for (const quenwell::table::IgnoredColumns& ignored : setup.ignored)
+        job.notices += quenwell::table::IgnoredColumnsText(ignored, job.header) + '\n';
+}
+
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -390,6 +399,7 @@ int ReadHeader(Job& job)
             return noColumns(quenwell::web::HeaderMessage(*search.error));
         job.layout = search.setup->layout;
         job.format = std::move(search.setup->format);
+        NoteIgnored(job, *search.setup);
         WriteHeader(job);
         return 0;
     }
@@ -448,6 +458,7 @@ int ReadHeader(Job& job)
     const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
     job.summarizer->KeepValuesIn(lists);
     quenwell::table::TableSetup& setup = *search.setup;
+    NoteIgnored(job, setup);
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? groupName : std::string());
@@ -704,6 +715,7 @@ void qw_table_next_csv_rows(double from, double until)
                                  : std::numeric_limits<std::uint64_t>::max();
 }
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
+const char* qw_table_notices() { return g_job ? g_job->notices.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
 std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? static_cast<std::size_t>(g_job->reader->consumed()) : 0; }

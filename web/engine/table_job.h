@@ -36,6 +36,10 @@ void qw_table_next_csv_rows(double from, double until);
 /// The options dropped once the header was read, one a line: "group",
 /// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();
+/// The columns of the table's header that are not read (a Tm-halite column,
+/// composition columns beside those read), each a notice on a line of its
+/// own, as quenwell-batch names them on standard error; empty when none.
+const char* qw_table_notices();
 char* qw_table_prepare(std::size_t size);
 void qw_table_commit(std::size_t size);
 void qw_table_finish();

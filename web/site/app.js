@@ -224,6 +224,7 @@
     $('th-diagram-area').hidden = true;
     $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
+    $('table-notice').hidden = true;
     for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl, isochoreSvgUrl]) if (url) URL.revokeObjectURL(url);
     csvUrl = svgUrl = summaryUrl = thSvgUrl = isochoreSvgUrl = null;
     result = null;
@@ -329,6 +330,9 @@
     const answered = performance.now();
     performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
+    const notices = answer.notices || [];
+    $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
+    $('table-notice').hidden = notices.length === 0;
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
     // The table first, ready to download; its summary and diagrams after.

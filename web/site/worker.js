@@ -314,6 +314,8 @@ async function computeTable(message) {
   return {
     ok: true,
     dropped: droppedOptions(),
+    // The columns of the header that are not read, as quenwell-batch names them.
+    notices: engine.UTF8ToString(engine._qw_table_notices()).split('\n').filter((line) => line !== ''),
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),
