@@ -109,6 +109,7 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
     request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     request.sigma = options.sigma;
     request.digits = options.digits;
+    request.unobservedHH = options.unobservedHH.value_or(table::UnobservedHH::kReport);
     table::TableSearch search = table::SetUpTable(header, request);
     if (search.setup)
         return std::move(*search.setup);

@@ -126,7 +126,11 @@ void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
     case 1: out.Number(r.salinity, digits); break;
     case 2: out.Number(r.naclWt(), digits); break;
     case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4: out.Name(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
+    case 4:
+        out.Name(r.fromHalite ? kHaliteMethodName
+                 : r.maximum  ? MaximumBranchName(r.branch)
+                              : BranchName(r.branch));
+        break;
     default: out.Text(""); break;  // the warning
     }
 }
@@ -478,6 +482,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
     layout.decimalComma = request.decimalComma;
     layout.sigma = request.sigma;
     layout.system = request.system;
+    layout.unobservedHH = request.unobservedHH;
     if (nacl) {
         const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
         if (halite.error) {
@@ -549,7 +554,8 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
         plainComputed_ = columns_[width_ + static_cast<std::size_t>(k)] == -1 - k;
     namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
-        namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_);
+        namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_) &&
+                      Unquoted(MaximumBranchName(branch), delimiter_);
     notesPlain_ = Unquoted("; ", delimiter_);
     for (const HeatingRuleInfo& info : kHeatingRules)
         notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);

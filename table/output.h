@@ -125,6 +125,7 @@ struct TableRequest {
     bool decimalComma = false;
     std::optional<double> sigma;
     int digits = 2;
+    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< --tm-hh-unobserved
 };
 
 struct TableSearch {

@@ -362,3 +362,35 @@ TEST(TableJob, AColumnThatIsNotReadIsNamed)
 }
 
 }  // namespace
+
+namespace {
+
+// The page's "Tm-HH not seen: maximum values" is quenwell-batch
+// --tm-hh-unobserved maximum, byte for byte, for the next table only.
+TEST(TableJob, AnUnobservedTmHHAsTheBatchToolTakesIt)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-unobserved");
+    const std::string input = "Sample,Tm-HH,Tm-ice\nA,,-10\nB,,-30\nC,-30,-10\nD,,x\n";
+    quenwell::test::WriteFile(scratch.Path("in.csv"), input);
+    quenwell::cli::Options options;
+    options.input = scratch.Path("in.csv");
+    options.output = scratch.Path("out.csv");
+    options.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
+    EXPECT_EQ(quenwell::cli::RunBatch(options, {}), quenwell::cli::kSomeRejected);
+    const std::string batch = quenwell::test::ReadFile(scratch.Path("out.csv"));
+
+    const auto page = [&](bool maximum) {
+        qw_table_next_unobserved_hh(maximum ? 1 : 0);
+        EXPECT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+        while (qw_table_step(1000) == 0) {
+        }
+        std::string out(qw_table_output(), qw_table_output_size());
+        qw_table_close();
+        return out;
+    };
+    EXPECT_EQ(page(true), batch);
+    EXPECT_NE(batch.find("\nA,,-10,1.00,13.94,13.94,0.00,NaCl-H2O (maximum),\n"), std::string::npos);
+    EXPECT_EQ(page(false).find("(maximum)"), std::string::npos);
+}
+
+}  // namespace

@@ -242,6 +242,7 @@ struct Job {
     std::string notices;  // the columns not read (table::IgnoredColumnsText), one a line
     bool fit = false;     // options the header has no column for are dropped
     char decimalMark = 0; // '.' or ',', 0 by the delimiter
+    bool unobservedMaximum = false;  // an empty Tm-HH cell taken as the advice says
     std::vector<std::string> widthTexts;  // the consistency widths as typed
     // The parts made: the CSV (and its row index), the figures (the
     // diagrams' points and the summary's values); the header is set up alike.
@@ -260,6 +261,7 @@ Job* g_job = nullptr;
 struct NextOptions {
     bool fit = false;
     char decimalMark = 0;  // 0: by the delimiter
+    bool unobservedMaximum = false;  // qw_table_next_unobserved_hh
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
     // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
     std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
@@ -405,6 +407,8 @@ int ReadHeader(Job& job)
     }
     tableRequest.heating = job.heating;
     tableRequest.sigma = job.sigma;
+    if (job.unobservedMaximum)
+        tableRequest.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
     quenwell::table::TableSearch search =
         quenwell::table::SetUpTable(job.header, tableRequest);
     if (!search.setup && job.fit && job.heating) {
@@ -574,6 +578,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.request = std::move(request);
     job.fit = fit;
     job.decimalMark = next.decimalMark;
+    job.unobservedMaximum = next.unobservedMaximum;
     job.csv = next.csv;
     job.figures = next.figures;
     job.csvFrom = next.csvFrom;
@@ -703,6 +708,7 @@ void qw_table_next_options(int fit, int decimalMark)
     g_next.fit = fit != 0;
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
 }
+void qw_table_next_unobserved_hh(int maximum) { g_next.unobservedMaximum = maximum != 0; }
 void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;

@@ -20,6 +20,10 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// For the next qw_table_open only: when `maximum`, a row whose Tm-HH cell is
+/// empty takes Tm-HH as the calculator advises (quenwell-batch
+/// --tm-hh-unobserved maximum); else it has its advice as its reason.
+void qw_table_next_unobserved_hh(int maximum);
 /// For the next qw_table_open only: whether it makes the CSV (and the row
 /// index qw_table_page reads) and the figures (the diagrams and the
 /// summary), both by default, so that two engines can share a table's work.

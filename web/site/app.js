@@ -213,6 +213,7 @@
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
+             tmHHMaximum: $('tm-hh-maximum').checked,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
              decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
   }
@@ -602,7 +603,7 @@
   });
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p']) {
+                    'trap-p', 'tm-hh-maximum']) {
     $(id).addEventListener('change', () => compute());
   }
 

@@ -1161,6 +1161,25 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same trap
   await closePage(page);
 });
 
+test('Tm-HH not seen: the row says what to do, and "maximum values" is quenwell-batch --tm-hh-unobserved maximum', async () => {
+  const input = path.join(scratch, 'unobserved.csv');
+  fs.writeFileSync(input, 'Sample,Tm-HH,Tm-ice\nA,,-10\nB,,-30\nC,-30,-10\nD,,x\n');
+  const page = await openPage();
+  for (const [click, extra] of [[false, []], [true, ['--tm-hh-unobserved', 'maximum']]]) {
+    await startTable(page);
+    if (click) await (await control(page, 'Tm-HH not seen: maximum values')).click();
+    else await openTable(page, input);
+    assert.equal(await tableOutcome(page), 'done');
+    const expected = runBatch(input, extra);
+    assert.equal(expected.status, 1, expected.stderr);  // row D
+    const csv = await downloaded(page, 'Download CSV');
+    assert.ok(csv.bytes.equals(expected.bytes), extra.join(' ') + ': the page gives\n' + csv.bytes.toString());
+    assert.match(csv.bytes.toString(), click ? /\nA,,-10,1\.00,13\.94,13\.94,0\.00,NaCl-H2O \(maximum\),\n/
+                                             : /\nA,,-10,,,,,,Tm-HH is empty: if hydrohalite was not seen to melt/);
+  }
+  await closePage(page);
+});
+
 test('a column the table does not read is named as quenwell-batch names it; headers with units are found', async () => {
   const input = path.join(scratch, 'units-and-halite.csv');
   fs.writeFileSync(input, 'Sample,Tm-HH (°C),Tm-ice/°C,Tm-halite [C],Th (oC)\nA,-30,-10,200,150\n');
