@@ -262,3 +262,29 @@ TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
 }
 
 }  // namespace
+
+namespace {
+
+// A table pasted from a spreadsheet: its delimiter's decimal mark, or, with
+// tabs, the mark its cells are written with.
+TEST(Dialect, APastedTableReadsWithTheDecimalMarkOfItsCells)
+{
+    using quenwell::table::PastedDecimalComma;
+    const struct {
+        const char* text;
+        bool comma;
+    } cases[] = {
+        {"Tm-HH\tTm-ice\n-28,4\t-10,5\n", true},       // a spreadsheet in a comma locale
+        {"Sample\tTm-HH\tTm-ice\nA\t-30\t-10,5\nB\t-25\t-5\n", true},
+        {"Tm-HH\tTm-ice\n-28.4\t-10.5\n", false},      // points
+        {"Tm-HH\tTm-ice\n-28,4\t-10.5\n", false},      // both: as the delimiter says
+        {"Tm-HH\tTm-ice\n-30\t-10\n", false},          // no decimals at all
+        {"Note\tTm-HH\tTm-ice\n\"a,b\"\t-30\t-10\n1, 2\t-30\t-10\n", false},  // text with commas
+        {"Tm-HH;Tm-ice\n-28.4;-10\n", true},           // semicolons: commas by the delimiter
+        {"Tm-HH,Tm-ice\n-28,4\n", false},              // commas separate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedDecimalComma(c.text), c.comma) << c.text;
+}
+
+}  // namespace

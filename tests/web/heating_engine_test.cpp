@@ -72,4 +72,27 @@ TEST(HeatingEngine, OneInclusionAsATableRow)
             << c.source << " " << c.a << " " << c.th;
 }
 
+// A decimal comma between digits is the decimal mark in every field, as in
+// the calculator's: the same answer as with points.
+TEST(HeatingEngine, EveryFieldReadsADecimalComma)
+{
+    const Case cases[] = {
+        {kQwFromCalculator, "-21,2", "-5,0", "250,5", "400,5", "1000,5", {}},
+        {kQwTyped, "7,864625", "", "250,5", "", "1000,5", {}},
+        {kQwFromHalite, "200,5", "", "300,5", "400,5", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto points = [](std::string text) {
+            for (char& ch : text)
+                ch = ch == ',' ? '.' : ch;
+            return text;
+        };
+        const std::vector<std::string> withPoints =
+            Answer(c.source, points(c.a), points(c.b), points(c.th), points(c.trapT),
+                   points(c.trapP));
+        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), withPoints) << c.a;
+        EXPECT_FALSE(withPoints[1].empty()) << c.a;  // a density: the fields were read
+    }
+}
+
 }  // namespace

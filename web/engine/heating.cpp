@@ -21,7 +21,7 @@ bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& va
     text = TrimBlanks(text);
     if (text.empty())
         return true;
-    value = ParseNumber(text);
+    value = ParseField(text);  // with a field's decimal comma
     if (!value || !std::isfinite(*value)) {
         error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
         return false;
@@ -50,7 +50,13 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
                        std::size_t trapTSize, const char* trapP, std::size_t trapPSize)
 {
     namespace table = quenwell::table;
-    const std::string_view first(a, aSize), second(b, bSize);
+    // Each field with its decimal commas as points, as every field of the
+    // calculator is read; the messages show the text as typed.
+    const std::string_view typed(a, aSize);
+    const std::string firstField = quenwell::WithFieldDecimalPoints(typed);
+    const std::string secondField = quenwell::WithFieldDecimalPoints(std::string_view(b, bSize));
+    const std::string thField = quenwell::WithFieldDecimalPoints(std::string_view(th, thSize));
+    const std::string_view first(firstField), second(secondField);
     table::HeatingLayout layout;
     layout.digits = kDigits;
     std::string error;
@@ -66,7 +72,7 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
             if (table::ReadTemperature(first, false))
                 r = table::EvaluateNaClRow("", first, false, std::nullopt);
             else
-                r.reason = "Tm-halite '" + std::string(first) + "' is not a number";
+                r.reason = "Tm-halite '" + std::string(typed) + "' is not a number";
         } else {
             const std::optional<double> s = table::ReadTemperature(first, false);
             if (s && std::isfinite(*s)) {
@@ -75,10 +81,10 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
                 r.xNaCl = 1.0;
                 r.salinity = *s;
             } else {
-                r.reason = "Salinity '" + std::string(first) + "' is not a number";
+                r.reason = "Salinity '" + std::string(typed) + "' is not a number";
             }
         }
-        table::EvaluateHeatingStage(std::string_view(th, thSize), layout, false, r);
+        table::EvaluateHeatingStage(thField, layout, false, r);
         // Without a salinity, its own reason says more than "see Warning".
         if (!r.computed())
             r.heating.unread = r.reason;

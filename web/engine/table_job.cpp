@@ -16,6 +16,7 @@
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "diagram/points.h"
 #include "diagram/svg_canvas.h"
+#include "table/dialect.h"
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
@@ -701,6 +702,11 @@ int qw_table_step(int rows)
             job.stepLines.push_back(line);
     }
     return 0;
+}
+
+int qw_pasted_decimal_mark(const char* text, std::size_t size)
+{
+    return quenwell::table::PastedDecimalComma(std::string_view(text, size)) ? ',' : '.';
 }
 
 void qw_table_next_options(int fit, int decimalMark)
