@@ -527,7 +527,8 @@ in Minerals: Methods and Applications, 117-130) for the isochore, which is
 taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
 Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
 reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Th > 821 (the density's and Ph's range), Tm-halite >= Th, or (isochore only)
+Th > 821 (the density's and Ph's range), Tm-halite >= Th (or, for a salinity
+not from Tm-halite, NaCl above halite saturation at Th), or (isochore only)
 Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
 above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
 or not a number is a note too; it does not change the exit status.
