@@ -43,6 +43,7 @@ enum class HeatingRule {
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
+    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
     PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
     PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
@@ -89,7 +90,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 27> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -108,6 +109,9 @@ inline constexpr std::array<HeatingRuleInfo, 27> kHeatingRules = {{
      "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll, kBothModels,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
+    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
+     "salinity above halite saturation at Th: the liquid would hold halite (outside these "
+     "equations)"},
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
      "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
      "salinity"},
