@@ -43,6 +43,7 @@ enum class HeatingRule {
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
+    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700 (empirical set)
     // Withhold one trapping value:
@@ -85,7 +86,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 23> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -105,6 +106,9 @@ inline constexpr std::array<HeatingRuleInfo, 23> kHeatingRules = {{
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
      "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
      "salinity"},
+    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
+     "salinity above halite saturation at Th: the liquid would hold halite (outside these "
+     "equations)"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore, kBodnarOnly,
      "Th > 700 oC: outside the range of the isochore slope"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap, kBothModels,
