@@ -19,8 +19,8 @@ constexpr double kGramsPerKg = 1000.0;
 /// IAPWS-95's critical pressure in bar: Eq. 17 applies below it.
 constexpr double kWaterPc = iapws95::kPc * kBarPerMPa;
 
-// Driesner (2007): the coefficients of Eq. 7's scaled temperature T*_V, each
-// a function of P in bar, named and written as in the paper's table of them.
+// Driesner (2007) Table 4: the coefficients of Eq. 7's scaled temperature
+// T*_V, each a function of P in bar, named and written as in the table.
 double N10(double p, double sqrtP)
 {
     return 330.47 + 0.942876 * sqrtP + 0.0817193 * p - 2.47556e-8 * p * p +
@@ -175,8 +175,14 @@ constexpr double kIsochoreStep = 1e-11;
 // brine's density).
 constexpr double kIsochoreCheck = 1e-9;
 
+// Whether a point found by the water-density shortcut is the isochore's: at
+// or above water's critical pressure (outside Eq. 18's region) water's
+// pressure reaches P only on its liquid or fluid branch, so Eq. 7 holds and
+// the density is the stable root's; below it, the density decides.
 bool OnIsochore(double t, double p, double x, double rho)
 {
+    if (p >= kWaterPc && !InEq18Region(t, p, x))
+        return true;
     return std::fabs(LiquidDensity(t, p, x) - rho) <= kIsochoreCheck * rho;
 }
 
@@ -278,12 +284,13 @@ double IsochorePressure(double t, double x, double rho, double pLow, double pGue
         d = 1.0 - kBarPerMPa * s.dpdT * TStarDp(t, p, x);
         return p - kBarPerMPa * s.p;
     };
-    const double p = numeric::FindIncreasingRoot(water, pLow, kHighestPressure, pGuess, kIsochoreStep);
-    if (!std::isnan(p) && OnIsochore(t, p, x, rho))
-        return p;
+    const double found =
+        numeric::FindIncreasingRoot(water, pLow, kHighestPressure, pGuess, kIsochoreStep);
+    if (!std::isnan(found) && OnIsochore(t, found, x, rho))
+        return found;
     // No root below kHighestPressure, where Eq. 7 holds: none at all.
-    double d = 0.0;
-    if (std::isnan(p) && water(kHighestPressure, d) < 0.0)
+    double slope = 0.0;
+    if (std::isnan(found) && water(kHighestPressure, slope) < 0.0)
         return kNaN;
     // Elsewhere (Eq. 17 near the bubble point, Eq. 18): on the brine's
     // density, which rises with P.
@@ -292,8 +299,8 @@ double IsochorePressure(double t, double x, double rho, double pLow, double pGue
         d = b.dRhodP;
         return b.rho - rho;
     };
-    return numeric::FindIncreasingRoot(brine, pLow, kHighestPressure, std::isnan(p) ? pGuess : p,
-                                       kIsochoreStep);
+    return numeric::FindIncreasingRoot(brine, pLow, kHighestPressure,
+                                       std::isnan(found) ? pGuess : found, kIsochoreStep);
 }
 
 double IsochoreTemperature(double p, double x, double rho, double tLow, double tGuess)
@@ -320,9 +327,9 @@ double IsochoreTemperature(double p, double x, double rho, double tLow, double t
         if (!std::isnan(t) && OnIsochore(t, p, x, rho))
             return t;
     }
-    double d = 0.0;
-    if (std::isnan(tw) && water(twHigh, d) < 0.0 && VolumeEquationAt(kHighestTemperature, p, x) ==
-                                                        VolumeEquation::Eq7)
+    double slope = 0.0;
+    if (std::isnan(tw) && water(twHigh, slope) < 0.0 &&
+        VolumeEquationAt(kHighestTemperature, p, x) == VolumeEquation::Eq7)
         return kNaN;
     // On the brine's density, which falls as t rises.
     const auto brine = [p, x, rho](double t, double& d) {

@@ -15,18 +15,19 @@ constexpr double kCelsiusZero = 273.15;  ///< K
 constexpr double kBarPerMPa = 10.0;
 
 // Every coefficient below is Driesner & Heinrich's (2007), named as in the
-// paper; the tables of the paper give them to the digits written here.
+// paper, to the digits of its tables (each named where it is used).
 
-// Pure NaCl. Melting: T_hm = T_triple + a (P - P_triple). Sublimation and
-// boiling: log10 P = log10 P_triple + b (1/T_triple - 1/T), T in K.
+// Pure NaCl (DH07, section 3.2). Melting: T_hm = T_triple + a (P -
+// P_triple). Sublimation and boiling: log10 P = log10 P_triple + b
+// (1/T_triple - 1/T), T in K.
 constexpr double kMeltingSlope = 0.024726;      ///< K/bar
 constexpr double kSublimationB = 11806.1;       ///< K
 constexpr double kBoilingB = 9418.12;           ///< K
 
-// The critical curve. Pressure below kCriticalCurveTc (the formal extension):
-// pc + sum c_i (Tc - T)^a_i, i = 1..7; from Tc to 500: pc + sum c_i (T -
-// Tc)^a_i, i = 8..11; above 500 a parabola whose first two coefficients are
-// the value and slope of the branch below at 500 degrees C.
+// The critical curve (DH07 Table 4). Pressure below kCriticalCurveTc (the
+// formal extension): pc + sum c_i (Tc - T)^a_i, i = 1..7; from Tc to 500:
+// pc + sum c_i (T - Tc)^a_i, i = 8..11; above 500 a parabola whose first
+// two coefficients are the value and slope of the branch below at 500 C.
 struct PowerTerm {
     double c, a;
 };
@@ -40,14 +41,14 @@ constexpr double kC12 = 581.0101498620;  ///< bar
 constexpr double kC13 = 3.4054883047;    ///< bar/K
 constexpr double kC14 = -4.88336e-4;     ///< bar/K^2
 
-// The critical composition: sum d_i (T - Tc)^i, i = 1..7, up to 600; then
+// The critical composition (DH07 Table 4): sum d_i (T - Tc)^i, i = 1..7, up to 600; then
 // sum d_i (T - 600)^(i-8), i = 8..11.
 constexpr double kXcLow[] = {8.0e-5,       1.0e-5,       -1.37125e-7, 9.46822e-10,
                              -3.50549e-12, 6.57369e-15, -4.89423e-18};
 constexpr double kXcSplitT = 600.0;
 constexpr double kXcHigh[] = {0.0777761, 2.7042e-4, -4.244821e-7, 2.580872e-10};
 
-// The halite liquidus: x = sum e_i (T / T_hm(P))^i, i = 0..5, each e_i =
+// The halite liquidus (DH07 Eq. 8, Table 5): x = sum e_i (T / T_hm(P))^i, i = 0..5, each e_i =
 // const + P (.) + P^2 (.), and e5 = 1 - sum of the others (x = 1 at T_hm).
 struct Quadratic {
     double c0, c1, c2;
@@ -60,7 +61,7 @@ constexpr Quadratic kLiquidusE[] = {
     {3.36474, -1.54023e-4, 8.17048e-8},
 };
 
-// The VLH pressure: sum f_i (T / T_triple)^i, i = 0..10, f10 such that the
+// The VLH pressure (DH07 Table 6): sum f_i (T / T_triple)^i, i = 0..10, f10 such that the
 // curve ends at NaCl's triple point.
 constexpr double kVlhF[] = {4.64e-3, 5.0e-7,   16.9078, -269.148, 7632.04,
                             -49563.6, 233119.0, -513556.0, 549708.0, -284628.0};
@@ -72,12 +73,12 @@ constexpr double VlhF10()
     return kNaClTripleP - sum;
 }
 
-// The L + V liquid branch: g1 and g2 in h1..h11.
+// The L + V liquid branch (DH07 Eq. 11, Table 7): g1 and g2 in h1..h11.
 constexpr double kH[] = {1.68486e-3, 2.19379e-4, 438.58,     18.4508,  -5.6765e-10, 6.73704e-6,
                          1.44951e-7, 384.904,    7.07477,    6.06896e-5, 7.62859e-3};
 double H(int i) { return kH[i - 1]; }
 
-// The L + V vapour branch: k0..k15.
+// The L + V vapour branch (DH07 Table 8): k0..k15.
 constexpr double kK[] = {-0.235694,  -0.188838,   0.004,       0.0552466,
                          0.66918,    396.848,     45.0,        -3.2719e-7,
                          141.699,    -0.292631,   -1.39991e-3, 1.95965e-6,
@@ -91,6 +92,9 @@ double NaClVapourPressure(double b, double t)
     const double tripleK = kNaClTripleT + kCelsiusZero;
     return kNaClTripleP * Pow(10.0, b * (1.0 / tripleK - 1.0 / (t + kCelsiusZero)));
 }
+
+static_assert(kLowestBranchT == 0.01 && iapws95::kTt == 273.16,
+              "the liquid branch starts at water's triple point");
 
 // IAPWS-95's critical point in this file's units.
 constexpr double kWaterTc = iapws95::kTc - kCelsiusZero;  ///< degrees C
@@ -124,7 +128,10 @@ LiquidBranch CriticalBranch(double t, double pc, double xc, double pLow, double 
 
 }  // namespace
 
-double HaliteMeltingTemperature(double p) { return kNaClTripleT + kMeltingSlope * (p - kNaClTripleP); }
+double HaliteMeltingTemperature(double p)
+{
+    return kNaClTripleT + kMeltingSlope * (p - kNaClTripleP);
+}
 
 double NaClSublimationPressure(double t) { return NaClVapourPressure(kSublimationB, t); }
 
@@ -213,7 +220,7 @@ double VlhLiquid(double t) { return HaliteLiquidus(t, VlhPressure(t)); }
 
 LiquidBranch LiquidBranchAt(double t)
 {
-    if (!(t >= 0.0 && t <= 1000.0)) {
+    if (!(t >= kLowestBranchT && t <= 1000.0)) {
         return {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN};
     }
     // The halite-saturated end: VLH, or liquid NaCl boiling.
@@ -228,7 +235,9 @@ LiquidBranch LiquidBranchAt(double t)
         const double pc = onCurve ? std::fmax(CriticalPressure(t), kWaterPc) : kWaterPc;
         return CriticalBranch(t, pc, onCurve ? CriticalComposition(t) : 0.0, pLow, xLow);
     }
-    const double ps = iapws95::SaturationAt(t + kCelsiusZero).p * kBarPerMPa;
+    // At kLowestBranchT, t + 273.15 may round to just below the triple point.
+    const double tK = std::fmax(t + kCelsiusZero, iapws95::kTt);
+    const double ps = iapws95::SaturationAt(tK).p * kBarPerMPa;
     const double pc = CriticalPressure(t);
     if (!(pc > ps))
         return CriticalBranch(t, ps, 0.0, pLow, xLow);
@@ -277,8 +286,8 @@ double VapourComposition(const LiquidBranch& b, double t, double p)
 {
     const double pNaCl = t < kNaClTripleT ? NaClSublimationPressure(t) : NaClBoilingPressure(t);
     const double j0 = kK[0] + kK[1] * Exp(-kK[2] * t);
-    const double j1 =
-        kK[4] + (kK[3] - kK[4]) / (1.0 + Exp((t - kK[5]) / kK[6])) + kK[7] * (t + kK[8]) * (t + kK[8]);
+    const double j1 = kK[4] + (kK[3] - kK[4]) / (1.0 + Exp((t - kK[5]) / kK[6])) +
+                      kK[7] * (t + kK[8]) * (t + kK[8]);
     const double j2 = kK[9] + t * (kK[10] + t * (kK[11] + t * kK[12]));
     const double j3 = kK[13] + t * (kK[14] + t * kK[15]);
     const double u = 1.0 - (p - pNaCl) / (b.pc - pNaCl);

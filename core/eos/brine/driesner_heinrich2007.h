@@ -12,8 +12,9 @@
 
 namespace quenwell::eos::brine {
 
-/// Water's critical point as the critical curve was fitted with it (IAPS-84);; IAPWS-95's lies 0.03 K lower, and LiquidBranchAt bridges
-/// the two.
+/// Water's critical point as the critical curve was fitted with it
+/// (IAPS-84); IAPWS-95's lies 0.03 K lower, and LiquidBranchAt bridges the
+/// two.
 inline constexpr double kCriticalCurveTc = 373.976;    ///< degrees C
 inline constexpr double kCriticalCurvePc = 220.54915;  ///< bar
 
@@ -62,7 +63,11 @@ struct LiquidBranch {
     double pHigh;       ///< bar
 };
 
-/// The branch at t (0 to 1000 degrees C); NaN members outside.
+/// The lowest temperature of the liquid branch: water's triple point
+/// (degrees C), below which IAPWS-95 has no vapour pressure to end it at.
+inline constexpr double kLowestBranchT = 0.01;
+
+/// The branch at t (kLowestBranchT to 1000 degrees C); NaN members outside.
 ///
 /// Below IAPWS-95's critical temperature the branch ends at water's Maxwell
 /// vapour pressure ps(t), as DH07 prescribe below kCriticalCurveTc. Where

@@ -27,7 +27,7 @@ double MoleFractionOfSalinity(double salinity) { return brine::MoleFraction(sali
 
 HomogenizationRoute RouteAt(double x, double th)
 {
-    if (!(th >= brine::kLowestTemperature && th <= brine::kHighestTemperature && x >= 0.0 &&
+    if (!(th >= kLowestDriesnerTh && th <= brine::kHighestTemperature && x >= 0.0 &&
           x <= 1.0))
         return HomogenizationRoute::Outside;
     const double xHalite = th < brine::kNaClTripleT ? brine::VlhLiquid(th) : 1.0;
@@ -75,6 +75,34 @@ double CurvedIsochoreTemperature(const CurvedIsochore& c, double p)
     if (p == c.ph)
         return c.th;
     return brine::IsochoreTemperature(p, c.x, c.density, c.th, c.th + (p - c.ph) / c.slope);
+}
+
+std::vector<IsochorePoint> CurvedIsochorePoints(const CurvedIsochore& c, double tEnd, int count)
+{
+    std::vector<IsochorePoint> points;
+    const double end = std::fmin(tEnd, brine::kHighestTemperature);
+    if (!(std::isfinite(c.density) && end > c.th && count > 0))
+        return points;
+    points.push_back({c.th, c.ph});
+    for (int i = 1; i <= count; ++i) {
+        const double t = i == count ? end : c.th + (end - c.th) * i / count;
+        // Each point from the line through the two before it (the tangent
+        // at Th for the first).
+        const IsochorePoint& last = points.back();
+        const double slope = points.size() < 2 ? c.slope
+                                               : (last.p - points[points.size() - 2].p) /
+                                                     (last.t - points[points.size() - 2].t);
+        const double p =
+            brine::IsochorePressure(t, c.x, c.density, c.ph, last.p + slope * (t - last.t));
+        if (std::isnan(p)) {
+            const double top = CurvedIsochoreTemperature(c, brine::kHighestPressure);
+            if (top > last.t)
+                points.push_back({top, brine::kHighestPressure});
+            break;
+        }
+        points.push_back({t, p});
+    }
+    return points;
 }
 
 double DriesnerBubblePressure(double salinity, double t)

@@ -1,6 +1,7 @@
 #include "core/systems/h2o_nacl/heating.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
@@ -104,6 +105,8 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         notes.add(HeatingRule::SalinityAboveAll);
     if (th < kLowestTh)
         notes.add(HeatingRule::ThBelowZero);
+    else if (th < kLowestDriesnerTh)
+        notes.add(HeatingRule::ThBelowTriple);
     if (th > brine::kHighestTemperature)
         notes.add(HeatingRule::ThAboveModel);
     if (notes.empty()) {
@@ -125,13 +128,30 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         return v;
 
     const CurvedIsochore isochore = CurvedIsochoreOf(s, th);
+    // The one way the liquid route has no density: Eq. 17 at a Ph below
+    // water's triple-point pressure, where water has no boiling point.
+    if (!std::isfinite(isochore.density)) {
+        notes.add(HeatingRule::PhBelowTriple);
+        return v;
+    }
+    if (isochore.ph < brine::kLowestPressure) {
+        const double atOneBar = brine::LiquidDensity(th, brine::kLowestPressure, isochore.x);
+        if (!(std::fabs(isochore.density - atOneBar) <= kSubBarDensityTolerance * atOneBar)) {
+            notes.add(HeatingRule::PhFarBelowModel);
+            return v;
+        }
+    }
     v.density = isochore.density / kKgPerM3PerGPerCm3;
     v.ph = isochore.ph;
-    v.slope = isochore.slope;
     if (in.naclEquivalent)
         notes.add(HeatingRule::NaClEquivalent);
     if (isochore.ph < brine::kLowestPressure)
         notes.add(HeatingRule::PhBelowModel);
+    if (!(isochore.slope > 0.0)) {
+        notes.add(HeatingRule::IsochoreFalls);
+        return v;
+    }
+    v.slope = isochore.slope;
 
     if (in.trapT) {
         if (!(*in.trapT >= th)) {

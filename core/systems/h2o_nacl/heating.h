@@ -38,14 +38,18 @@ enum class HeatingRule {
     SalinityAbove,      ///< salinity > 40 wt.% (empirical set)
     SalinityAboveAll,   ///< salinity > 100 wt.% (Driesner)
     ThBelowZero,        ///< Th < 0
+    ThBelowTriple,      ///< Th < 0.01, water's triple point (Driesner)
     ThAboveModel,       ///< Th > 1000 (Driesner)
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
     SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
+    PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
+    PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700 (empirical set)
+    IsochoreFalls,      ///< dP/dT <= 0 at Th (Driesner)
     // Withhold one trapping value:
     TrapTBelowTh,       ///< trapping temperature < Th
     TrapPBelowPh,       ///< trapping pressure < Ph
@@ -86,7 +90,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -95,6 +99,8 @@ inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
      "salinity > 100 wt.%"},
     {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "Th < 0 oC: not a liquid-vapour homogenization"},
+    {HeatingRule::ThBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Th < 0.01 oC: below water's triple point, where IAPWS-95 has no vapour pressure"},
     {HeatingRule::ThAboveModel, HeatingEffect::WithholdAll, kDriesnerOnly,
      "Th > 1000 oC: outside the range of the Driesner model"},
     {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll, kBothModels,
@@ -109,8 +115,17 @@ inline constexpr std::array<HeatingRuleInfo, 24> kHeatingRules = {{
     {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
      "salinity above halite saturation at Th: the liquid would hold halite (outside these "
      "equations)"},
+    {HeatingRule::PhBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 6.1 mbar (water's triple-point pressure) where the liquid's volume starts from "
+     "water's boiling point, which IAPWS-95 has not there"},
+    {HeatingRule::PhFarBelowModel, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 1 bar, where the liquid's density differs from its value at 1 bar by more than 1%: "
+     "too far below the range of the Driesner model"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore, kBodnarOnly,
      "Th > 700 oC: outside the range of the isochore slope"},
+    {HeatingRule::IsochoreFalls, HeatingEffect::WithholdIsochore, kDriesnerOnly,
+     "the isochore falls from Th (dP/dT <= 0 there: water's density maximum, or the "
+     "low-pressure volume equation): no slope nor trapping value"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping temperature < Th: the inclusion was not homogeneous there"},
     {HeatingRule::TrapPBelowPh, HeatingEffect::WithholdTrap, kBothModels,

@@ -35,7 +35,8 @@ void ExpectPrinted(double got, const char* printed, double rel, const char* what
     const double value = std::strtod(printed, nullptr);
     const char* point = std::strchr(printed, '.');
     const char* e = std::strpbrk(printed, "eE");
-    const int decimals = point ? static_cast<int>((e ? e : printed + std::strlen(printed)) - point - 1) : 0;
+    const char* digitsEnd = e ? e : printed + std::strlen(printed);
+    const int decimals = point ? static_cast<int>(digitsEnd - point - 1) : 0;
     const int exponent = e ? std::atoi(e + 1) : 0;
     const double halfUnit = 0.5 * std::pow(10.0, exponent - decimals);
     EXPECT_NEAR(got, value, std::fmax(rel * std::fabs(value), halfUnit)) << what << " " << printed;
@@ -120,6 +121,24 @@ TEST(DriesnerHeinrich2007, LiquidBranchIsMonotonicAndContinuous)
         const double p1 = BubblePressure(LiquidBranchAt(t + step), x);
         EXPECT_GT(p1, p0) << t;
         EXPECT_LT(p1 - p0, 10.0 * step) << t;
+    }
+}
+
+// The vapour branch meets the liquid at the critical point and is poorer in
+// NaCl below it, on either side of NaCl's melting point.
+TEST(DriesnerHeinrich2007, VapourBranchBelowTheLiquid)
+{
+    for (double t : {200.0, 380.0, 450.0, 700.0, 850.0, 1000.0}) {
+        const LiquidBranch b = LiquidBranchAt(t);
+        if (t >= kCriticalCurveTc) {
+            EXPECT_NEAR(VapourComposition(b, t, b.pc), b.xc, 1e-12 * b.xc) << t;
+        }
+        for (int i = 1; i < 10; ++i) {
+            const double p = b.pLow + (b.pHigh - b.pLow) * i / 10.0;
+            const double vapour = VapourComposition(b, t, p);
+            EXPECT_GT(vapour, 0.0) << t << " " << p;
+            EXPECT_LT(vapour, LiquidComposition(b, p)) << t << " " << p;
+        }
     }
 }
 

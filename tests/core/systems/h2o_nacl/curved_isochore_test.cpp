@@ -15,10 +15,12 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/eos/brine/driesner_heinrich2007.h"
 #include "core/eos/water/iapws95.h"
+#include "core/systems/h2o_nacl/heating.h"
 
 namespace {
 
@@ -117,10 +119,11 @@ struct Inclusion {
 };
 
 // Low and high Th and salinity, Eq. 17 at Th (150 C, 25 wt.%), near water's
-// critical point, above it, and a hypersaline liquid at high Th.
+// critical point, above it, hypersaline liquids at high Th, one on Eq. 18
+// at Th (85 wt.%, 700 C, Ph 349 bar).
 const Inclusion kInclusions[] = {
     {0, 20},   {0, 150},  {0, 300},   {0, 373.9}, {3, 250},    {10, 100},  {10, 373.95},
-    {10, 420}, {25, 150}, {25, 340},  {25, 450},  {0.5, 374.5}, {40, 500}, {45, 650},
+    {10, 420}, {25, 150}, {25, 340},  {25, 450},  {0.5, 374.5}, {40, 500}, {45, 650}, {85, 700},
 };
 
 // Along the isochore from Th: the pressure rises without a step (its value
@@ -161,6 +164,67 @@ TEST(CurvedIsochore, ContinuousAndRising)
             last = p;
         }
     }
+}
+
+// Pure water: Ph is IAPWS-95's vapour pressure, the density its saturated
+// liquid's and the isochore its pressure at that density, exactly.
+TEST(CurvedIsochore, PureWaterIsIapws95s)
+{
+    for (double th : {0.01, 25.0, 100.0, 200.0, 300.0, 370.0, 373.9}) {
+        SCOPED_TRACE(testing::Message() << "Th " << th);
+        const eos::iapws95::Saturation sat =
+            eos::iapws95::SaturationAt(std::fmax(th + 273.15, eos::iapws95::kTt));
+        const CurvedIsochore iso = CurvedIsochoreOf(0.0, th);
+        EXPECT_EQ(iso.ph, sat.p * 10.0);
+        EXPECT_NEAR(iso.density, sat.rhoL, 1e-10 * sat.rhoL);
+        for (double t : {th + 1.0, th + 50.0, th + 300.0}) {
+            const double p = CurvedIsochorePressure(iso, t);
+            if (!std::isnan(p)) {
+                EXPECT_EQ(p, eos::iapws95::StateAt(iso.density, t + 273.15).p * 10.0) << t;
+            }
+        }
+    }
+}
+
+// Th typed as 0.01, water's triple point, gets its density and Ph (273.15 +
+// 0.01 rounds to below the triple point); below water's density maximum the
+// isochore falls, and is withheld.
+TEST(CurvedIsochore, ThAtWatersTriplePoint)
+{
+    HeatingInput in;
+    in.salinity = 0.0;
+    in.th = 0.01;
+    const HeatingValues v = EvaluateHeating(in, HeatingModel::Driesner);
+    ASSERT_TRUE(v.density && v.ph);
+    EXPECT_TRUE(std::isfinite(*v.density) && std::isfinite(*v.ph));
+    EXPECT_TRUE(v.notes.has(HeatingRule::IsochoreFalls));
+}
+
+// The diagram's points are the isochore's, up to where it reaches 5 kbar.
+TEST(CurvedIsochore, PointsForTheDiagram)
+{
+    for (const Inclusion& in : kInclusions) {
+        SCOPED_TRACE(testing::Message() << in.salinity << " wt.% Th " << in.th);
+        const CurvedIsochore iso = CurvedIsochoreOf(in.salinity, in.th);
+        const std::vector<IsochorePoint> points = CurvedIsochorePoints(iso, in.th + 400.0, 40);
+        ASSERT_GE(points.size(), 2u);
+        EXPECT_EQ(points.front().t, in.th);
+        EXPECT_EQ(points.front().p, iso.ph);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            EXPECT_GT(points[i].t, points[i - 1].t);
+            if (points[i].p < eos::brine::kHighestPressure) {
+                EXPECT_NEAR(points[i].p, CurvedIsochorePressure(iso, points[i].t),
+                            1e-9 * points[i].p);
+            }
+        }
+        const IsochorePoint& last = points.back();
+        if (points.size() < 41) {
+            EXPECT_EQ(last.p, eos::brine::kHighestPressure);
+        } else {
+            EXPECT_EQ(last.t, std::fmin(in.th + 400.0, eos::brine::kHighestTemperature));
+        }
+    }
+    EXPECT_TRUE(CurvedIsochorePoints(CurvedIsochoreOf(30.0, 100.0), 300.0, 10).empty());
 }
 
 // The trapping temperature at the pressure the isochore has at T is T,
