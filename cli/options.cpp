@@ -549,10 +549,12 @@ computes on one of two models:
             4902-4919) for the density and the isochore, on IAPWS-95 water
             (Wagner & Pruss 2002, J. Phys. Chem. Ref. Data 31, 387-535); the
             isochore is the curve of constant density at the salinity.
-            Withheld: Th < 0 or > 1000, Th >= Tc, Tm-halite >= Th, a liquid
-            saturated with halite at Th, and a trapping value below Th or Ph,
-            above 1000 degrees C or above 5000 bar. Ph or a trapping pressure
-            below 1 bar comes with a caution.
+            Withheld: Th < 0.01 or > 1000, Th >= Tc, Tm-halite >= Th, a
+            liquid saturated with halite at Th, a Ph so far below 1 bar that
+            the density leaves its 1-bar value by more than 1%, the isochore
+            where it falls from Th, and a trapping value below Th or Ph, above
+            1000 degrees C or above 5000 bar. Ph or a trapping pressure below
+            1 bar comes with a caution.
   bodnar    Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson
             (2002, MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in
             Fluid Inclusions in Minerals: Methods and Applications, 117-130)

@@ -43,8 +43,8 @@ enum class HeatingRule {
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
-    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
+    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
     PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
     PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
     // Withhold the isochore (slope and trapping values):
@@ -109,12 +109,12 @@ inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
      "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll, kBothModels,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
-    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
-     "salinity above halite saturation at Th: the liquid would hold halite (outside these "
-     "equations)"},
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
      "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
      "salinity"},
+    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
+     "salinity above halite saturation at Th: the liquid would hold halite (outside these "
+     "equations)"},
     {HeatingRule::PhBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
      "Ph < 6.1 mbar (water's triple-point pressure) where the liquid's volume starts from "
      "water's boiling point, which IAPWS-95 has not there"},
