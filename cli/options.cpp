@@ -8,6 +8,7 @@
 
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "workbook/reader.h"
 
 namespace quenwell::cli {
 namespace {
@@ -141,6 +142,12 @@ const OptionDef kOptions[] = {
      }},
     {"no-decimal-comma", 0, false, [](Options& o, std::string_view) {
          o.decimalComma = false;
+         return Ok();
+     }},
+    {"sheet", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--sheet needs the name of a worksheet"});
+         o.sheet = std::string(v);
          return Ok();
      }},
     {"hh", 0, true, [](Options& o, std::string_view v) {
@@ -313,6 +320,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (options.sheet && !workbook::FormatOfName(options.input))
+        return Error{"--sheet only applies to an .xlsx or .ods FILE"};
     if (options.reverse) {
         const bool nacl = options.system == table::FluidSystem::H2ONaCl;
         const char* stray = options.hhColumn       ? "--hh"
