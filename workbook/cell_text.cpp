@@ -184,7 +184,7 @@ DateParts DatePartsOfFormatCode(std::string_view code)
             i = close;
         } else {
             switch (c | 0x20) {
-            case 'y': case 'd': case 'e': date = true; break;
+            case 'y': case 'd': date = true; break;
             case 'h': case 's': time = true; break;
             case 'm': month = true; break;
             default: break;

@@ -323,11 +323,11 @@ struct Reader::Impl {
         const bool xlsx = archive.Has("[Content_Types].xml");
         const bool ods = archive.Has("content.xml");
         if (f == Format::kXlsx && !xlsx)
-            return Fail({ods ? "it is an OpenDocument spreadsheet, not an .xlsx workbook: name it .ods"
+            return Fail({ods ? "it is an OpenDocument spreadsheet: name it .ods"
                              : "it is a zip archive but not an .xlsx workbook",
                          0});
         if (f == Format::kOds && !ods)
-            return Fail({xlsx ? "it is an .xlsx workbook, not an OpenDocument spreadsheet: name it .xlsx"
+            return Fail({xlsx ? "it is an .xlsx workbook: name it .xlsx"
                               : "it is a zip archive but not an OpenDocument spreadsheet",
                          0});
         Error e;
