@@ -28,6 +28,8 @@ struct Options {
     std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
     std::optional<std::string> group;       ///< --group COLUMN: groups of the diagram and summary
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
+    table::SummaryStyle summaryStyle = table::SummaryStyle::kFull;  ///< --summary-style
+    bool summaryStyleGiven = false;
     std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
     std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
     bool heating = false;                   ///< --heating
