@@ -273,6 +273,7 @@
     progress.hidden = false;
     $('stop').hidden = false;
     progress.value = 0;
+    if (table.workbook && !await readWorksheet(chosen, thisRun)) return;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
     // Performance measures 'page: …', for bench/web_bench.sh.
@@ -569,12 +570,55 @@
     document.body.dataset.table = 'stopped';
   });
 
+  // A workbook's worksheet becomes the table's CSV in the worker, read
+  // again when another worksheet or decimal mark is chosen; false when it
+  // cannot be read (the page says why) or another table came meanwhile.
+  async function readWorksheet(chosen, thisRun) {
+    const wanted = { sheet: $('sheet').value, decimalComma: chosen.decimalMark === ',' };
+    const key = JSON.stringify(wanted);
+    if (table.workbook.key === key) return true;
+    $('table-status').textContent = 'Reading ' + table.name + ' …';
+    let read;
+    try {
+      read = await ask(Object.assign({ kind: 'workbook', blob: table.workbook.file, name: table.name }, wanted));
+    } catch (error) {
+      read = { ok: false, line: 0, error: failureText(error) };
+    }
+    if (thisRun !== run) return false;
+    if (!read.ok) {
+      $('progress').hidden = true;
+      $('stop').hidden = true;
+      $('table-status').textContent = '';
+      showTableError(read.line > 0 ? table.name + ':' + read.line + ': ' + read.error
+                                   : table.name + ': ' + read.error);
+      document.body.dataset.table = 'error';
+      return false;
+    }
+    table.blob = read.csv;
+    table.workbook.key = key;
+    const select = $('sheet');
+    select.replaceChildren(...read.sheetNames.map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    select.value = read.sheetName;
+    $('sheet-field').hidden = false;
+    return true;
+  }
+
   const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
 
   async function openFile(file) {
     if (!file) return;
-    // The worker reads the file itself, a slice at a time: no copy here.
-    table = { blob: file, name: file.name, delimiter: 0, pasted: false };
+    // The worker reads the file itself, a slice at a time: no copy here. A
+    // workbook's worksheet comes as comma-separated CSV (readWorksheet).
+    const workbook = /\.(xlsx|ods)$/i.test(file.name);
+    table = { blob: file, name: file.name, delimiter: workbook ? ','.charCodeAt(0) : 0, pasted: false,
+              workbook: workbook ? { file, key: null } : null };
+    $('sheet').replaceChildren();
+    $('sheet-field').hidden = true;
     await compute(true);
   }
 
@@ -594,8 +638,11 @@
     }
     // Its delimiter is found from its header as a file's is.
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    $('sheet-field').hidden = true;
     compute(true);
   });
+
+  $('sheet').addEventListener('change', () => compute(true));
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
                     'trap-p']) {

@@ -2,7 +2,7 @@
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
-// 'figures', ...}; out: the answer with the same id, and {kind: 'progress'}
+// 'figures' | 'workbook', ...}; out: the answer with the same id, and {kind: 'progress'}
 // while a table is computed.
 'use strict';
 
@@ -362,6 +362,19 @@ function page(message) {
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
+// A workbook's worksheet as CSV (workbook.js): {csv: Blob, sheetName,
+// sheetNames}, or the fault and the worksheet row it concerns.
+async function readWorkbook(message) {
+  try {
+    const read = await QuenwellWorkbook.toCsv(message.blob, message.name,
+                                              { sheet: message.sheet, decimalComma: message.decimalComma });
+    return { ok: true, csv: read.csv, sheetName: read.sheetName, sheetNames: read.sheetNames };
+  } catch (error) {
+    if (!(error instanceof QuenwellWorkbook.WorkbookError)) throw error;
+    return { ok: false, error: error.message, line: error.row };
+  }
+}
+
 // One request at a time, in order: a table's slices are awaited, and the
 // requests after it wait for its answer.
 let queue = Promise.resolve();
@@ -375,6 +388,7 @@ async function handle(message) {
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else if (message.kind === 'figures') answer = await computeTable(message);
+    else if (message.kind === 'workbook') answer = await readWorkbook(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have
