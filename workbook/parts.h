@@ -95,6 +95,7 @@ private:
     csv::Record building_;
     long number_ = 0;
     long width_ = 0;  // cells in building_
+    long headerWidth_ = -1;  // cells of the first record, the header; -1 before it
     std::optional<Error> error_;
 };
 

@@ -241,6 +241,12 @@ bool Rows::End(long repeat)
         return Fail("the worksheet has rows past row " + std::to_string(limits_.rows) +
                         ", the last a worksheet has",
                     number_ < 1 ? 0 : limits_.rows);
+    // As wide as the header, as a CSV export of the worksheet is: a row
+    // whose last cells are empty still has them.
+    if (headerWidth_ < 0)
+        headerWidth_ = width_;
+    for (; width_ < headerWidth_; ++width_)
+        building_.Append({});
     building_.SetLine(number_);
     ready_.push_back(Ready{std::move(building_), repeat});
     building_ = csv::Record();

@@ -5,7 +5,9 @@
 //   - The first worksheet, or the one named; a record per row that holds
 //     anything, with the row's number in the worksheet as its line; rows
 //     with nothing in them are passed over, as the CSV parser passes over
-//     blank lines. A row's cells end at its last cell that holds anything.
+//     blank lines. A row's cells run to the header's width (empty cells at
+//     its end included, as a CSV export has them), or to its last cell
+//     that holds anything when that is further.
 //   - Each cell as stored: the value a formula was last computed to, never
 //     the formula; numbers in their shortest round-trip form, in the
 //     table's decimal mark (workbook/cell_text.h), whatever the cell's

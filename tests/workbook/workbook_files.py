@@ -31,6 +31,7 @@ ROWS = {
     # A6:A7 merged: A7 holds nothing
     7: [None, -23.45, -8.0, ("time", D.time(12, 0)), ("error", "#DIV/0!"), -0.0],
     8: ["FIA-3", -24, -12.5, None, None, 1.5e-7],  # a hidden row
+    9: ["FIA-3", -23, -11],  # its last cells empty: as wide as the header all the same
 }
 OTHER = {1: ["Tm-HH", "Tm-ice"], 2: [-22.9, -4.1]}
 
@@ -44,6 +45,7 @@ CSV = "\n".join([
     "FIA-2,n.d.,-3.2,,TRUE,123456789012345680000",
     ",-23.45,-8,12:00:00,#DIV/0!,0",
     "FIA-3,-24,-12.5,,,1.5e-7",
+    "FIA-3,-23,-11,,,",
     ""])
 OTHER_CSV = "Tm-HH,Tm-ice\n-22.9,-4.1\n"
 

@@ -20,6 +20,9 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// For the next qw_table_open only: the summary is the table a paper prints
+/// (quenwell-batch --summary-style paper) when `paper`, else every statistic.
+void qw_table_next_summary_style(int paper);
 /// For the next qw_table_open only: whether it makes the CSV (and the row
 /// index qw_table_page reads) and the figures (the diagrams and the
 /// summary), both by default, so that two engines can share a table's work.

@@ -214,7 +214,8 @@
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
-             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '',
+             summaryStyle: $('summary-style').value };
   }
 
   function clearResults() {
@@ -645,7 +646,7 @@
   $('sheet').addEventListener('change', () => compute(true));
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p']) {
+                    'trap-p', 'summary-style']) {
     $(id).addEventListener('change', () => compute());
   }
 

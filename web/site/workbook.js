@@ -5,9 +5,10 @@
 // (workbook/reader.h) gives, by the same rules: each cell as stored (a
 // formula's last value, numbers in their shortest round-trip form in the
 // table's decimal mark, dates in ISO 8601, TRUE and FALSE, text as it is),
-// rows with nothing in them passed over, a row's cells ending at its last
-// that holds anything; on the CSV's line N is the worksheet's row N, so that
-// messages name the worksheet's rows. The browser's DecompressionStream
+// rows with nothing in them passed over; on the CSV's line N is the
+// worksheet's row N, so that
+// messages name the worksheet's rows; a row's cells run to the header's
+// width at least. The browser's DecompressionStream
 // inflates the archive's parts and sax (an XML parser from npm, locked in
 // web/package-lock.json and bundled by the build) parses them as they
 // come; a document type declaration is refused, parts are capped at their
@@ -311,7 +312,13 @@ const QuenwellWorkbook = (() => {
   };
 
   class Rows {
-    constructor(onRecord) { this.onRecord = onRecord; this.cells = []; this.number = 0; this.bytes = 0; }
+    constructor(onRecord) {
+      this.onRecord = onRecord;
+      this.cells = [];
+      this.number = 0;
+      this.bytes = 0;
+      this.headerWidth = -1;  // cells of the first record, the header
+    }
     begin(number) { this.number = number; this.cells = []; this.bytes = 0; }
     cell(column, text, repeat = 1) {
       if (text === '') return;
@@ -333,6 +340,9 @@ const QuenwellWorkbook = (() => {
         fail('the worksheet has rows past row ' + LIMITS.rows + ', the last a worksheet has',
              this.number < 1 ? 0 : LIMITS.rows);
       }
+      // As wide as the header, as a CSV export of the worksheet is.
+      if (this.headerWidth < 0) this.headerWidth = this.cells.length;
+      while (this.cells.length < this.headerWidth) this.cells.push('');
       for (let i = 0; i < repeat; ++i) this.onRecord(this.number + i, this.cells);
       this.cells = [];
     }

@@ -215,6 +215,7 @@ async function computeTable(message) {
       engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
     engine._qw_table_next_options(message.fit ? 1 : 0,
                                   message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+    engine._qw_table_next_summary_style(message.summaryStyle === 'paper' ? 1 : 0);
     if (message.split !== undefined) {
       engine._qw_table_next_parts(csv, withFigures);
       engine._qw_table_next_csv_rows(from, until);

@@ -1017,6 +1017,29 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
   await closePage(page);
 });
 
+test('summary for a paper: the bytes of quenwell-batch --summary-style paper', async () => {
+  const input = path.join(scratch, 'paper.csv');
+  fs.writeFileSync(input, ['FIA;Tm-HH;Tm-ice;Th', 'A;-30;-10;150,5', 'A;-30;-11;', 'A;-29,5;-10,5;149',
+                           'B;-21,2;-5;400,1', 'C;-60;-6;410'].join('\n') + '\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await (await control(page, 'Summary')).select('paper');
+  assert.equal(await tableOutcome(page), 'done');
+  const summaryFile = path.join(scratch, 'paper-summary.csv');
+  const r = spawnSync(batch, [input, '-o', path.join(scratch, 'paper-out.csv'), '--group', 'FIA',
+                              '--summary', summaryFile, '--summary-style', 'paper'], { encoding: 'buffer' });
+  assert.equal(r.status, 1, r.stderr.toString());  // C's row is not computed
+  const expected = fs.readFileSync(summaryFile);
+  assert.match(expected.toString(), /^FIA;n;Tm-HH;Tm-ice;XNaCl;/);
+  const got = await downloaded(page, 'Download summary CSV');
+  assert.ok(got.bytes.equals(expected), 'summary differs:\n' + got.bytes.toString() + '\nquenwell-batch:\n' + expected.toString());
+  await closePage(page);
+});
+
 test('texts: one row, no rows, none or some not computed', async () => {
   const page = await openPage();
   const cases = [
