@@ -17,7 +17,7 @@ import sys
 
 def main():
     p = argparse.ArgumentParser()
-    for name in ("--files", "--tool", "--batch", "--scratch"):
+    for name in ("--files", "--tool", "--batch", "--scratch", "--docs"):
         p.add_argument(name, required=True)
     a = p.parse_args()
     shutil.rmtree(a.scratch, ignore_errors=True)
@@ -72,12 +72,20 @@ def main():
     check("FIA-1;-25,1;-10,3;2024-03-01;ok;0,30000000000000004;0,60;14,29" in r.stdout,
           f"semicolons and decimal commas: {r.stdout}")
 
+    # The worked example: the workbook's paper summary is the CSV's.
+    def paper(source):
+        return run(a.batch, os.path.join(a.docs, source), "-o", "/dev/null", "--group", "FIA",
+                   "--summary", "-", "--summary-style", "paper").stdout
+    check(paper("assemblages.xlsx") == paper("assemblages.csv") != "",
+          "docs/assemblages.xlsx and docs/assemblages.csv give other paper summaries")
+
     # Usage and choice errors.
     for args, words in [(["table.xlsx", "--sheet", "Missing"],
                          "has no worksheet named 'Missing' (it has 'Inclusions', 'Other')"),
                         (["table.ods", "--sheet", "Missing"],
                          "has no worksheet named 'Missing' (it has 'Inclusions', 'Other')"),
-                        (["table.csv", "--sheet", "Other"], "--sheet only applies to an .xlsx or .ods FILE")]:
+                        (["table.csv", "--sheet", "Other"], "--sheet only applies to an .xlsx or .ods FILE"),
+                        (["table.csv", "--summary-style", "paper"], "--summary-style only applies to a summary")]:
         r = run(a.batch, *args)
         check(r.returncode == 2 and words in r.stderr, f"{args}: {r.stderr}")
 
