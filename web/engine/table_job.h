@@ -23,6 +23,11 @@ void qw_table_next_options(int fit, int decimalMark);
 /// For the next qw_table_open only: the summary is the table a paper prints
 /// (quenwell-batch --summary-style paper) when `paper`, else every statistic.
 void qw_table_next_summary_style(int paper);
+/// The decimal mark of a table pasted from a spreadsheet when none is
+/// chosen: ',' when it is read with decimal commas
+/// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),
+/// else '.'.
+int qw_pasted_decimal_mark(const char* text, std::size_t size);
 /// For the next qw_table_open only: whether it makes the CSV (and the row
 /// index qw_table_page reads) and the figures (the diagrams and the
 /// summary), both by default, so that two engines can share a table's work.

@@ -214,7 +214,8 @@
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
-             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '',
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
+                          (table && table.decimalMark) || '',
              summaryStyle: $('summary-style').value };
   }
 
@@ -280,9 +281,9 @@
     // Performance measures 'page: …', for bench/web_bench.sh.
     performance.clearMeasures();
     const asked = performance.now();
-    // A pasted table is named as quenwell-batch names standard input.
+    // A pasted table's diagrams are titled with what it is, "pasted table".
     const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
-                                    name: table.pasted ? '' : table.name, fit: fresh }, chosen);
+                                    name: table.name, fit: fresh }, chosen);
     // Two workers share the table: the first makes the CSV's rows that start
     // before `split` (a byte offset), the second the rest, then the diagrams
     // and summary. Its part comes first (`partReady`), or its failure.
@@ -392,6 +393,13 @@
 
   const count = (n) => n.toLocaleString('en');
   const marked = ' (marked, with the reason under Warning)';
+
+  // A row's reason as the page says it: the batch tool's options by the
+  // page's own controls.
+  function pageWords(text) {
+    return text.replace(/--no-decimal-comma/g, 'Decimal mark: point')
+      .replace(/--decimal-comma/g, 'Decimal mark: comma');
+  }
 
   function rowsText(rows, rejected) {
     if (rows === 0) return 'The table has a header and no rows: nothing to compute.';
@@ -505,7 +513,7 @@
       row.cells.forEach((cell, i) => {
         const td = document.createElement('td');
         if (i === warningColumn) td.className = 'warning';
-        td.textContent = cell;
+        td.textContent = i === warningColumn ? pageWords(cell) : cell;
         tr.append(td);
       });
       body.append(tr);
@@ -620,6 +628,7 @@
               workbook: workbook ? { file, key: null } : null };
     $('sheet').replaceChildren();
     $('sheet-field').hidden = true;
+    $('mark-note').hidden = true;
     await compute(true);
   }
 
@@ -630,16 +639,29 @@
     openFile(file);
   });
 
-  $('compute-pasted').addEventListener('click', () => {
+  $('compute-pasted').addEventListener('click', async () => {
     const text = $('paste-table').value;
     if (text.trim() === '') {
       clearResults();
       showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
       return;
     }
-    // Its delimiter is found from its header as a file's is.
+    // Its delimiter is found from its header as a file's is; its decimal
+    // mark, unless chosen, as its delimiter says or, with tabs, as its
+    // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
     $('sheet-field').hidden = true;
+    const note = $('mark-note');
+    note.hidden = true;
+    if ($('decimal-mark').value === '') {
+      const { mark } = await ask({ kind: 'paste-mark', text: text.slice(0, 1 << 16) });
+      if (mark === ',') {
+        table.decimalMark = ',';
+        note.textContent = 'Read with decimal commas, as the pasted cells are written; ' +
+          'Decimal mark chooses another.';
+        note.hidden = false;
+      }
+    }
     compute(true);
   });
 
