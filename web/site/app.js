@@ -651,6 +651,10 @@
     // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
     $('sheet-field').hidden = true;
+    // The table running now ends first: the worker answers the question
+    // below only after it, and it is no longer wanted.
+    ++run;
+    stopTable();
     const note = $('mark-note');
     note.hidden = true;
     if ($('decimal-mark').value === '') {
