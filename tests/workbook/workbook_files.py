@@ -274,6 +274,11 @@ def hostile(folder):
     write_xlsx(os.path.join(folder, name), [("S", big)], ["x"])
     patch_declared_size(os.path.join(folder, name), "xl/worksheets/sheet1.xml", 1000)
     cases.append((name, "inflates to more than the 1000 bytes it declares"))
+    # A part that declares more than is read of one.
+    name = "declared-bomb.xlsx"
+    write_xlsx(os.path.join(folder, name), [("S", big)], ["x"])
+    patch_declared_size(os.path.join(folder, name), "xl/worksheets/sheet1.xml", 3 << 30)
+    cases.append((name, "would inflate to 3221225472 bytes, more than the 1024 MiB read of it"))
     # Not what the name says.
     with open(os.path.join(folder, "csv.xlsx"), "w") as f:
         f.write("Tm-HH,Tm-ice\n-22.9,-4.1\n")
