@@ -3,8 +3,8 @@
 // around it), the content.xml of an .ods, or the bytes of a whole archive;
 // the parts are stored in a zip archive made here, so that the fuzzer's
 // changes reach the XML rather than a checksum. Checked: no crash, every
-// record holds something, lines only grow, no record is over the limit and
-// an error has a message.
+// record holds something and lies on a row of the worksheet, no record is
+// over the limit and an error has a message.
 #include <zlib.h>
 
 #include <cstdint>
@@ -125,7 +125,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     quenwell::csv::Record record;
-    long last = 0;
     while (true) {
         const Reader::Step step = reader.Next(record);
         if (step == Reader::Step::kEnd)
@@ -136,8 +135,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         Check(!record.blank(), "a record of empty cells");
         Check(record.line() > 0 && record.line() <= limits.rows, "a line outside the worksheet");
-        (void)last;
-        last = record.line();
         Check(record.bytes() <= limits.recordBytes + 16 * sizeof(std::size_t), "a record over the limit");
     }
     return 0;
