@@ -430,6 +430,9 @@
       body.append(tr);
     }
     $('summary-table').tBodies[0].replaceChildren(body);
+    const paper = $('summary-style').value === 'paper';
+    $('summary-hint-paper').hidden = !paper;
+    $('summary-hint-full').hidden = paper;
     $('summary-area').hidden = false;
   }
 
