@@ -187,7 +187,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     Status opened = Ok();
     if (workbookFormat)
         opened = workbookReader.Open(
-            inputFd, options.input, *workbookFormat, options.sheet.value_or(""),
+            inputFd, options.input, *workbookFormat, options.worksheet.value_or(""),
             options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter)), totalBytes);
     else
         opened = csvReader.Open(options.delimiter.value_or(0));

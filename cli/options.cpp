@@ -147,7 +147,7 @@ const OptionDef kOptions[] = {
     {"sheet", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
              return Status(Error{"--sheet needs the name of a worksheet"});
-         o.sheet = std::string(v);
+         o.worksheet = std::string(v);
          return Ok();
      }},
     {"hh", 0, true, [](Options& o, std::string_view v) {
@@ -335,7 +335,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
-    if (options.sheet && !workbook::FormatOfName(options.input))
+    if (options.worksheet && !workbook::FormatOfName(options.input))
         return Error{"--sheet only applies to an .xlsx or .ods FILE"};
     if (options.reverse) {
         const bool nacl = options.system == table::FluidSystem::H2ONaCl;

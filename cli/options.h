@@ -18,7 +18,7 @@ struct Options {
     std::optional<std::string> output;      ///< -o; standard output when absent or "-"
     std::optional<char> delimiter;          ///< --delimiter; detected when absent
     std::optional<bool> decimalComma;       ///< --(no-)decimal-comma; by delimiter when absent
-    std::optional<std::string> sheet;       ///< --sheet: the worksheet of an .xlsx or .ods FILE
+    std::optional<std::string> worksheet;   ///< --sheet: the worksheet of an .xlsx or .ods FILE
     std::optional<std::string> hhColumn;    ///< --hh
     std::optional<std::string> iceColumn;   ///< --ice
     int digits = 2;                         ///< --digits, 0 to 17

@@ -35,13 +35,13 @@ Result<std::optional<workbook::Format>> InputFormat(const std::string& name, int
 }
 
 Status WorkbookSource::Open(int fd, const std::string& name, workbook::Format format,
-                            const std::string& sheet, bool decimalComma,
+                            const std::string& worksheet, bool decimalComma,
                             unsigned long long fileBytes)
 {
     name_ = name;
     format_ = format;
     fileBytes_ = fileBytes;
-    if (!reader_.Open(fd, format, sheet, decimalComma))
+    if (!reader_.Open(fd, format, worksheet, decimalComma))
         return Failure();
     return Ok();
 }

@@ -19,9 +19,9 @@ Result<std::optional<workbook::Format>> InputFormat(const std::string& name, int
 class WorkbookSource : public RecordSource {
 public:
     /// Opens the workbook on `fd` (the caller's) and finds the worksheet
-    /// `sheet` (empty: the first); `name` is the file as messages name it,
+    /// `worksheet` (empty: the first); `name` is the file as messages name it,
     /// `fileBytes` its size, for progress.
-    Status Open(int fd, const std::string& name, workbook::Format format, const std::string& sheet,
+    Status Open(int fd, const std::string& name, workbook::Format format, const std::string& worksheet,
                 bool decimalComma, unsigned long long fileBytes);
     Result<bool> Next(Record& record) override;
     unsigned long long bytesRead() const override;

@@ -290,8 +290,8 @@ public:
         return true;
     }
 
-    const std::string& sheetName() const override { return handler_->name; }
-    const std::vector<std::string>& sheetNames() const override { return handler_->names; }
+    const std::string& worksheetName() const override { return handler_->name; }
+    const std::vector<std::string>& worksheetNames() const override { return handler_->names; }
     std::uint64_t bytesRead() const override { return part_.read(); }
     std::uint64_t totalBytes() const override { return part_.size(); }
 

@@ -105,10 +105,10 @@ private:
 class FormatReader {
 public:
     virtual ~FormatReader() = default;
-    virtual bool Start(std::string_view sheet) = 0;
+    virtual bool Start(std::string_view worksheet) = 0;
     virtual bool Pump() = 0;
-    virtual const std::string& sheetName() const = 0;
-    virtual const std::vector<std::string>& sheetNames() const = 0;
+    virtual const std::string& worksheetName() const = 0;
+    virtual const std::vector<std::string>& worksheetNames() const = 0;
     virtual std::uint64_t bytesRead() const = 0;
     virtual std::uint64_t totalBytes() const = 0;
 };

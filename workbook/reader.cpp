@@ -322,7 +322,7 @@ struct Reader::Impl {
         return false;
     }
 
-    bool Start(std::string opened, Format f, std::string_view sheet, bool decimalComma)
+    bool Start(std::string opened, Format f, std::string_view worksheet, bool decimalComma)
     {
         if (!opened.empty())
             return Fail({opened, 0});
@@ -342,7 +342,7 @@ struct Reader::Impl {
                                     : detail::MakeOds(archive, rows, limits, decimalComma, e);
         if (!format)
             return Fail(e);
-        if (!format->Start(sheet)) {
+        if (!format->Start(worksheet)) {
             if (rows.error())
                 return Fail(*rows.error());
             return Fail({"it cannot be read", 0});
@@ -356,18 +356,18 @@ Reader::~Reader() = default;
 Reader::Reader(Reader&&) noexcept = default;
 Reader& Reader::operator=(Reader&&) noexcept = default;
 
-bool Reader::Open(int fd, Format format, std::string_view sheet, bool decimalComma,
+bool Reader::Open(int fd, Format format, std::string_view worksheet, bool decimalComma,
                   const Limits& limits)
 {
     impl_ = std::make_unique<Impl>(limits);
-    return impl_->Start(impl_->archive.Open(fd), format, sheet, decimalComma);
+    return impl_->Start(impl_->archive.Open(fd), format, worksheet, decimalComma);
 }
 
-bool Reader::Open(std::string_view bytes, Format format, std::string_view sheet, bool decimalComma,
+bool Reader::Open(std::string_view bytes, Format format, std::string_view worksheet, bool decimalComma,
                   const Limits& limits)
 {
     impl_ = std::make_unique<Impl>(limits);
-    return impl_->Start(impl_->archive.Open(bytes), format, sheet, decimalComma);
+    return impl_->Start(impl_->archive.Open(bytes), format, worksheet, decimalComma);
 }
 
 Reader::Step Reader::Next(csv::Record& record)
@@ -392,13 +392,13 @@ Reader::Step Reader::Next(csv::Record& record)
 }
 
 const Error& Reader::error() const { return impl_->error; }
-const std::string& Reader::sheetName() const
+const std::string& Reader::worksheetName() const
 {
-    return impl_->format ? impl_->format->sheetName() : impl_->noName;
+    return impl_->format ? impl_->format->worksheetName() : impl_->noName;
 }
-const std::vector<std::string>& Reader::sheetNames() const
+const std::vector<std::string>& Reader::worksheetNames() const
 {
-    return impl_->format ? impl_->format->sheetNames() : impl_->noNames;
+    return impl_->format ? impl_->format->worksheetNames() : impl_->noNames;
 }
 std::uint64_t Reader::bytesRead() const { return impl_->format ? impl_->format->bytesRead() : 0; }
 std::uint64_t Reader::totalBytes() const { return impl_->format ? impl_->format->totalBytes() : 0; }

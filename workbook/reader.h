@@ -71,11 +71,11 @@ public:
     /// Opens the file on `fd` (which stays the caller's; it must be a file,
     /// not a pipe: a zip archive is read from its end), or `bytes` (which
     /// must outlive the reader), as `format`, and finds the worksheet
-    /// `sheet` (empty: the first). Numbers are written with a decimal comma
+    /// `worksheet` (empty: the first). Numbers are written with a decimal comma
     /// when `decimalComma`. False with error() when it cannot.
-    bool Open(int fd, Format format, std::string_view sheet, bool decimalComma,
+    bool Open(int fd, Format format, std::string_view worksheet, bool decimalComma,
               const Limits& limits = {});
-    bool Open(std::string_view bytes, Format format, std::string_view sheet, bool decimalComma,
+    bool Open(std::string_view bytes, Format format, std::string_view worksheet, bool decimalComma,
               const Limits& limits = {});
 
     enum class Step { kRecord, kEnd, kError };
@@ -85,8 +85,8 @@ public:
 
     /// The worksheet being read: its name, and the names of all that the
     /// workbook has, in order (of an .ods, those read so far).
-    const std::string& sheetName() const;
-    const std::vector<std::string>& sheetNames() const;
+    const std::string& worksheetName() const;
+    const std::vector<std::string>& worksheetNames() const;
     /// The worksheet's XML: bytes inflated so far, and its declared size.
     std::uint64_t bytesRead() const;
     std::uint64_t totalBytes() const;

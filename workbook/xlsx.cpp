@@ -122,9 +122,9 @@ public:
     {
         const std::string_view local = LocalName(name);
         if (local == "sheet") {
-            const char* sheetName = Attribute(a, "name");
+            const char* worksheetName = Attribute(a, "name");
             const char* id = NamespacedAttribute(a, "id");
-            sheets.push_back(SheetEntry{sheetName ? sheetName : "", id ? id : ""});
+            sheets.push_back(SheetEntry{worksheetName ? worksheetName : "", id ? id : ""});
         } else if (local == "workbookPr") {
             const char* v = Attribute(a, "date1904");
             system1904 = v && (std::string_view(v) == "1" || std::string_view(v) == "true");
@@ -420,7 +420,7 @@ public:
                               0);
         }
         if (!chosenRel || !EndsWith(chosenRel->type, "/worksheet"))
-            return rows_.Fail("its sheet '" + chosen->name + "' is not a worksheet (a chart, say) and has no cells", 0);
+            return rows_.Fail("its tab '" + chosen->name + "' is a chart, not a worksheet, and has no cells", 0);
         name_ = chosen->name;
 
         for (const Relationship& r : rels.inOrder) {
@@ -470,8 +470,8 @@ public:
         return *n > 0;
     }
 
-    const std::string& sheetName() const override { return name_; }
-    const std::vector<std::string>& sheetNames() const override { return names_; }
+    const std::string& worksheetName() const override { return name_; }
+    const std::vector<std::string>& worksheetNames() const override { return names_; }
     std::uint64_t bytesRead() const override { return part_.read(); }
     std::uint64_t totalBytes() const override { return part_.size(); }
 

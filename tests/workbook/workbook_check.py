@@ -41,15 +41,15 @@ def main():
         return "".join(out)
 
     # Records: each workbook and worksheet as its CSV.
-    for book, sheet, csv in [("table.xlsx", None, "table.csv"),
+    for book, worksheet, csv in [("table.xlsx", None, "table.csv"),
                              ("table-openpyxl.xlsx", None, "table-openpyxl.csv"),
                              ("table.ods", None, "table.csv"),
                              ("table.xlsx", "other", "other.csv"),  # names in any letter case
                              ("table-openpyxl.xlsx", "Other", "other.csv"),
                              ("table.ods", "Other", "other.csv")]:
-        r = run(a.tool, book, *([sheet] if sheet else []))
+        r = run(a.tool, book, *([worksheet] if worksheet else []))
         check(r.returncode == 0 and r.stdout == listing(csv),
-              f"records of {book} {sheet or ''}:\n{r.stdout}{r.stderr}")
+              f"records of {book} {worksheet or ''}:\n{r.stdout}{r.stderr}")
 
     # The batch: the same table, summary and messages as from the CSV.
     def batch(source, *extra):

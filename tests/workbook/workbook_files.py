@@ -248,8 +248,8 @@ def table_ods(path):
 def hostile(folder):
     """(file, words its message holds): every one is refused."""
     cases = []
-    def xlsx_with(name, sheet, words, shared=("x",)):
-        write_xlsx(os.path.join(folder, name), [("S", sheet)], list(shared))
+    def xlsx_with(name, worksheet, words, shared=("x",)):
+        write_xlsx(os.path.join(folder, name), [("S", worksheet)], list(shared))
         cases.append((name, words))
     head = f'<?xml version="1.0"?><worksheet {NS}><sheetData>'
     tail = "</sheetData></worksheet>"

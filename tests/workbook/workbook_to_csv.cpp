@@ -1,7 +1,7 @@
 // Writes the records the workbook reader gives for a worksheet as CSV, each
 // led by its row number, for the tests to compare with what they expect and
 // with what the web page's reader gives:
-//   workbook_to_csv FILE [SHEET]    exit 0, or 1 with the error on stderr
+//   workbook_to_csv FILE [WORKSHEET]    exit 0, or 1 with the error on stderr
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     using namespace quenwell;
     if (argc < 2 || argc > 3) {
-        std::fputs("usage: workbook_to_csv FILE [SHEET]\n", stderr);
+        std::fputs("usage: workbook_to_csv FILE [WORKSHEET]\n", stderr);
         return 2;
     }
     const std::optional<workbook::Format> format = workbook::FormatOfName(argv[1]);

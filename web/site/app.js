@@ -586,7 +586,7 @@
   // again when another worksheet or decimal mark is chosen; false when it
   // cannot be read (the page says why) or another table came meanwhile.
   async function readWorksheet(chosen, thisRun) {
-    const wanted = { sheet: $('sheet').value, decimalComma: chosen.decimalMark === ',' };
+    const wanted = { worksheet: $('worksheet').value, decimalComma: chosen.decimalMark === ',' };
     const key = JSON.stringify(wanted);
     if (table.workbook.key === key) return true;
     $('table-status').textContent = 'Reading ' + table.name + ' …';
@@ -608,15 +608,15 @@
     }
     table.blob = read.csv;
     table.workbook.key = key;
-    const select = $('sheet');
-    select.replaceChildren(...read.sheetNames.map((name) => {
+    const select = $('worksheet');
+    select.replaceChildren(...read.worksheetNames.map((name) => {
       const option = document.createElement('option');
       option.value = name;
       option.textContent = name;
       return option;
     }));
-    select.value = read.sheetName;
-    $('sheet-field').hidden = false;
+    select.value = read.worksheetName;
+    $('worksheet-field').hidden = false;
     return true;
   }
 
@@ -629,8 +629,8 @@
     const workbook = /\.(xlsx|ods)$/i.test(file.name);
     table = { blob: file, name: file.name, delimiter: workbook ? ','.charCodeAt(0) : 0, pasted: false,
               workbook: workbook ? { file, key: null } : null };
-    $('sheet').replaceChildren();
-    $('sheet-field').hidden = true;
+    $('worksheet').replaceChildren();
+    $('worksheet-field').hidden = true;
     $('mark-note').hidden = true;
     await compute(true);
   }
@@ -653,7 +653,7 @@
     // mark, unless chosen, as its delimiter says or, with tabs, as its
     // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
-    $('sheet-field').hidden = true;
+    $('worksheet-field').hidden = true;
     // The table running now ends first: the worker answers the question
     // below only after it, and it is no longer wanted.
     ++run;
@@ -672,7 +672,7 @@
     compute(true);
   });
 
-  $('sheet').addEventListener('change', () => compute(true));
+  $('worksheet').addEventListener('change', () => compute(true));
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
                     'trap-p', 'summary-style']) {

@@ -398,24 +398,24 @@ const QuenwellWorkbook = (() => {
     });
     const rels = await relationships(archive, relsOf(workbookPart));
     const folder = folderOf(workbookPart);
-    info.sheetNames = sheets.map((s) => s.name);
+    info.worksheetNames = sheets.map((s) => s.name);
     let chosen = null;
     for (let pass = 0; pass < 2 && !chosen; ++pass) {
       for (const s of sheets) {
         const r = rels.byId.get(s.id);
         const match = wanted === '' ? r && r.type.endsWith('/worksheet')
           : pass === 0 ? s.name === wanted : sameLetters(s.name, wanted);
-        if (match) { chosen = { sheet: s, rel: r }; break; }
+        if (match) { chosen = { entry: s, rel: r }; break; }
       }
     }
     if (!chosen) {
       fail(wanted === '' ? 'it has no worksheet'
-                         : "it has no worksheet named '" + wanted + "' (it has " + nameList(info.sheetNames) + ')');
+                         : "it has no worksheet named '" + wanted + "' (it has " + nameList(info.worksheetNames) + ')');
     }
     if (!chosen.rel || !chosen.rel.type.endsWith('/worksheet')) {
-      fail("its sheet '" + chosen.sheet.name + "' is not a worksheet (a chart, say) and has no cells");
+      fail("its tab '" + chosen.entry.name + "' is a chart, not a worksheet, and has no cells");
     }
-    info.sheetName = chosen.sheet.name;
+    info.worksheetName = chosen.entry.name;
 
     const shared = [];
     const styleParts = [];
@@ -566,7 +566,7 @@ const QuenwellWorkbook = (() => {
       if (mime !== ODS_MIME) fail('it is an OpenDocument file but not a spreadsheet (' + mime + ')');
     }
     const names = [];
-    info.sheetNames = names;
+    info.worksheetNames = names;
     let tables = 0, chosen = false, found = false, done = false;
     let inRow = false, inCell = false, inParagraph = false;
     let cellDepth = 0, annotation = 0, paragraphs = 0;
@@ -608,7 +608,7 @@ const QuenwellWorkbook = (() => {
             const n = attr(a, NS.table, 'name') || '';
             names.push(n);
             chosen = !found && (wanted === '' || n === wanted || sameLetters(n, wanted));
-            if (chosen) { found = true; info.sheetName = n; nextRow = 1; }
+            if (chosen) { found = true; info.worksheetName = n; nextRow = 1; }
           }
           return false;
         }
@@ -673,13 +673,13 @@ const QuenwellWorkbook = (() => {
   const formatOfName = (name) => /\.xlsx$/i.test(name) ? 'xlsx' : /\.ods$/i.test(name) ? 'ods' : null;
   const formatName = (format) => format === 'xlsx' ? 'an .xlsx workbook' : 'an .ods spreadsheet';
 
-  // Calls onRecord(row, cells) for each record of the worksheet `sheet` (''
-  // for the first) of the workbook `name`; resolves to {sheetName,
-  // sheetNames}, or rejects with a WorkbookError on the row it concerns
+  // Calls onRecord(row, cells) for each record of the worksheet `worksheet` (''
+  // for the first) of the workbook `name`; resolves to {worksheetName,
+  // worksheetNames}, or rejects with a WorkbookError on the row it concerns
   // (0 for the file as a whole).
-  async function records(blob, name, { sheet = '', decimalComma = false } = {}, onRecord) {
+  async function records(blob, name, { worksheet = '', decimalComma = false } = {}, onRecord) {
     const format = formatOfName(name);
-    const info = { sheetName: '', sheetNames: [] };
+    const info = { worksheetName: '', worksheetNames: [] };
     const head = await bytesOf(blob, 0, 8);
     if (head.length >= 8 && head[0] === 0xD0 && head[1] === 0xCF && head[2] === 0x11 && head[3] === 0xE0) {
       fail('an Excel 97-2003 workbook or an encrypted one, which is not read: save it as .xlsx, .ods or CSV');
@@ -687,8 +687,8 @@ const QuenwellWorkbook = (() => {
     try {
       const archive = await openArchive(blob);
       const rows = new Rows(onRecord);
-      if (format === 'xlsx') await readXlsx(archive, sheet, decimalComma, rows, info);
-      else await readOds(archive, sheet, decimalComma, rows, info);
+      if (format === 'xlsx') await readXlsx(archive, worksheet, decimalComma, rows, info);
+      else await readOds(archive, worksheet, decimalComma, rows, info);
     } catch (error) {
       if (error instanceof WorkbookError && error.row === 0) {
         throw new WorkbookError('not readable as ' + formatName(format) + ': ' + error.message, 0);

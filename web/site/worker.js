@@ -369,13 +369,13 @@ function page(message) {
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
-// A workbook's worksheet as CSV (workbook.js): {csv: Blob, sheetName,
-// sheetNames}, or the fault and the worksheet row it concerns.
+// A workbook's worksheet as CSV (workbook.js): {csv: Blob, worksheetName,
+// worksheetNames}, or the fault and the worksheet row it concerns.
 async function readWorkbook(message) {
   try {
     const read = await QuenwellWorkbook.toCsv(message.blob, message.name,
-                                              { sheet: message.sheet, decimalComma: message.decimalComma });
-    return { ok: true, csv: read.csv, sheetName: read.sheetName, sheetNames: read.sheetNames };
+                                              { worksheet: message.worksheet, decimalComma: message.decimalComma });
+    return { ok: true, csv: read.csv, worksheetName: read.worksheetName, worksheetNames: read.worksheetNames };
   } catch (error) {
     if (!(error instanceof QuenwellWorkbook.WorkbookError)) throw error;
     return { ok: false, error: error.message, line: error.row };

@@ -432,28 +432,28 @@ test('workbooks: the page\'s reader gives the cells of quenwell-batch\'s, row fo
                                      '\n' + fs.readFileSync(path.join(root, 'site/workbook.js'), 'utf8') +
                                      '\nwindow.QuenwellWorkbook = QuenwellWorkbook;' });
   // The records as workbook_to_csv lists them: the row, then the cells.
-  const listing = (file, sheet) => page.evaluate(async (base64, name, sheet) => {
+  const listing = (file, worksheet) => page.evaluate(async (base64, name, worksheet) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const cell = (c) => /[",\n\r]/.test(c) ? '"' + c.replace(/"/g, '""') + '"' : c;
     let out = '';
     try {
-      await QuenwellWorkbook.records(new Blob([bytes]), name, { sheet }, (row, cells) => {
+      await QuenwellWorkbook.records(new Blob([bytes]), name, { worksheet }, (row, cells) => {
         out += row + (cells.length ? ',' : '') + cells.map(cell).join(',') + '\n';
       });
     } catch (error) {
       return { out, error: error.message, row: error.row };
     }
     return { out };
-  }, fs.readFileSync(file).toString('base64'), path.basename(file), sheet);
+  }, fs.readFileSync(file).toString('base64'), path.basename(file), worksheet);
   const cases = [['table.xlsx', ''], ['table.xlsx', 'other'], ['table-openpyxl.xlsx', ''],
                  ['table-openpyxl.xlsx', 'Other'], ['table.ods', ''], ['table.ods', 'Other']];
-  for (const [name, sheet] of cases) {
+  for (const [name, worksheet] of cases) {
     const file = path.join(folder, name);
-    const tool = spawnSync(workbookTool, sheet ? [file, sheet] : [file], { encoding: 'utf8' });
+    const tool = spawnSync(workbookTool, worksheet ? [file, worksheet] : [file], { encoding: 'utf8' });
     assert.equal(tool.status, 0, name + ': ' + tool.stderr);
-    const got = await listing(file, sheet);
+    const got = await listing(file, worksheet);
     assert.equal(got.error, undefined, name + ': ' + got.error);
-    assert.equal(got.out, tool.stdout, name + ' ' + sheet + ': the page reads other cells than the tool');
+    assert.equal(got.out, tool.stdout, name + ' ' + worksheet + ': the page reads other cells than the tool');
   }
   // Each hostile file is refused by both, on the same row.
   for (const line of fs.readFileSync(path.join(folder, 'hostile', 'hostile.tsv'), 'utf8').trim().split('\n')) {
