@@ -32,6 +32,11 @@
 
 namespace quenwell {
 
+/// The highest Th of the route: above about 595 degrees C the liquid at Th
+/// would need the volume's hypersaline branch, which the route has not been
+/// checked on.
+inline constexpr double kHighestHaliteDissolutionTh = 590.0;
+
 /// One inclusion homogenizing by halite dissolution.
 struct HaliteDissolution {
     double th = 0.0;              ///< degrees C, the bubble vanishes

@@ -18,6 +18,7 @@
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/eos/brine/driesner_heinrich2007.h"
+#include "core/systems/h2o_nacl/heating.h"
 
 namespace {
 
@@ -246,6 +247,42 @@ TEST(HaliteDissolution, OutsideItsRangeNoNumbers)
                                                                                      << tm;
         EXPECT_FALSE(h.aboveHighestPressure);
     }
+}
+
+// The heating step on the Driesner model takes this route where Tm-halite >
+// Th: Ph is P_m, the density and salinity the bulk values, the trapping
+// values on the isochore above Tm-halite, each row with its caution. The
+// empirical set still withholds it all.
+TEST(HaliteDissolution, HeatingStep)
+{
+    HeatingInput in;
+    in.salinity = 38.16;  // the vapour-saturated value at Tm-halite: replaced
+    in.th = 200;
+    in.tmHalite = 300;
+    in.trapT = 350;
+    in.trapP = 3121.554;
+    const HeatingValues v = EvaluateHeating(in, HeatingModel::Driesner);
+    ASSERT_TRUE(v.ph && v.density && v.salinity && v.slope && v.trapP && v.trapT);
+    EXPECT_NEAR(*v.ph, 1887.1271, 0.5e-4 * 1.0001);
+    EXPECT_NEAR(*v.density, 1.18030297, 0.5e-8 * 1.0001);
+    EXPECT_NEAR(*v.salinity, 38.04484, 0.5e-5 * 1.0001);
+    EXPECT_NEAR(*v.trapP, 3121.554, 0.5e-3 * 1.0001);
+    EXPECT_NEAR(*v.trapT, 350, 1e-4);  // 3121.554 bar is rounded to 0.5e-3 bar
+    EXPECT_TRUE(v.notes.has(HeatingRule::HaliteDissolution));
+    EXPECT_FALSE(v.notes.has(HeatingRule::HaliteDissolutionBelowBar));
+    EXPECT_FALSE(v.notes.has(HeatingRule::HaliteNotBelowTh));
+
+    in.th = 100;
+    in.tmHalite = 150;
+    const HeatingValues low = EvaluateHeating(in, HeatingModel::Driesner);
+    ASSERT_TRUE(low.ph);
+    EXPECT_NEAR(*low.ph, 957.30883, 0.5e-5 * 1.0001);
+    EXPECT_TRUE(low.notes.has(HeatingRule::HaliteDissolutionBelowBar));
+    EXPECT_TRUE(low.notes.has(HeatingRule::HaliteDissolution));
+
+    const HeatingValues bodnar = EvaluateHeating(in, HeatingModel::Bodnar);
+    EXPECT_FALSE(bodnar.ph || bodnar.density || bodnar.salinity || bodnar.slope);
+    EXPECT_TRUE(bodnar.notes.has(HeatingRule::HaliteNotBelowTh));
 }
 
 }  // namespace
