@@ -9,6 +9,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "workbook/reader.h"
 
 namespace quenwell::cli {
 namespace {
@@ -152,6 +153,12 @@ const OptionDef kOptions[] = {
          o.decimalComma = false;
          return Ok();
      }},
+    {"sheet", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--sheet needs the name of a worksheet"});
+         o.worksheet = std::string(v);
+         return Ok();
+     }},
     {"hh", 0, true, [](Options& o, std::string_view v) {
          o.hhColumn = std::string(v);
          return Ok();
@@ -175,6 +182,14 @@ const OptionDef kOptions[] = {
          if (v.empty())
              return Status(Error{"--summary needs a file name, or - for standard output"});
          o.summary = std::string(v);
+         return Ok();
+     }},
+    {"summary-style", 0, true, [](Options& o, std::string_view v) {
+         const std::optional<table::SummaryStyle> style = table::ParseSummaryStyle(v);
+         if (!style)
+             return Status(Error{"--summary-style must be full or paper, not '" + std::string(v) + "'"});
+         o.summaryStyle = *style;
+         o.summaryStyleGiven = true;
          return Ok();
      }},
     {"stat", 0, true, [](Options& o, std::string_view v) {
@@ -333,6 +348,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (options.worksheet && !workbook::FormatOfName(options.input))
+        return Error{"--sheet only applies to an .xlsx or .ods FILE"};
     if (options.reverse) {
         const bool nacl = options.system == table::FluidSystem::H2ONaCl;
         const char* stray = options.hhColumn       ? "--hh"
@@ -396,6 +413,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                          "--summary FILE"};
         if (!options.consistency.empty())
             return Error{"--consistency only applies to a summary: add --summary FILE"};
+        if (options.summaryStyleGiven)
+            return Error{"--summary-style only applies to a summary: add --summary FILE"};
         if (!options.stats.empty() && !thDiagram)
             return Error{"--stat only applies to a summary or a th-salinity diagram: add "
                          "--summary FILE"};
@@ -419,7 +438,8 @@ Computes XNaCl (the mass ratio NaCl/(NaCl+CaCl2)) and salinity (wt.% NaCl+CaCl2)
 of fluid inclusions in H2O-NaCl-CaCl2 from Tm-HH (hydrohalite melting) and
 Tm-ice (last ice melting), in degrees C, for every row of a CSV table.
 
-Reads FILE, or standard input when FILE is absent or "-". Writes the table to
+Reads FILE, or standard input when FILE is absent or "-": a CSV table, or a
+worksheet of an .xlsx or .ods workbook (see --sheet). Writes the table to
 standard output with every input column unchanged and these columns appended:
   XNaCl         mass ratio NaCl/(NaCl+CaCl2) of the dissolved salts
   Salinity_wt%  wt.% NaCl+CaCl2
@@ -444,6 +464,15 @@ Options:
                         results; on by default when the delimiter is a semicolon,
                         off otherwise
       --no-decimal-comma  numbers use a decimal point, also with semicolons
+      --sheet NAME      the worksheet to read of an .xlsx or .ods FILE (default:
+                        the first). Each cell is read as stored: a formula's
+                        last computed value, numbers in full (in the table's
+                        decimal mark), dates as 2024-03-01 or 2024-03-01
+                        12:30:00; rows with nothing in them are passed over,
+                        and messages give the row's number in the worksheet.
+                        The table is written comma-separated unless
+                        --delimiter says otherwise. A workbook is read from
+                        a FILE, not from standard input
       --hh COLUMN       the header name of the Tm-HH column
       --ice COLUMN      the header name of the Tm-ice column
       --digits N        decimals of the results, 0 to 17 (default 2), rounded
@@ -489,6 +518,15 @@ Options:
                         columns, over the computed rows, in the table's
                         delimiter, decimal mark and --digits; "-" is standard
                         output when the table goes to -o
+      --summary-style STYLE
+                        full (default): every statistic above; or paper: the
+                        table a paper prints, one row per group with n (its
+                        computed rows) and a "mean ± sd" cell per quantity
+                        that has values, followed by (k) when only k rows
+                        have one: Tm-HH, Tm-ice, Tm-halite, XNaCl, Salinity_wt%,
+                        NaCl_wt%, CaCl2_wt%, the Th or --stat columns and
+                        the heating stage's; an H2O-NaCl table shows neither
+                        XNaCl, NaCl_wt% nor CaCl2_wt%
       --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th
                         column
       --consistency QUANTITY=WIDTH

@@ -19,6 +19,7 @@ struct Options {
     std::optional<std::string> output;      ///< -o; standard output when absent or "-"
     std::optional<char> delimiter;          ///< --delimiter; detected when absent
     std::optional<bool> decimalComma;       ///< --(no-)decimal-comma; by delimiter when absent
+    std::optional<std::string> worksheet;   ///< --sheet: the worksheet of an .xlsx or .ods FILE
     std::optional<std::string> hhColumn;    ///< --hh
     std::optional<std::string> iceColumn;   ///< --ice
     int digits = 2;                         ///< --digits, 0 to 17
@@ -28,6 +29,8 @@ struct Options {
     std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
     std::optional<std::string> group;       ///< --group COLUMN: groups of the diagram and summary
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
+    table::SummaryStyle summaryStyle = table::SummaryStyle::kFull;  ///< --summary-style
+    bool summaryStyleGiven = false;
     std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
     std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
     bool heating = false;                   ///< --heating

@@ -236,6 +236,7 @@ struct Job {
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
+    bool paperSummary = false;  // the summary a paper prints (--summary-style paper)
     std::string summaryCsv;
     std::string summaryPage;
     std::string message;
@@ -264,6 +265,7 @@ struct NextOptions {
     char decimalMark = 0;  // 0: by the delimiter
     bool unobservedMaximum = false;  // qw_table_next_unobserved_hh
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
+    bool paperSummary = false;        // qw_table_next_summary_style
     // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
     std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
 };
@@ -594,6 +596,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.unobservedMaximum = next.unobservedMaximum;
     job.csv = next.csv;
     job.figures = next.figures;
+    job.paperSummary = next.paperSummary;
     job.csvFrom = next.csvFrom;
     job.csvUntil = next.csvUntil;
     job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
@@ -727,6 +730,7 @@ void qw_table_next_options(int fit, int decimalMark)
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
 }
 void qw_table_next_unobserved_hh(int maximum) { g_next.unobservedMaximum = maximum != 0; }
+void qw_table_next_summary_style(int paper) { g_next.paperSummary = paper != 0; }
 void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;
@@ -825,8 +829,23 @@ static void Summarize(Job& job)
     format.digits = job.format.digits;
     format.crlf = job.reader->crlf();
     format.byteOrderMark = job.reader->hadByteOrderMark();
+    // The page has no H2O-NaCl system: no column is left out as restated.
+    const std::vector<std::size_t> quantities =
+        job.paperSummary ? quenwell::table::PaperQuantities(*job.summarizer, false)
+                         : std::vector<std::size_t>();
     const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
-    job.summaryCsv = quenwell::table::SummaryText(*job.summarizer, groups, format);
+    const std::vector<std::string> header =
+        job.paperSummary ? quenwell::table::PaperSummaryHeader(*job.summarizer, quantities)
+                         : quenwell::table::SummaryHeader(*job.summarizer);
+    const auto cellsOf = [&](const quenwell::table::GroupSummary& g) {
+        return job.paperSummary ? quenwell::table::PaperSummaryRow(*job.summarizer, g, quantities, format)
+                                : quenwell::table::SummaryRow(*job.summarizer, g, format);
+    };
+    if (format.byteOrderMark)
+        job.summaryCsv += quenwell::csv::kByteOrderMark;
+    quenwell::table::AppendSummaryLine(job.summaryCsv, header, format);
+    for (const quenwell::table::GroupSummary& g : groups)
+        quenwell::table::AppendSummaryLine(job.summaryCsv, cellsOf(g), format);
     const auto put = [&](const std::vector<std::string>& cells) {
         Record r;
         for (const std::string& c : cells)
@@ -834,9 +853,9 @@ static void Summarize(Job& job)
         PutRow(job.summaryPage, 0, 0, r);
     };
     PutU32(job.summaryPage, static_cast<std::uint32_t>(1 + groups.size()));
-    put(quenwell::table::SummaryHeader(*job.summarizer));
+    put(header);
     for (const quenwell::table::GroupSummary& g : groups)
-        put(quenwell::table::SummaryRow(*job.summarizer, g, format));
+        put(cellsOf(g));
 }
 
 const char* qw_table_summary_csv()

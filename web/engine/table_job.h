@@ -27,6 +27,9 @@ void qw_table_next_options(int fit, int decimalMark);
 /// empty takes Tm-HH as the calculator advises (quenwell-batch
 /// --tm-hh-unobserved maximum); else it has its advice as its reason.
 void qw_table_next_unobserved_hh(int maximum);
+/// For the next qw_table_open only: the summary is the table a paper prints
+/// (quenwell-batch --summary-style paper) when `paper`, else every statistic.
+void qw_table_next_summary_style(int paper);
 /// The decimal mark of a table pasted from a spreadsheet when none is
 /// chosen: ',' when it is read with decimal commas
 /// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),
