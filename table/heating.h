@@ -4,7 +4,10 @@
 // And the H2O-NaCl system, where the salinity comes from Tm-ice on the
 // NaCl-H2O branch or from Tm-halite, and no Tm-HH column is needed.
 //
-// A row's heating values never change its freezing-stage results: a row
+// A row's heating values never change its freezing-stage results, but for
+// one: on the Driesner model, an H2O-NaCl inclusion that homogenizes by
+// halite dissolution shows that route's bulk salinity (Branch "halite
+// dissolution") in place of the halite-saturation value at Tm-halite. A row
 // whose Th cell is empty or not a number, or whose values the rules
 // withhold, has empty heating cells and the reason under Heating_note.
 #pragma once

@@ -127,9 +127,10 @@ void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
     case 2: out.Number(r.naclWt(), digits); break;
     case 3: out.Number(r.cacl2Wt(), digits); break;
     case 4:
-        out.Name(r.fromHalite ? kHaliteMethodName
-                 : r.maximum  ? MaximumBranchName(r.branch)
-                              : BranchName(r.branch));
+        out.Name(r.haliteDissolution ? kHaliteDissolutionName
+                 : r.fromHalite       ? kHaliteMethodName
+                 : r.maximum          ? MaximumBranchName(r.branch)
+                                      : BranchName(r.branch));
         break;
     default: out.Text(""); break;  // the warning
     }
@@ -553,7 +554,8 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
                      columns_.size() == width_ + static_cast<std::size_t>(kResultCount);
     for (int k = 0; k < kResultCount && plainComputed_; ++k)
         plainComputed_ = columns_[width_ + static_cast<std::size_t>(k)] == -1 - k;
-    namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
+    namesPlain_ = Unquoted(kHaliteMethodName, delimiter_) &&
+                  Unquoted(kHaliteDissolutionName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
         namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_) &&
                       Unquoted(MaximumBranchName(branch), delimiter_);

@@ -315,6 +315,13 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     in.trapP = heating.trapP;
     h.values = EvaluateHeating(in, heating.model);
     h.th = in.th;
+    if (h.values.salinity) {
+        // The bulk salinity of homogenization by halite dissolution replaces
+        // the halite-saturation value at Tm-halite it was started from.
+        r.salinity = *h.values.salinity;
+        r.haliteDissolution = true;
+        r.sd.reset();
+    }
 }
 
 RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view secondCell, bool salts,

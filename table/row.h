@@ -40,6 +40,10 @@ struct RowResult {
     /// salinity came from Tm-halite and the Tm-ice cell held no number.
     bool fromHalite = false;
     std::optional<double> tmHalite;  ///< degrees C, when it decided the salinity
+    /// The heating stage found homogenization by halite dissolution (Driesner
+    /// model): the salinity is that route's bulk value, and has no standard
+    /// deviation.
+    bool haliteDissolution = false;
     /// Tm-HH was not observed (its cell empty) and was taken as the
     /// calculator's advice says (UnobservedHH::kMaximum): XNaCl and the
     /// salinity are the largest the Tm-ice allows, and the branch says so.

@@ -201,6 +201,24 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
 }
 
+// On the Driesner model an inclusion that homogenizes by halite dissolution
+// (Tm-halite > Th) shows its bulk salinity from the constant-volume balance
+// (38.04 wt.% for Th 200, Tm-halite 300, where halite saturation at
+// Tm-halite gives 38.16), under a branch that names the route, with no
+// standard deviation the thermometer's alone cannot give; on the empirical
+// set the row keeps the saturation value and its heating values are withheld.
+TEST_F(Heating, HaliteDissolutionShowsItsBulkSalinity)
+{
+    const std::string input = "Tm-ice,Tm-halite,Th\n,300,200\n";
+    const Result driesner = Run({"--system", "h2o-nacl", "--heating", "--sigma", "0.1"}, input);
+    ASSERT_EQ(driesner.status, 0) << driesner.err;
+    EXPECT_THAT(Lines(driesner.out)[1],
+                testing::StartsWith(",300,200,1.00,38.04,38.04,0.00,halite dissolution,,,,1.1803,"));
+    const Result bodnar =
+        Run({"--system", "h2o-nacl", "--heating", "--eos", "bodnar", "--sigma", "0.1"}, input);
+    EXPECT_THAT(Lines(bodnar.out)[1], testing::StartsWith(",300,200,1.00,38.16,38.16,0.00,halite,,"));
+}
+
 // On the empirical set, the values a user could take for results are
 // withheld beyond the equations' range, with the note: no density of zero or
 // less (the density polynomial's at high Th), no trapping temperature past

@@ -70,6 +70,9 @@ inline constexpr double kPressureEq3Th = 484.0;
 /// The name of the salinity method when the salinity comes from halite
 /// dissolution (the ice-melting method is BranchName(Branch::NaClH2O)).
 inline constexpr const char* kHaliteMethodName = "halite";
+/// The branch of a salinity that is the bulk value of homogenization by
+/// halite dissolution (the heating stage on the Driesner model).
+inline constexpr const char* kHaliteDissolutionName = "halite dissolution";
 
 /// Salinity (wt.% NaCl) from last ice melting: the NaCl-H2O branch of
 /// core/composition.h (Bodnar 1993).
