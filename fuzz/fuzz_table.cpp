@@ -824,9 +824,13 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     return true;
 }
 
-// The names a path writes its results under, in order.
-Cells ResultNames(const cli::Options& options)
+// The names a path writes its results under, in order; with --reverse
+// beside the columns of those names (`beside`), under names of their own.
+Cells ResultNames(const cli::Options& options, bool beside)
 {
+    if (options.reverse && beside)
+        return Cells(std::begin(table::kReverseBesideColumns),
+                     std::end(table::kReverseBesideColumns));
     if (options.reverse)
         return Cells(std::begin(table::kReverseColumns), std::end(table::kReverseColumns));
     Cells names(std::begin(table::kResultColumns), std::end(table::kResultColumns));
@@ -855,12 +859,18 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
     Check(outHeader.size() >= width && std::equal(header.begin(), header.end(), outHeader.begin()),
           "the header is not kept");
     const std::size_t appended = outHeader.size() - width;
-    const Cells names = ResultNames(options);
-    const auto isResult = [&](const std::string& name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
+    const auto has = [](const auto& list, const std::string& name) {
+        return std::find(std::begin(list), std::end(list), name) != std::end(list);
     };
+    // A reverse table writes beside the columns it would write over: what it
+    // appends says so, or, when it appends nothing, the header holds them.
+    bool beside = appended == 0 && has(header, table::kReverseBesideColumns[3]);
     for (std::size_t j = width; j < outHeader.size(); ++j)
-        Check(isResult(outHeader[j]) || options.reverse, "an appended column of no result");
+        beside = beside || has(table::kReverseBesideColumns, outHeader[j]);
+    const Cells names = ResultNames(options, beside);
+    const auto isResult = [&](const std::string& name) { return has(names, name); };
+    for (std::size_t j = width; j < outHeader.size(); ++j)
+        Check(isResult(outHeader[j]), "an appended column of no result");
     // The output column of a result: where the header has its name first, or
     // where it is appended.
     const auto column = [&](const char* name) -> std::optional<std::size_t> {
@@ -871,7 +881,7 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
                 return j;
         return std::nullopt;
     };
-    const std::optional<std::size_t> warningAt = column("Warning");
+    const std::optional<std::size_t> warningAt = column(options.reverse ? names.back().c_str() : table::kResultColumns[5]);
     Check(warningAt.has_value(), "no Warning column");
     using table::kHeatingColumns;
     const std::optional<std::size_t> density = column(kHeatingColumns[table::kDensityColumn]);
