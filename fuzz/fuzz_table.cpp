@@ -80,6 +80,7 @@ namespace {
 using quenwell::fuzz::Check;
 namespace cli = quenwell::cli;
 namespace table = quenwell::table;
+namespace diagram = quenwell::diagram;
 using Cells = std::vector<std::string>;
 
 // The option bytes at the start of every input:
@@ -534,7 +535,7 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
         // diagram.
         std::optional<cli::BatchSummary> summary;
         std::vector<cli::RowObserver*> observers;
-        if (options.summary)
+        if (options.summary || options.plotType == diagram::PlotType::ThSalinity)
             observers.push_back(&summary.emplace(options));
         std::optional<cli::BatchPlot> plot;
         if (options.plot) {
@@ -618,7 +619,8 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
 }
 
 // The header cells that name a homogenization temperature (Th, Th(LV),
-// Th_tot, Th tot, Thtot, Th-tot; any letter case, blanks around), trimmed:
+// Th_tot, Th tot, Thtot, Th-tot; any letter case, blanks around, a
+// temperature unit after), trimmed:
 // the summary's extra quantities. None when two are the same name but for
 // letter case: the summary refuses such a table.
 std::optional<Cells> ThNames(const Cells& header)
@@ -640,8 +642,10 @@ std::optional<Cells> ThNames(const Cells& header)
     for (const std::string& cell : header) {
         const std::string name = trim(cell);
         const std::string low = lower(name);
-        if (low != "th" && low != "th(lv)" && low != "th_tot" && low != "th tot" &&
-            low != "thtot" && low != "th-tot")
+        // By its name before a temperature unit ("Th (°C)"), the table's one rule.
+        const std::string th = lower(std::string(table::WithoutTemperatureUnit(name)));
+        if (th != "th" && th != "th(lv)" && th != "th_tot" && th != "th tot" &&
+            th != "thtot" && th != "th-tot")
             continue;
         if (std::find(seen.begin(), seen.end(), low) != seen.end())
             return std::nullopt;
@@ -811,6 +815,15 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     options.reverse = parsed->reverse;
     options.plot = parsed->plot;
     options.plotType = parsed->plotType;
+    // An H2O-NaCl table is drawn against Th: only where its header has one
+    // (a whole run would fail for want of it, as the table alone does not).
+    if (options.plotType == diagram::PlotType::ThSalinity && header) {
+        const std::optional<Cells> th = ThNames(*header);
+        if (!th || th->empty()) {
+            options.plot.reset();
+            options.plotType.reset();
+        }
+    }
     if (options.reverse) {
         options.sigma.reset();
         options.summary.reset();
