@@ -190,8 +190,9 @@ TEST(HeatingRules, NoTrappingValueBeyondTheIsochoresRange)
         for (double th = kLowestTh; th <= kHighestIsochoreTh; th += 5) {
             for (double p = 0; p <= kHighestIsochorePressure; p += 250) {
                 const HeatingValues v = EvaluateHeating(WithTrapP(In(s, th), p));
-                if (v.trapT)
+                if (v.trapT) {
                     ASSERT_LE(*v.trapT, kHighestIsochoreTh) << s << " " << th << " " << p;
+                }
             }
         }
     }
