@@ -144,9 +144,9 @@ TEST(HelpEngine, FindsTheHelpOfTheExecutableBuiltOrInstalled)
     const std::string contexts = "20066 index.html\n20064 index.html#about\n";
     const std::string built = folder.path() + "/build/ui/Sample.help/";
     const std::string installed = folder.path() + "/usr/share/sample/help/";
-    for (const std::string& dir : {"build/ui/Sample.help/", "usr/share/sample/help/"}) {
-        folder.Write(dir + "contexts", contexts);
-        folder.Write(dir + "index.html", "<p>help</p>");
+    for (const char* dir : {"build/ui/Sample.help/", "usr/share/sample/help/"}) {
+        folder.Write(std::string(dir) + "contexts", contexts);
+        folder.Write(std::string(dir) + "index.html", "<p>help</p>");
     }
     folder.Write("usr/bin/Sample", "");
     const struct {
