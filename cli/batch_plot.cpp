@@ -82,6 +82,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
 {
     data_.SetTrapping(options.trapT, options.trapP);
     data_.SetNaClOnly(options.system == table::FluidSystem::H2ONaCl);
+    data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 
 Status BatchPlot::CheckTarget()

@@ -278,7 +278,8 @@ TEST(TableJob, InputInSlicesReadsAsAWhole)
 
 // With the heating stage, the page's isochore diagram is the bytes of
 // quenwell-batch --heating --plot x.svg --plot-type isochores with the same
-// trapping values; a group name that is markup stays text in both.
+// trapping values and model (the Driesner model's curves, the empirical
+// set's lines); a group name that is markup stays text in both.
 TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
 {
     const quenwell::test::ScratchDir scratch("quenwell-table-job-isochores");
@@ -290,17 +291,21 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         const char* group;
         const char* trapT;  // "" for none
         const char* trapP;
+        const char* eos;    // "" for the default
     } kTables[] = {
-        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000"},
-        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500"},
-        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", ""},
+        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", ""},
+        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", "bodnar"},
+        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500", ""},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", "", "bodnar"},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", "", ""},
     };
     for (const auto& t : kTables) {
-        SCOPED_TRACE(t.file + " --group '" + t.group + "'");
+        SCOPED_TRACE(t.file + " --group '" + t.group + "' --eos '" + t.eos + "'");
         const std::string input = quenwell::test::ReadFile(t.file);
         const std::string name = t.file.substr(t.file.rfind('/') + 1);
-        const std::string group = t.group, trapT = t.trapT, trapP = t.trapP;
-        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size());
+        const std::string group = t.group, trapT = t.trapT, trapP = t.trapP, eos = t.eos;
+        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size(), eos.data(),
+                         eos.size());
         ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, group.data(), group.size(),
                                 "", 0),
                   0)
@@ -309,7 +314,7 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         }
         const std::string page = qw_table_isochore_svg(name.data(), name.size());
         qw_table_close();
-        qw_table_heating(0, "", 0, "", 0);
+        qw_table_heating(0, "", 0, "", 0, "", 0);
 
         std::vector<std::string> args{t.file, "-o", "/dev/null", "--heating", "--plot", "d.svg",
                                       "--plot-type", "isochores"};
@@ -319,6 +324,8 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
             args.insert(args.end(), {"--trap-t", trapT});
         if (!trapP.empty())
             args.insert(args.end(), {"--trap-p", trapP});
+        if (!eos.empty())
+            args.insert(args.end(), {"--eos", eos});
         const quenwell::test::CommandResult r =
             quenwell::test::RunProgram(QUENWELL_BATCH_PATH, args, "/dev/null", scratch.path());
         ASSERT_LE(r.status, 1) << r.err;
@@ -330,6 +337,67 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
     ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
     EXPECT_STREQ(qw_table_isochore_svg("t.csv", 5), "");
     qw_table_close();
+}
+
+}  // namespace
+
+namespace {
+
+// A column the page's table does not read is named, in the words
+// quenwell-batch uses on standard error, and the table is computed all the same.
+TEST(TableJob, AColumnThatIsNotReadIsNamed)
+{
+    const std::string table = "Tm-HH,Tm-ice,Tm-halite\n-30,-10,200\n";
+    ASSERT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'Tm-halite' is not read: in H2O-NaCl-CaCl2 the "
+                                     "salinity comes from Tm-HH and Tm-ice (Tm-halite is read in "
+                                     "H2O-NaCl)\n");
+    EXPECT_EQ(qw_table_step(1000), 1);
+    EXPECT_EQ(qw_table_rejected(), 0u);
+    qw_table_close();
+
+    const std::string reverse = "XNaCl,Salinity_wt%,NaCl_wt%\n0.5,20,10\n";
+    ASSERT_EQ(qw_table_open_reverse(reverse.data(), reverse.size(), 0, 2), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'NaCl_wt%' is not read: the compositions come "
+                                     "from XNaCl and Salinity_wt%\n");
+    qw_table_close();
+
+    const std::string plain = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "");
+    qw_table_close();
+}
+
+}  // namespace
+
+namespace {
+
+// The page's "Tm-HH not seen: maximum values" is quenwell-batch
+// --tm-hh-unobserved maximum, byte for byte, for the next table only.
+TEST(TableJob, AnUnobservedTmHHAsTheBatchToolTakesIt)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-unobserved");
+    const std::string input = "Sample,Tm-HH,Tm-ice\nA,,-10\nB,,-30\nC,-30,-10\nD,,x\n";
+    quenwell::test::WriteFile(scratch.Path("in.csv"), input);
+    quenwell::cli::Options options;
+    options.input = scratch.Path("in.csv");
+    options.output = scratch.Path("out.csv");
+    options.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
+    EXPECT_EQ(quenwell::cli::RunBatch(options, {}), quenwell::cli::kSomeRejected);
+    const std::string batch = quenwell::test::ReadFile(scratch.Path("out.csv"));
+
+    const auto page = [&](bool maximum) {
+        qw_table_next_unobserved_hh(maximum ? 1 : 0);
+        EXPECT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+        while (qw_table_step(1000) == 0) {
+        }
+        std::string out(qw_table_output(), qw_table_output_size());
+        qw_table_close();
+        return out;
+    };
+    EXPECT_EQ(page(true), batch);
+    EXPECT_NE(batch.find("\nA,,-10,1.00,13.94,13.94,0.00,NaCl-H2O (maximum),\n"), std::string::npos);
+    EXPECT_EQ(page(false).find("(maximum)"), std::string::npos);
 }
 
 }  // namespace
