@@ -68,6 +68,7 @@
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
 #include "cli/options.h"
+#include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
 #include "table/heating.h"
@@ -105,7 +106,9 @@ using Cells = std::vector<std::string>;
 //              header's width (with --system h2o-nacl)
 //       bit 6: --plot to an SVG file in the whole run, bit 7: with
 //              --plot-type isochores when the heating stage is on
-//   [6] the trapping value; [7] the --halite column
+//   [6] the trapping value; [7] bits 0-6: the --halite column, bit 7:
+//       --eos bodnar (the empirical set) with the heating stage, where the
+//       default is the Driesner model
 // Options that a path refuses (--sigma, --summary, --hh, --ice with
 // --reverse; --hh with h2o-nacl) are left out on that path.
 constexpr std::size_t kOptionBytes = 8;
@@ -602,12 +605,13 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
                            (k.count == 1 ? " cell is not a number; the summary leaves it out"
                                          : " cells are not a number; the summary leaves them out"));
     }
-    // Besides: notices of columns a path leaves aside, once each, before
-    // the rows.
+    // Besides: notices of columns a path leaves aside ("...: notice: ..."),
+    // once each, before the rows.
     std::vector<std::string> notices;
     std::size_t firstExpected = 0;
     while (firstExpected < messages.size() && messages.size() - firstExpected > expected.size() &&
-           messages[firstExpected].rfind("quenwell-batch: ", 0) == 0) {
+           messages[firstExpected].rfind("quenwell-batch:", 0) == 0 &&
+           messages[firstExpected].find(": notice: ") != std::string::npos) {
         notices.push_back(messages[firstExpected]);
         ++firstExpected;
     }
@@ -787,8 +791,10 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
         args.push_back("--trap-t=" + std::to_string(data[6] * 4));
     if (heating && (bits & 0x10))
         args.push_back("--trap-p=" + std::to_string(data[6] * 25));
+    if (heating && (data[7] & 0x80))
+        args.emplace_back("--eos=bodnar");
     if (path == 2 && header && (bits & 0x20)) {
-        const std::string& name = (*header)[data[7] % header->size()];
+        const std::string& name = (*header)[(data[7] & 0x7f) % header->size()];
         if (name.find('\0') != std::string::npos)
             return false;  // no command line holds it
         args.push_back("--halite=" + name);
@@ -813,6 +819,7 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     options.system = parsed->system;
     options.haliteColumn = parsed->haliteColumn;
     options.reverse = parsed->reverse;
+    options.eos = parsed->eos;
     options.plot = parsed->plot;
     options.plotType = parsed->plotType;
     // An H2O-NaCl table is drawn against Th: only where its header has one
@@ -835,6 +842,19 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     if (options.system == table::FluidSystem::H2ONaCl)
         options.hhColumn.reset();
     return true;
+}
+
+// The heating model of a run, and the highest trapping pressure its
+// isochores reach.
+quenwell::HeatingModel Model(const cli::Options& options)
+{
+    return options.eos.value_or(table::kDefaultHeatingModel);
+}
+
+double HighestTrapPressure(const cli::Options& options)
+{
+    return Model(options) == quenwell::HeatingModel::Bodnar ? quenwell::kHighestIsochorePressure
+                                                             : quenwell::eos::brine::kHighestPressure;
 }
 
 // The names a path writes its results under, in order; with --reverse
@@ -962,10 +982,10 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
             Check(!o[*slope].empty(), "a trapping value where the isochore is withheld");
             const double v = number(o[*trap], digits);
             if (trap == trapP)
-                Check(v <= quenwell::kHighestIsochorePressure + unit,
+                Check(v <= HighestTrapPressure(options) + unit,
                       "a trapping pressure beyond the isochores");
             else
-                Check(v <= quenwell::kHighestIsochoreTh + unit,
+                Check(v <= table::HighestTrapTemperature(Model(options)) + unit,
                       "a trapping temperature beyond the isochores");
         }
     }
@@ -1071,7 +1091,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "cannot fill the input file");
     const TableRun tableRun = RunTable(options, observer, s);
     const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
-    if (options.trapT && *options.trapT > quenwell::kHighestIsochoreTh)
+    if (options.trapT && *options.trapT > table::HighestTrapTemperature(Model(options)))
         Check(tableRun.error.has_value(), "a trapping temperature beyond the isochores is taken");
     if (newPath && tableRun.error)
         mustFail = true;  // the newer paths' columns are not predicted here
