@@ -37,6 +37,8 @@
 // also the rows before an error; with --plot, a whole SVG diagram beside
 // the table. (The whole run starts a thread and commits
 // a file: several times slower than the table alone.)
+// A workbook (a zip archive, an Excel 97-2003 file), which the batch run
+// reads with the workbook reader or refuses before any CSV, is passed over.
 // Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
 // docs/inclusions.csv, each behind three sets of option bytes; with
 // --summary, docs/assemblages.csv by its group column, docs/inclusions.csv
@@ -68,6 +70,7 @@
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
 #include "cli/options.h"
+#include "cli/workbook_source.h"
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
@@ -1089,6 +1092,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               pwrite(s.inputFd, input.data(), input.size(), 0) ==
                   static_cast<ssize_t>(input.size()),
           "cannot fill the input file");
+    // A workbook (a zip archive, an Excel 97-2003 file) is read, or refused,
+    // by the workbook reader before any CSV: not this target's table path.
+    {
+        const cli::Result<std::optional<quenwell::workbook::Format>> format =
+            cli::InputFormat(s.inputPath, s.inputFd);
+        Check(lseek(s.inputFd, 0, SEEK_SET) == 0, "cannot rewind the input file");
+        if (!format || *format)
+            return 0;
+    }
     const TableRun tableRun = RunTable(options, observer, s);
     const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
     if (options.trapT && *options.trapT > table::HighestTrapTemperature(Model(options)))
