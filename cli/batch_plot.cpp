@@ -11,6 +11,7 @@
 #include "cli/header_message.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
+#include "table/heating.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include <dlfcn.h>
@@ -80,6 +81,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       summary_(summary)
 {
     data_.SetTrapping(options.trapT, options.trapP);
+    data_.SetNaClOnly(options.system == table::FluidSystem::H2ONaCl);
     data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 
@@ -112,8 +114,12 @@ Status BatchPlot::OnHeader(const TableStart& table)
     if (plotOptions_.type == diagram::PlotType::ThSalinity) {
         const std::optional<std::string> th = summary_ ? summary_->firstColumnName() : std::nullopt;
         if (!th)
-            return Error{"--plot-type th-salinity needs a Th column (Th, Th(LV), Th_tot, Th tot, "
-                         "Thtot or Th-tot) or one named with --stat COLUMN"};
+            return Error{std::string(data_.naclOnly()
+                                         ? "an H2O-NaCl table is drawn against Th (--plot-type "
+                                           "th-salinity, the default with --system h2o-nacl): it"
+                                         : "--plot-type th-salinity") +
+                         " needs a Th column (Th, Th(LV), Th_tot, Th tot, Thtot or Th-tot) or one "
+                         "named with --stat COLUMN"};
         data_.SetThName(*th);
     }
     if (plotOptions_.type == diagram::PlotType::Isochores) {

@@ -404,6 +404,18 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                (options.input != "-" && SamePath(options.input, *options.plot))) {
         return Error{"--plot must name a file of its own, not the input or the -o file"};
     }
+    if (options.plot && options.system == table::FluidSystem::H2ONaCl) {
+        // The salinity-XNaCl and ternary diagrams map the H2O-NaCl-CaCl2
+        // system, its cotectic and its range; an H2O-NaCl fluid has XNaCl 1
+        // and salinities up to halite's, and is drawn against Th.
+        const diagram::PlotType type = options.plotType.value_or(diagram::PlotType::ThSalinity);
+        if (type == diagram::PlotType::SalinityXNaCl || type == diagram::PlotType::Ternary)
+            return Error{std::string("--plot-type ") +
+                         (type == diagram::PlotType::Ternary ? "ternary" : "salinity-xnacl") +
+                         " draws the H2O-NaCl-CaCl2 system, not an H2O-NaCl table: use th-salinity "
+                         "(the default with --system h2o-nacl) or isochores"};
+        options.plotType = type;
+    }
     if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)
         return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
     const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
@@ -499,7 +511,10 @@ Options:
                         pressure against temperature, each row's isochore
                         from (Th, Ph), the L-V curve of each group's mean
                         salinity up to its critical point, and the --trap-t
-                        and --trap-p values as lines
+                        and --trap-p values as lines. With --system h2o-nacl
+                        th-salinity is the default, in wt.% NaCl, and
+                        salinity-xnacl and ternary, maps of the CaCl2-bearing
+                        system, are refused
       --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
                         at 300 dpi); .svg and .pdf take only its aspect ratio.
                         Each side 300 to 8000, the height 1/2 to 3/2 of the

@@ -8,9 +8,13 @@
 # Into the documentation folder (share/doc/quenwell) go the copyright file in
 # Debian's machine-readable format, with the licence text taken from LICENSE
 # and the third-party code compiled in (as THIRD-PARTY-NOTICES.md lists it);
-# changelog.gz, built from CHANGELOG.md; and THIRD-PARTY-NOTICES.md, whose
-# completeness tests/package/third_party_notices_check.cmake checks. The
-# page as one file goes to share/quenwell when scripts/build-web.sh made it.
+# changelog.gz, built from CHANGELOG.md; THIRD-PARTY-NOTICES.md, whose
+# completeness tests/package/third_party_notices_check.cmake checks; and
+# README.md with the guides of docs/ beside it in docs/, with their pictures
+# and example tables, so that the README's links hold. The page as one file
+# goes to share/quenwell when scripts/build-web.sh made it (the test command
+# makes it first; tests/package/package_contents_check.cmake checks the
+# package for all of it).
 
 set(CPACK_PACKAGE_NAME quenwell)
 set(CPACK_PACKAGE_CONTACT "Quenwell <dev@quenwell.invalid>")
@@ -75,7 +79,10 @@ install(FILES
   ${PROJECT_BINARY_DIR}/package/copyright
   ${_quenwell_changelog}.gz
   ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
+  ${PROJECT_SOURCE_DIR}/README.md
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "*.csv")
 
 # The page as one file (scripts/build-web.sh writes it; this tree cannot, it
 # needs emscripten), under share/quenwell: a copy to open in a browser or to

@@ -246,6 +246,10 @@ public:
     /// The name of the Th column, for the Th-salinity diagram's axis.
     void SetThName(std::string name) { thName_ = std::move(name); }
     const std::string& thName() const { return thName_; }
+    /// Whether the salinities are of the H2O-NaCl system, wt.% NaCl (no
+    /// CaCl2), which the diagrams' axes say.
+    void SetNaClOnly(bool naclOnly) { naclOnly_ = naclOnly; }
+    bool naclOnly() const { return naclOnly_; }
     /// Per group (one entry without groups): the extent of its points that
     /// have a finite Th; groups without one have count 0.
     const std::vector<GroupExtent>& extents() const { return extents_; }
@@ -260,6 +264,7 @@ private:
     RecordList<PlotPoint> points_;
     std::size_t notPlotted_ = 0;
     std::string thName_;
+    bool naclOnly_ = false;
     std::vector<GroupExtent> extents_;
     RecordList<IsochoreLine> isochores_;
     std::vector<GroupIsochores> groupIsochores_;

@@ -117,7 +117,8 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight)
               {(thName.empty() ? std::string("Th") : thName) + " (" + kDegreesC + ")", kAxisTitlePt,
                Anchor::Middle, Across::Top});
     DrawTurnedLabel(canvas, {left - 7.0 - fitted.widestTick, (top + bottom) / 2.0}, 0.0, -1.0,
-                    {"Salinity (wt.% NaCl+CaCl\u2082)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
+                    {data.naclOnly() ? "Salinity (wt.% NaCl)" : "Salinity (wt.% NaCl+CaCl\u2082)",
+                     kAxisTitlePt, Anchor::Middle, Across::Bottom});
     DrawFrameLegend(canvas, fitted);
 }
 

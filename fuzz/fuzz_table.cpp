@@ -37,6 +37,8 @@
 // also the rows before an error; with --plot, a whole SVG diagram beside
 // the table. (The whole run starts a thread and commits
 // a file: several times slower than the table alone.)
+// A workbook (a zip archive, an Excel 97-2003 file), which the batch run
+// reads with the workbook reader or refuses before any CSV, is passed over.
 // Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
 // docs/inclusions.csv, each behind three sets of option bytes; with
 // --summary, docs/assemblages.csv by its group column, docs/inclusions.csv
@@ -68,6 +70,8 @@
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
 #include "cli/options.h"
+#include "cli/workbook_source.h"
+#include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
 #include "table/heating.h"
@@ -80,6 +84,7 @@ namespace {
 using quenwell::fuzz::Check;
 namespace cli = quenwell::cli;
 namespace table = quenwell::table;
+namespace diagram = quenwell::diagram;
 using Cells = std::vector<std::string>;
 
 // The option bytes at the start of every input:
@@ -104,7 +109,9 @@ using Cells = std::vector<std::string>;
 //              header's width (with --system h2o-nacl)
 //       bit 6: --plot to an SVG file in the whole run, bit 7: with
 //              --plot-type isochores when the heating stage is on
-//   [6] the trapping value; [7] the --halite column
+//   [6] the trapping value; [7] bits 0-6: the --halite column, bit 7:
+//       --eos bodnar (the empirical set) with the heating stage, where the
+//       default is the Driesner model
 // Options that a path refuses (--sigma, --summary, --hh, --ice with
 // --reverse; --hh with h2o-nacl) are left out on that path.
 constexpr std::size_t kOptionBytes = 8;
@@ -534,7 +541,7 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
         // diagram.
         std::optional<cli::BatchSummary> summary;
         std::vector<cli::RowObserver*> observers;
-        if (options.summary)
+        if (options.summary || options.plotType == diagram::PlotType::ThSalinity)
             observers.push_back(&summary.emplace(options));
         std::optional<cli::BatchPlot> plot;
         if (options.plot) {
@@ -601,12 +608,13 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
                            (k.count == 1 ? " cell is not a number; the summary leaves it out"
                                          : " cells are not a number; the summary leaves them out"));
     }
-    // Besides: notices of columns a path leaves aside, once each, before
-    // the rows.
+    // Besides: notices of columns a path leaves aside ("...: notice: ..."),
+    // once each, before the rows.
     std::vector<std::string> notices;
     std::size_t firstExpected = 0;
     while (firstExpected < messages.size() && messages.size() - firstExpected > expected.size() &&
-           messages[firstExpected].rfind("quenwell-batch: ", 0) == 0) {
+           messages[firstExpected].rfind("quenwell-batch:", 0) == 0 &&
+           messages[firstExpected].find(": notice: ") != std::string::npos) {
         notices.push_back(messages[firstExpected]);
         ++firstExpected;
     }
@@ -618,7 +626,8 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
 }
 
 // The header cells that name a homogenization temperature (Th, Th(LV),
-// Th_tot, Th tot, Thtot, Th-tot; any letter case, blanks around), trimmed:
+// Th_tot, Th tot, Thtot, Th-tot; any letter case, blanks around, a
+// temperature unit after), trimmed:
 // the summary's extra quantities. None when two are the same name but for
 // letter case: the summary refuses such a table.
 std::optional<Cells> ThNames(const Cells& header)
@@ -640,8 +649,10 @@ std::optional<Cells> ThNames(const Cells& header)
     for (const std::string& cell : header) {
         const std::string name = trim(cell);
         const std::string low = lower(name);
-        if (low != "th" && low != "th(lv)" && low != "th_tot" && low != "th tot" &&
-            low != "thtot" && low != "th-tot")
+        // By its name before a temperature unit ("Th (°C)"), the table's one rule.
+        const std::string th = lower(std::string(table::WithoutTemperatureUnit(name)));
+        if (th != "th" && th != "th(lv)" && th != "th_tot" && th != "th tot" &&
+            th != "thtot" && th != "th-tot")
             continue;
         if (std::find(seen.begin(), seen.end(), low) != seen.end())
             return std::nullopt;
@@ -783,8 +794,10 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
         args.push_back("--trap-t=" + std::to_string(data[6] * 4));
     if (heating && (bits & 0x10))
         args.push_back("--trap-p=" + std::to_string(data[6] * 25));
+    if (heating && (data[7] & 0x80))
+        args.emplace_back("--eos=bodnar");
     if (path == 2 && header && (bits & 0x20)) {
-        const std::string& name = (*header)[data[7] % header->size()];
+        const std::string& name = (*header)[(data[7] & 0x7f) % header->size()];
         if (name.find('\0') != std::string::npos)
             return false;  // no command line holds it
         args.push_back("--halite=" + name);
@@ -809,8 +822,18 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     options.system = parsed->system;
     options.haliteColumn = parsed->haliteColumn;
     options.reverse = parsed->reverse;
+    options.eos = parsed->eos;
     options.plot = parsed->plot;
     options.plotType = parsed->plotType;
+    // An H2O-NaCl table is drawn against Th: only where its header has one
+    // (a whole run would fail for want of it, as the table alone does not).
+    if (options.plotType == diagram::PlotType::ThSalinity && header) {
+        const std::optional<Cells> th = ThNames(*header);
+        if (!th || th->empty()) {
+            options.plot.reset();
+            options.plotType.reset();
+        }
+    }
     if (options.reverse) {
         options.sigma.reset();
         options.summary.reset();
@@ -824,9 +847,26 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
     return true;
 }
 
-// The names a path writes its results under, in order.
-Cells ResultNames(const cli::Options& options)
+// The heating model of a run, and the highest trapping pressure its
+// isochores reach.
+quenwell::HeatingModel Model(const cli::Options& options)
 {
+    return options.eos.value_or(table::kDefaultHeatingModel);
+}
+
+double HighestTrapPressure(const cli::Options& options)
+{
+    return Model(options) == quenwell::HeatingModel::Bodnar ? quenwell::kHighestIsochorePressure
+                                                             : quenwell::eos::brine::kHighestPressure;
+}
+
+// The names a path writes its results under, in order; with --reverse
+// beside the columns of those names (`beside`), under names of their own.
+Cells ResultNames(const cli::Options& options, bool beside)
+{
+    if (options.reverse && beside)
+        return Cells(std::begin(table::kReverseBesideColumns),
+                     std::end(table::kReverseBesideColumns));
     if (options.reverse)
         return Cells(std::begin(table::kReverseColumns), std::end(table::kReverseColumns));
     Cells names(std::begin(table::kResultColumns), std::end(table::kResultColumns));
@@ -855,12 +895,18 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
     Check(outHeader.size() >= width && std::equal(header.begin(), header.end(), outHeader.begin()),
           "the header is not kept");
     const std::size_t appended = outHeader.size() - width;
-    const Cells names = ResultNames(options);
-    const auto isResult = [&](const std::string& name) {
-        return std::find(names.begin(), names.end(), name) != names.end();
+    const auto has = [](const auto& list, const std::string& name) {
+        return std::find(std::begin(list), std::end(list), name) != std::end(list);
     };
+    // A reverse table writes beside the columns it would write over: what it
+    // appends says so, or, when it appends nothing, the header holds them.
+    bool beside = appended == 0 && has(header, table::kReverseBesideColumns[3]);
     for (std::size_t j = width; j < outHeader.size(); ++j)
-        Check(isResult(outHeader[j]) || options.reverse, "an appended column of no result");
+        beside = beside || has(table::kReverseBesideColumns, outHeader[j]);
+    const Cells names = ResultNames(options, beside);
+    const auto isResult = [&](const std::string& name) { return has(names, name); };
+    for (std::size_t j = width; j < outHeader.size(); ++j)
+        Check(isResult(outHeader[j]), "an appended column of no result");
     // The output column of a result: where the header has its name first, or
     // where it is appended.
     const auto column = [&](const char* name) -> std::optional<std::size_t> {
@@ -871,7 +917,7 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
                 return j;
         return std::nullopt;
     };
-    const std::optional<std::size_t> warningAt = column("Warning");
+    const std::optional<std::size_t> warningAt = column(options.reverse ? names.back().c_str() : table::kResultColumns[5]);
     Check(warningAt.has_value(), "no Warning column");
     using table::kHeatingColumns;
     const std::optional<std::size_t> density = column(kHeatingColumns[table::kDensityColumn]);
@@ -939,10 +985,10 @@ std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
             Check(!o[*slope].empty(), "a trapping value where the isochore is withheld");
             const double v = number(o[*trap], digits);
             if (trap == trapP)
-                Check(v <= quenwell::kHighestIsochorePressure + unit,
+                Check(v <= HighestTrapPressure(options) + unit,
                       "a trapping pressure beyond the isochores");
             else
-                Check(v <= quenwell::kHighestIsochoreTh + unit,
+                Check(v <= table::HighestTrapTemperature(Model(options)) + unit,
                       "a trapping temperature beyond the isochores");
         }
     }
@@ -1046,9 +1092,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               pwrite(s.inputFd, input.data(), input.size(), 0) ==
                   static_cast<ssize_t>(input.size()),
           "cannot fill the input file");
+    // A workbook (a zip archive, an Excel 97-2003 file) is read, or refused,
+    // by the workbook reader before any CSV: not this target's table path.
+    {
+        const cli::Result<std::optional<quenwell::workbook::Format>> format =
+            cli::InputFormat(s.inputPath, s.inputFd);
+        Check(lseek(s.inputFd, 0, SEEK_SET) == 0, "cannot rewind the input file");
+        if (!format || *format)
+            return 0;
+    }
     const TableRun tableRun = RunTable(options, observer, s);
     const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
-    if (options.trapT && *options.trapT > quenwell::kHighestIsochoreTh)
+    if (options.trapT && *options.trapT > table::HighestTrapTemperature(Model(options)))
         Check(tableRun.error.has_value(), "a trapping temperature beyond the isochores is taken");
     if (newPath && tableRun.error)
         mustFail = true;  // the newer paths' columns are not predicted here

@@ -7,7 +7,10 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QEventLoop>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -331,6 +334,42 @@ int AfxMessageBox(UINT nIDPrompt, UINT nType, UINT nIDHelp)
 
 namespace platform::testing {
 BOOL CallReplacedHelpEngine(const HelpCall& call, bool& replaced);
+bool CallReplacedUrlOpener(const std::string& url, bool& replaced);
+}
+
+std::optional<std::string> AfxHelpTopic(std::string_view helpFile, UINT_PTR context)
+{
+    const std::size_t dot = helpFile.rfind('.');
+    const std::size_t slash = helpFile.rfind('/');
+    if (helpFile.empty() || slash == std::string_view::npos)
+        return std::nullopt;
+    const std::string stem(helpFile.substr(0, dot != std::string_view::npos && dot > slash ? dot : helpFile.size()));
+    const std::string folder = stem.substr(0, slash);
+    const QString name = QString::fromStdString(stem.substr(slash + 1)).toLower();
+    const QString places[] = {QString::fromStdString(stem) + ".help",
+                              QString::fromStdString(folder) + "/../share/" + name + "/help"};
+    for (const QString& place : places) {
+        QFile contexts(place + "/contexts");
+        if (!contexts.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        QString page = "index.html";
+        const QString wanted = QString::number(static_cast<qulonglong>(context), 16);
+        while (!contexts.atEnd()) {
+            const QStringList fields = QString::fromUtf8(contexts.readLine()).trimmed().split(' ');
+            if (fields.size() == 2 && fields[0] == wanted)
+                page = fields[1];
+        }
+        const QString file = page.section('#', 0, 0);
+        const QString section = page.section('#', 1);
+        const QFileInfo info(QDir(place).filePath(file));
+        if (file.contains('/') || !info.isFile())
+            return std::nullopt;
+        QUrl url = QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath()));
+        if (!section.isEmpty())
+            url.setFragment(section);
+        return url.toString().toStdString();
+    }
+    return std::nullopt;
 }
 
 BOOL WinHelp(HWND hWndMain, LPCTSTR lpszHelp, UINT uCommand, UINT_PTR dwData)
@@ -342,10 +381,13 @@ BOOL WinHelp(HWND hWndMain, LPCTSTR lpszHelp, UINT uCommand, UINT_PTR dwData)
         return result;
     if (uCommand != HELP_CONTEXT)
         return TRUE;
-    const QFileInfo file(QString::fromStdString(call.helpFile));
-    if (call.helpFile.empty() || !file.isFile())
+    const std::optional<std::string> topic = AfxHelpTopic(call.helpFile, dwData);
+    if (!topic)
         return FALSE;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())) ? TRUE : FALSE;
+    const bool opened = platform::testing::CallReplacedUrlOpener(*topic, replaced);
+    if (replaced)
+        return opened ? TRUE : FALSE;
+    return QDesktopServices::openUrl(QUrl(QString::fromStdString(*topic))) ? TRUE : FALSE;
 }
 
 int AfxWinMain(int argc, char* argv[])

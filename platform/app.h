@@ -10,6 +10,7 @@
 // written.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -98,9 +99,20 @@ void AfxEnableControlContainer();
 int AfxMessageBox(LPCTSTR lpszText, UINT nType = MB_OK, UINT nIDHelp = 0);
 int AfxMessageBox(UINT nIDPrompt, UINT nType = MB_OK, UINT nIDHelp = static_cast<UINT>(-1));
 
-/// The help engine: for HELP_CONTEXT, opens lpszHelp with the desktop's
-/// handler for its type when the file exists; returns FALSE when it does not
-/// exist or cannot be opened. Replaceable in tests (platform/test_hooks.h).
+/// The page of the help that belongs to a help-file path (the executable's
+/// path, ".HLP" for its extension) at a help context: the help is a folder
+/// of pages, NAME.help beside the executable in a build tree, or
+/// ../share/name/help from the executable's folder where it is installed
+/// (name in lower case), the first that holds the file "contexts"; each of
+/// its lines maps a context (hexadecimal, "20066") to a page of the folder
+/// and its section ("index.html#warnings"), and a context it does not list
+/// gets index.html. Returns the page's file URL, or nothing when there is no
+/// such folder or page.
+std::optional<std::string> AfxHelpTopic(std::string_view helpFile, UINT_PTR context);
+
+/// The help engine: for HELP_CONTEXT, opens the page AfxHelpTopic finds with
+/// the desktop's handler for it; returns FALSE when there is none or it
+/// cannot be opened. Replaceable in tests (platform/test_hooks.h).
 BOOL WinHelp(HWND hWndMain, LPCTSTR lpszHelp, UINT uCommand, UINT_PTR dwData);
 
 /// The process entry: creates the Qt application when none exists yet,

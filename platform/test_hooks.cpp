@@ -15,6 +15,7 @@ ModalHook g_modalHook;
 // handed to the next.
 unsigned g_modalHookGeneration = 0;
 HelpEngine g_helpEngine;
+UrlOpener g_urlOpener;
 
 }  // namespace
 
@@ -31,6 +32,19 @@ HelpEngine SetHelpEngine(HelpEngine engine)
     HelpEngine previous = std::move(g_helpEngine);
     g_helpEngine = std::move(engine);
     return previous;
+}
+
+UrlOpener SetUrlOpener(UrlOpener opener)
+{
+    UrlOpener previous = std::move(g_urlOpener);
+    g_urlOpener = std::move(opener);
+    return previous;
+}
+
+bool CallReplacedUrlOpener(const std::string& url, bool& replaced)
+{
+    replaced = static_cast<bool>(g_urlOpener);
+    return replaced && g_urlOpener(url);
 }
 
 BOOL CallReplacedHelpEngine(const HelpCall& call, bool& replaced)

@@ -91,4 +91,10 @@ using HelpEngine = std::function<BOOL(const HelpCall&)>;
 /// real one. Returns the previous replacement (empty when none).
 HelpEngine SetHelpEngine(HelpEngine engine);
 
+/// Replaces what opens a help page's URL (file://...#topic) for the real
+/// help engine, which otherwise hands it to the desktop; an empty opener
+/// restores that. Returns the previous replacement.
+using UrlOpener = std::function<bool(const std::string& url)>;
+UrlOpener SetUrlOpener(UrlOpener opener);
+
 }  // namespace platform::testing

@@ -9,9 +9,11 @@
 #      diagram geometry and the batch tool build and pass without Qt;
 #   4. a short run of the benchmarks and a repeatable run of the fuzz
 #      targets (scripts/fuzz.sh);
-#   5. the Debian package, built from the normal tree and checked by lintian;
-#   6. the web page (build-web/), its tests in headless Chromium and the
-#      cross-check of its WebAssembly core against the native one.
+#   5. the web page (build-web/), which the package carries, then the Debian
+#      package, built from the normal tree, its file list checked against
+#      what README.md promises, and lintian;
+#   6. the page's tests in headless Chromium and the cross-check of its
+#      WebAssembly core against the native one.
 # Stops at the first failure. Safe to run again.
 #
 #   scripts/test.sh            all of it (what CI runs)
@@ -54,9 +56,13 @@ build/bench/core_benchmark --benchmark_min_time=0.05
 echo "== Fuzzing (repeatable smoke run)"
 scripts/fuzz.sh
 
+echo "== Web page, for the package"
+scripts/build-web.sh
+
 echo "== Debian package"
 rm -f build/quenwell_*.deb
 (cd build && cpack -G DEB >/dev/null)
+cmake -DDEB="$(ls build/quenwell_*.deb)" -DSOURCE_DIR=. -P tests/package/package_contents_check.cmake
 # No tag suppressed: errors and warnings both fail (lintian's default fails on
 # errors only). lintian warns that it runs as root, which CI does.
 lintian --fail-on error,warning build/quenwell_*.deb

@@ -325,6 +325,28 @@ TEST_F(Heating, SummaryDescribesTheHeatingNumbers)
                                     "1.00,0.00,1.00,1.00,1.00,0.00,0.00,19.87,16.98,"));
 }
 
+// An H2O-NaCl table's diagram is its salinity against Th, in wt.% NaCl:
+// halite-bearing rows (here up to 38 wt.%) are points like any other, never
+// inside the ternary system's "outside the equations' range".
+TEST_F(Heating, AnH2ONaClTableIsDrawnAgainstTh)
+{
+    const std::string table = "Tm-ice,Tm-halite,Th\n-5,,200\n,250,300\n,300,350\n";
+    const Result r = Run({"--system", "h2o-nacl", "-o", Path("out.csv"), "--plot", Path("d.svg")},
+                         table);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string svg = ReadFile(Path("d.svg"));
+    EXPECT_THAT(svg, HasSubstr("Salinity (wt.% NaCl)"));
+    EXPECT_THAT(svg, HasSubstr(": 3 inclusions"));
+    EXPECT_THAT(svg, testing::Not(HasSubstr("outside the equations")));
+    EXPECT_THAT(svg, testing::Not(HasSubstr("CaCl")));
+    // Without a Th column there is nothing to draw it against.
+    const Result noTh = Run({"--system", "h2o-nacl", "-o", Path("out.csv"), "--plot",
+                             Path("e.svg")},
+                            "Tm-ice\n-5\n");
+    EXPECT_EQ(noTh.status, 2);
+    EXPECT_THAT(noTh.err, HasSubstr("an H2O-NaCl table is drawn against Th"));
+}
+
 TEST_F(Heating, OptionsThatDoNotFitAreRefused)
 {
     const std::string table = "Tm-HH,Tm-ice,Th,Th(LV)\n-21.2,-5,250,251\n";
@@ -357,6 +379,10 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
         {{"--system", "h2o-nacl", "--halite", "H"}, "no column named 'H' in the header (--halite)"},
         {{"--reverse", "--heating"}, "--heating does not apply to --reverse"},
         {{"--system", "h2o-nacl", "--reverse"}, "--system h2o-nacl does not apply to --reverse"},
+        {{"--system", "h2o-nacl", "--plot", "d.svg", "--plot-type", "ternary"},
+         "--plot-type ternary draws the H2O-NaCl-CaCl2 system, not an H2O-NaCl table"},
+        {{"--system", "h2o-nacl", "--plot", "d.svg", "--plot-type", "salinity-xnacl"},
+         "--plot-type salinity-xnacl draws the H2O-NaCl-CaCl2 system, not an H2O-NaCl table"},
     };
     for (const Case& c : cases) {
         const Result r = Run(c.args, table);

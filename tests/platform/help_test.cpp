@@ -1,6 +1,10 @@
 // F1: which help context reaches the help engine, which keys send none,
-// and the message when the engine fails.
+// the message when the engine fails, and where the engine finds the help of
+// the executable.
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "tests/platform/test_dialogs.h"
 
@@ -106,6 +110,66 @@ TEST_F(HelpCalls, FailedEngineShowsTheMessageAndTheDialogGoesOn)
     EXPECT_EQ(caption, "Sample");
     EXPECT_EQ(icon, MB_ICONEXCLAMATION);
     EXPECT_EQ(calls.size(), 1u);
+}
+
+// A folder of its own, removed with what it holds.
+class Folder {
+public:
+    Folder()
+    {
+        std::string name = (std::filesystem::temp_directory_path() / "quenwell-help-XXXXXX").string();
+        path_ = mkdtemp(name.data()) ? name : std::string();
+    }
+    ~Folder() { std::filesystem::remove_all(path_); }
+    /// Writes `text` to the file `name` (a relative path) in the folder.
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        const std::filesystem::path file = std::filesystem::path(path_) / name;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+        return file.string();
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// The help of an executable: its pages beside it in the build tree
+// (NAME.help/), or where an install puts them (../share/name/help/), each
+// context's page from the folder's "contexts" and index.html for any other.
+TEST(HelpEngine, FindsTheHelpOfTheExecutableBuiltOrInstalled)
+{
+    const Folder folder;
+    const std::string contexts = "20066 index.html\n20064 index.html#about\n";
+    const std::string built = folder.path() + "/build/ui/Sample.help/";
+    const std::string installed = folder.path() + "/usr/share/sample/help/";
+    for (const char* dir : {"build/ui/Sample.help/", "usr/share/sample/help/"}) {
+        folder.Write(std::string(dir) + "contexts", contexts);
+        folder.Write(std::string(dir) + "index.html", "<p>help</p>");
+    }
+    folder.Write("usr/bin/Sample", "");
+    const struct {
+        std::string helpFile;
+        UINT_PTR context;
+        std::string page;
+    } cases[] = {
+        {folder.path() + "/build/ui/Sample.HLP", 0x20066, built + "index.html"},
+        {folder.path() + "/build/ui/Sample.HLP", 0x20064, built + "index.html#about"},
+        {folder.path() + "/build/ui/Sample.HLP", 0x20099, built + "index.html"},  // not listed
+        {folder.path() + "/usr/bin/Sample.HLP", 0x20064, installed + "index.html#about"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.helpFile);
+        std::vector<std::string> opened;
+        platform::testing::SetUrlOpener([&](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        EXPECT_TRUE(WinHelp(nullptr, c.helpFile.c_str(), HELP_CONTEXT, c.context));
+        platform::testing::SetUrlOpener({});
+        EXPECT_EQ(opened, std::vector<std::string>{"file://" + c.page});
+    }
 }
 
 TEST(HelpEngine, FailsWhenTheHelpFileDoesNotExist)

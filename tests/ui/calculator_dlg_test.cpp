@@ -1,6 +1,8 @@
 // The calculator dialog driven as a user drives it: keys and clicks through
 // the test seam, every modal window answered as it opens.
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -384,6 +386,44 @@ TEST(CalculatorDialog, F1AsksForTheHelpContextOfTheDialogInFront)
         EXPECT_EQ(calls[i].helpFile, std::string(kModulePath) + ".HLP");
         EXPECT_EQ(calls[i].mainWindow, calculatorWidget);
     }
+    EXPECT_TRUE(script.Unexpected().empty()) << script.Unexpected().front();
+}
+
+// F1 on the built program opens its help, written from docs/calculator.md
+// beside it, at the topic of the dialog in front; no "Failed to launch help."
+TEST(CalculatorDialog, F1ShowsTheHelpOfTheDialogInFront)
+{
+    AfxGetApp()->SetModulePath(QUENWELL_EXE_PATH);
+    std::vector<std::string> opened;
+    platform::testing::SetUrlOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    ModalScript script;
+    script.Then([](ModalWindow& w) {
+        w.PressKey(Qt::Key_F1);
+        w.Dialog()->SendMessage(WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+        TypeInto(w, IDC_TM_HH, "-10");  // one warning: Tm-HH above -21.2
+        w.Enter();
+        w.Escape();
+    }).Then([](ModalWindow& about) {
+        about.PressKey(Qt::Key_F1);
+        about.Escape();
+    }).Then([](ModalWindow& warning) {
+        warning.PressKey(Qt::Key_F1);
+        warning.Escape();
+    });
+    CCalculatorDlg dlg;
+    RunAsMainWindow(dlg);
+    platform::testing::SetUrlOpener({});
+    AfxGetApp()->SetModulePath(kModulePath);
+
+    const std::string page = "file://" + std::string(QUENWELL_EXE_PATH) + ".help/index.html";
+    EXPECT_EQ(opened, (std::vector<std::string>{page, page + "#about-quenwell", page + "#warnings"}));
+    std::ifstream file(std::string(QUENWELL_EXE_PATH) + ".help/index.html");
+    std::stringstream text;
+    text << file.rdbuf();
+    EXPECT_NE(text.str().find("<h2 id=\"typing-the-temperatures\">"), std::string::npos);
     EXPECT_TRUE(script.Unexpected().empty()) << script.Unexpected().front();
 }
 

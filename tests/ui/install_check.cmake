@@ -1,6 +1,7 @@
 # Installs the build tree into a scratch prefix and checks what a
-# distribution needs: both programs, their manual pages, the menu entry, the
-# icon at each size, the AppStream metadata and the documentation folder, all
+# distribution needs: both programs, their manual pages, the calculator's
+# help, the menu entry, the icon at each size, the AppStream metadata and the
+# documentation folder, all
 # showing the project's version.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DVERSION=... -DAPPSTREAM_ID=... -P install_check.cmake
 cmake_policy(SET CMP0057 NEW)  # if(IN_LIST)
@@ -19,6 +20,8 @@ foreach(file
     share/doc/quenwell/copyright
     share/doc/quenwell/changelog.gz
     share/doc/quenwell/THIRD-PARTY-NOTICES.md
+    share/quenwell/help/index.html
+    share/quenwell/help/contexts
     ${metainfo}
     share/applications/quenwell.desktop
     share/icons/hicolor/16x16/apps/quenwell.png

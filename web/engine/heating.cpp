@@ -55,9 +55,13 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     // Each field with its decimal commas as points, as every field of the
     // calculator is read; the messages show the text as typed.
     const std::string_view typed(a, aSize);
-    const std::string firstField = quenwell::WithFieldDecimalPoints(typed);
-    const std::string secondField = quenwell::WithFieldDecimalPoints(std::string_view(b, bSize));
-    const std::string thField = quenwell::WithFieldDecimalPoints(std::string_view(th, thSize));
+    // A text that is no number either way is kept as typed, for its message.
+    const auto field = [](std::string_view text) {
+        return quenwell::ParseField(text) ? quenwell::WithFieldDecimalPoints(text) : std::string(text);
+    };
+    const std::string firstField = field(typed);
+    const std::string secondField = field(std::string_view(b, bSize));
+    const std::string thField = field(std::string_view(th, thSize));
     const std::string_view first(firstField), second(secondField);
     table::HeatingLayout layout;
     layout.digits = kDigits;

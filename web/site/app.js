@@ -668,6 +668,10 @@
     const note = $('mark-note');
     note.hidden = true;
     if ($('decimal-mark').value === '') {
+      // The running table ends now (its answer is dropped): the worker
+      // answers in turn, not after it.
+      ++run;
+      stopTable();
       const { mark } = await ask({ kind: 'paste-mark', text: text.slice(0, 1 << 16) });
       if (mark === ',') {
         table.decimalMark = ',';
