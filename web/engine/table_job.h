@@ -61,6 +61,12 @@ std::size_t qw_table_step_rows();
 const std::uint32_t* qw_table_step_lines();
 std::size_t qw_table_rejected();
 std::size_t qw_table_width();
+/// Once the header is read: the delimiter's name, a line end, and "comma" or
+/// "point", the numbers' decimal mark.
+const char* qw_table_dialect();
+/// Once the header is read: one letter for each output column, 'r' a
+/// result, 'm' a measurement the table reads, 'o' another column.
+const char* qw_table_columns();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
