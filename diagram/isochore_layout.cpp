@@ -135,14 +135,14 @@ std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t)
     return curve;
 }
 
-void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
+void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& page)
 {
     const IsochoreAxes axes = FitIsochoreAxes(data);
     const Axis& tAxis = axes.t;
     const Axis& pAxis = axes.p;
 
     const int pDecimals = pAxis.Decimals();
-    const AxesFrame fitted = FitAxesFrame(data, pageHeight, FormatFixed(pAxis.high, pDecimals));
+    const AxesFrame fitted = FitAxesFrame(data, page, FormatFixed(pAxis.high, pDecimals));
     const double left = fitted.left, top = fitted.top, right = fitted.right, bottom = fitted.bottom;
     const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, tAxis, pAxis);
