@@ -825,6 +825,35 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
     return job.svg.c_str();
 }
 
+/// A diagram drawn for a screen rather than for print: `kind` 0 the
+/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, laid out on a
+/// page `pageWidthPt` wide (narrower than the printed column for a narrow
+/// screen, where the same point sizes then show larger; kept from
+/// kMinScreenPageWidthPt to kPageWidthPt). The downloads stay
+/// the printed ones (qw_table_svg and the others). Empty when the table has
+/// no such diagram.
+const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize, double pageWidthPt)
+{
+    if (!g_job)
+        return "";
+    Job& job = *g_job;
+    using quenwell::diagram::PlotType;
+    const bool has = kind == 2 ? job.isochores.has_value() : job.plot.has_value() && (kind == 0 || job.hasTh);
+    if (!has) {
+        job.svg.clear();
+        return job.svg.c_str();
+    }
+    // Never narrower than its axes need, nor wider than print (nor NaN).
+    if (!(pageWidthPt >= quenwell::diagram::kMinScreenPageWidthPt))
+        pageWidthPt = quenwell::diagram::kMinScreenPageWidthPt;
+    pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
+    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    data.SetInputName(std::string(name, nameSize));
+    const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
+    job.svg = quenwell::diagram::DiagramSvg(data, {type}, pageWidthPt);
+    return job.svg.c_str();
+}
+
 /// After the last step: the summary per group, as quenwell-batch --summary
 /// writes it (qw_table_summary_csv) and as cells (qw_table_summary_page, in
 /// the layout of qw_table_page, the header first). Made once.
