@@ -116,7 +116,8 @@ void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double p
 
     const double room = pageWidth - 12.0;
     const double countsWidth = TextWidth(counts, kTitlePt);
-    name = ElideMiddle(name, std::max(room - countsWidth, room / 2.0), kTitlePt, true);
+    // The name gives way to the counts: the line stays within the page.
+    name = ElideMiddle(name, std::max(room - countsWidth, 0.0), kTitlePt, true);
     const double nameWidth = TextWidth(name, kTitlePt, true);
     const double left = (pageWidth - nameWidth - countsWidth) / 2.0;
     DrawLabel(canvas, {left, 3.0}, {name, kTitlePt, Anchor::Start, Across::Top, 0x000000, true});

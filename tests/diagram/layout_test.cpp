@@ -294,6 +294,9 @@ TEST(IsochoreDiagram, BeyondTheVectorLimitTheyGoIntoOneLayer)
 TEST(Page, ANarrowPageKeepsItsTextWithinIt)
 {
     PlotData data = Groups(6, 3);
+    // a long title line: the name gives way to the counts
+    data.SetInputName("assemblages of the quartz veins, 2024.csv");
+    data.CountNotPlotted();
     for (const auto& [salinity, th, group] :
          {std::tuple{5.0, 180.0, "G1"}, {7.0, 200.0, "G2"}, {20.0, 300.0, "G3"}})
         AddInclusion(data, salinity, th, group);
