@@ -476,9 +476,8 @@
   const SCREEN_TEXT_RATIO = 0.6;  // points of page per CSS pixel shown: 6 pt text at 10 px
 
   function screenPageWidth(d) {
-    const shownPx = $(d.img).clientWidth;  // as wide as the style makes it, whatever its picture
-    const fitting = Math.floor(SCREEN_TEXT_RATIO * shownPx / 10) * 10;
-    return fitting >= d.printedWidth || shownPx === 0 ? d.printedWidth : fitting;
+    const fitting = Math.floor(SCREEN_TEXT_RATIO * d.shownPx / 10) * 10;
+    return fitting >= d.printedWidth || !d.shownPx ? d.printedWidth : fitting;
   }
 
   async function fitDiagram(key) {
@@ -501,15 +500,17 @@
     $(d.img).dataset.pageWidth = String(pageWidth);
   }
 
-  let refitting = false;
-  window.addEventListener('resize', () => {
-    if (refitting) return;
-    refitting = true;
-    requestAnimationFrame(() => {
-      refitting = false;
-      for (const key of Object.keys(diagrams)) fitDiagram(key);
-    });
+  // How wide each diagram is shown (as the style makes it, whatever its
+  // picture), told after the page is laid out, so that asking forces no
+  // layout of its own: when it first shows, and when the window changes.
+  const shownWidths = new ResizeObserver((entries) => {
+    for (const entry of entries) {
+      const key = Object.keys(diagrams).find((k) => diagrams[k].img === entry.target.id);
+      diagrams[key].shownPx = entry.contentRect.width;
+      fitDiagram(key);
+    }
   });
+  for (const d of Object.values(diagrams)) shownWidths.observe($(d.img));
 
   function rowsText(rows, rejected) {
     const marked = ' (marked, with the reason under Warning)';
