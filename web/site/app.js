@@ -625,8 +625,8 @@
       tr.append(line);
       row.cells.forEach((cell, i) => {
         const td = document.createElement('td');
-        if (i === warningColumn) td.className = 'warning';
-        else if (results.has(columns[i])) td.className = 'result';
+        if (results.has(columns[i])) td.className = i === warningColumn ? 'result warning' : 'result';
+        else if (i === warningColumn) td.className = 'warning';
         td.dataset.label = answer.header[i];
         td.textContent = cell;
         tr.append(td);
