@@ -86,9 +86,11 @@ const letMessagesIn = () => new Promise((resolve) => {
 });
 
 // How far the figures are, from 0 to 1: the pass over the table, then the
-// summary, then each diagram.
-const FIGURES_PASS = 0.85;
-const SUMMARY_DONE = 0.9;
+// summary (which sorts every list of values), then each diagram, in the
+// shares of the time they took for a million rows (bench/web_bench.sh:
+// about 2.7 s, 3.1 s and 2.1 s).
+const FIGURES_PASS = 0.35;
+const SUMMARY_DONE = 0.7;
 
 // Time spent per stage of the last table, for bench/web_bench.sh: summed
 // here, then left as performance measures named 'table: STAGE'.
