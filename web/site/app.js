@@ -234,7 +234,8 @@
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
-             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
+                          (table && table.decimalMark) || '' };
   }
 
   function clearResults() {
@@ -311,9 +312,9 @@
     // Performance measures 'page: …', for bench/web_bench.sh.
     performance.clearMeasures();
     const asked = performance.now();
-    // A pasted table is named as quenwell-batch names standard input.
+    // A pasted table's diagrams are titled with what it is, "pasted table".
     const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
-                                    name: table.pasted ? '' : table.name, fit: fresh }, chosen);
+                                    name: table.name, fit: fresh }, chosen);
     // Two workers share the table: the first makes the CSV's rows that start
     // before `split` (a byte offset), the second the rest, then the summary
     // and the diagrams. Its part comes first (`partReady`), or its failure;
@@ -489,8 +490,7 @@
     d.pageWidth = pageWidth;
     let url = d.url;
     if (pageWidth !== d.printedWidth) {
-      const answer = await ask({ kind: 'screen', diagram: key, pageWidth,
-                                 name: table.pasted ? '' : table.name }, null, true);
+      const answer = await ask({ kind: 'screen', diagram: key, pageWidth, name: table.name }, null, true);
       if (result !== shown || d.pageWidth !== pageWidth || answer.svg === '') return;
       url = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
     }
@@ -511,6 +511,13 @@
     }
   });
   for (const d of Object.values(diagrams)) shownWidths.observe($(d.img));
+
+  // A row's reason as the page says it: the batch tool's options by the
+  // page's own controls.
+  function pageWords(text) {
+    return text.replace(/--no-decimal-comma/g, 'Decimal mark: point')
+      .replace(/--decimal-comma/g, 'Decimal mark: comma');
+  }
 
   function rowsText(rows, rejected) {
     const marked = ' (marked, with the reason under Warning)';
@@ -628,7 +635,7 @@
         if (results.has(columns[i])) td.className = i === warningColumn ? 'result warning' : 'result';
         else if (i === warningColumn) td.className = 'warning';
         td.dataset.label = answer.header[i];
-        td.textContent = cell;
+        td.textContent = i === warningColumn ? pageWords(cell) : cell;
         tr.append(td);
       });
       body.append(tr);
@@ -712,6 +719,7 @@
     $('paste-table').value = '';
     // The worker reads the file itself, a slice at a time: no copy here.
     table = { blob: file, name: file.name, delimiter: 0, pasted: false };
+    $('mark-note').hidden = true;
     await compute(true);
   }
 
@@ -723,15 +731,28 @@
     openFile(file);
   });
 
-  $('compute-pasted').addEventListener('click', () => {
+  $('compute-pasted').addEventListener('click', async () => {
     const text = $('paste-table').value;
     if (text.trim() === '') {
       clearResults();
       showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
       return;
     }
-    // Its delimiter is found from its header as a file's is.
+    // Its delimiter is found from its header as a file's is; its decimal
+    // mark, unless chosen, as its delimiter says or, with tabs, as its
+    // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    const note = $('mark-note');
+    note.hidden = true;
+    if ($('decimal-mark').value === '') {
+      const { mark } = await ask({ kind: 'paste-mark', text: text.slice(0, 1 << 16) });
+      if (mark === ',') {
+        table.decimalMark = ',';
+        note.textContent = 'Read with decimal commas, as the pasted cells are written; ' +
+          'Decimal mark chooses another.';
+        note.hidden = false;
+      }
+    }
     compute(true);
   });
 
