@@ -1288,7 +1288,9 @@ test('heating stage: the isochore diagram is quenwell-batch --plot-type isochore
                               '--group', 'FIA', '--plot', svgFile, '--plot-type', 'isochores'],
                       { encoding: 'buffer' });
   assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
-  const got = (await downloaded(page, 'Download isochore SVG')).bytes;
+  const isochores = await downloaded(page, 'Download isochore SVG');
+  assert.equal(isochores.name, 'heating-example-isochores.svg');
+  const got = isochores.bytes;
   assert.ok(got.equals(fs.readFileSync(svgFile)), 'the page\'s isochore SVG differs:\n' + got.toString('utf8').slice(0, 2000));
   await closePage(page);
 });
