@@ -742,6 +742,10 @@
     // mark, unless chosen, as its delimiter says or, with tabs, as its
     // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    // A table still being computed is stopped first, as compute() would:
+    // the question below would otherwise wait behind it in the worker.
+    ++run;
+    stopTable();
     const note = $('mark-note');
     note.hidden = true;
     if ($('decimal-mark').value === '') {
