@@ -233,6 +233,7 @@
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
+             tmHHMaximum: $('tm-hh-maximum').checked,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
              decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
                           (table && table.decimalMark) || '' };
@@ -245,6 +246,7 @@
     $('th-diagram-area').hidden = true;
     $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
+    $('table-notice').hidden = true;
     for (const url of [csvUrl, summaryUrl]) if (url) URL.revokeObjectURL(url);
     csvUrl = summaryUrl = null;
     for (const d of Object.values(diagrams)) {
@@ -374,6 +376,9 @@
     performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
     showOpenTable(dialectText(result.rows, answer.dialect));
+    const notices = answer.notices || [];
+    $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
+    $('table-notice').hidden = notices.length === 0;
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
     // The table first, ready to download; its summary and diagrams after.
@@ -761,7 +766,7 @@
   });
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p']) {
+                    'trap-p', 'tm-hh-maximum']) {
     $(id).addEventListener('change', () => compute());
   }
 
