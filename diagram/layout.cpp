@@ -6,11 +6,6 @@
 
 namespace quenwell::diagram {
 
-double PageHeightPt(PlotSize size)
-{
-    return kPageWidthPt * size.height / size.width;
-}
-
 Page PageOf(PlotSize size, double widthPt)
 {
     return {widthPt, widthPt * size.height / size.width};

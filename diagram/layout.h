@@ -31,10 +31,6 @@ struct Page {
     double height = 0.0;
 };
 
-/// The page's height in points for a diagram of `size` pixels: the page
-/// keeps its width and takes the size's aspect ratio.
-double PageHeightPt(PlotSize size);
-
 /// The page of a diagram of `size` pixels laid out `widthPt` wide (a
 /// printed column, kPageWidthPt, unless a screen asks for larger text),
 /// its height by the size's aspect ratio.
