@@ -17,8 +17,11 @@ BatchSummary::BatchSummary(const Options& options)
     : path_(options.summary),
       request_{options.group, options.stats, options.consistency, options.heating,
                options.heating && options.trapT, options.heating && options.trapP},
-      digits_(options.digits)
+      digits_(options.digits), style_(options.summaryStyle),
+      naclOnly_(options.system == table::FluidSystem::H2ONaCl)
 {
+    // A paper's table shows Tm-halite when the rows have it.
+    request_.halite = style_ == table::SummaryStyle::kPaper && naclOnly_;
 }
 
 Status BatchSummary::OnHeader(const TableStart& table)
@@ -61,7 +64,13 @@ Status BatchSummary::OnEnd()
     std::string text;
     if (format_.byteOrderMark)
         text += csv::kByteOrderMark;
-    table::AppendSummaryLine(text, table::SummaryHeader(*summarizer_), format_);
+    const bool paper = style_ == table::SummaryStyle::kPaper;
+    const std::vector<std::size_t> quantities =
+        paper ? table::PaperQuantities(*summarizer_, naclOnly_) : std::vector<std::size_t>();
+    table::AppendSummaryLine(text,
+                             paper ? table::PaperSummaryHeader(*summarizer_, quantities)
+                                   : table::SummaryHeader(*summarizer_),
+                             format_);
     Status written = Ok();
     const auto writeOut = [&] {
         if (written) {
@@ -71,7 +80,11 @@ Status BatchSummary::OnEnd()
         text.clear();
     };
     summarizer_->Finish([&](const table::GroupSummary& group) {
-        table::AppendSummaryLine(text, table::SummaryRow(*summarizer_, group, format_), format_);
+        table::AppendSummaryLine(
+            text,
+            paper ? table::PaperSummaryRow(*summarizer_, group, quantities, format_)
+                  : table::SummaryRow(*summarizer_, group, format_),
+            format_);
         if (text.size() >= kFlushBytes)
             writeOut();
     });
