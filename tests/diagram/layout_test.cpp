@@ -320,7 +320,7 @@ TEST(IsochoreDiagram, DriesnerIsochoresAreCurvesOfTheModel)
     EXPECT_NEAR(quenwell::DriesnerBubblePressure(0.0, 200.0), 15.549279, 1e-6);
 
     RecordingCanvas canvas;
-    DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+    DrawDiagram(canvas, data, PlotType::Isochores, PageOf(kDefaultPlotSize));
     EXPECT_EQ(canvas.depth, 0);
     EXPECT_EQ(canvas.markers, 2u);
     EXPECT_TRUE(canvas.Drew(": 2 inclusions"));

@@ -429,7 +429,7 @@ TEST(TableJob, TellsTheDialectAndWhatEachColumnIs)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        qw_table_heating(c.heating ? 1 : 0, "", 0, "", 0);
+        qw_table_heating(c.heating ? 1 : 0, "", 0, "", 0, "", 0);
         const int opened = c.reverse ? qw_table_open_reverse(c.input.data(), c.input.size(), 0, 2)
                                      : qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "",
                                                      0, "", 0);
@@ -441,7 +441,7 @@ TEST(TableJob, TellsTheDialectAndWhatEachColumnIs)
         EXPECT_EQ(columns, c.columns);
         qw_table_close();
     }
-    qw_table_heating(0, "", 0, "", 0);
+    qw_table_heating(0, "", 0, "", 0, "", 0);
 }
 
 }  // namespace
