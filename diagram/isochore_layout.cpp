@@ -224,7 +224,7 @@ std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t, HeatingMo
     return curve;
 }
 
-void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
+void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
 {
     const IsochoreAxes axes = FitIsochoreAxes(data);
     const HeatingModel model = data.heatingModel();
@@ -232,7 +232,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
     const Axis& pAxis = axes.p;
 
     const int pDecimals = pAxis.Decimals();
-    const AxesFrame fitted = FitAxesFrame(data, pageHeight, FormatFixed(pAxis.high, pDecimals));
+    const AxesFrame fitted = FitAxesFrame(data, onPage, FormatFixed(pAxis.high, pDecimals));
     const double left = fitted.left, top = fitted.top, right = fitted.right, bottom = fitted.bottom;
     const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, tAxis, pAxis);

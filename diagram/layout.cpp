@@ -6,9 +6,9 @@
 
 namespace quenwell::diagram {
 
-double PageHeightPt(PlotSize size)
+Page PageOf(PlotSize size, double widthPt)
 {
-    return kPageWidthPt * size.height / size.width;
+    return {widthPt, widthPt * size.height / size.width};
 }
 
 std::string DocumentTitle(const PlotData& data)
@@ -17,22 +17,22 @@ std::string DocumentTitle(const PlotData& data)
     return "Quenwell diagram of " + name.substr(name.rfind('/') + 1);
 }
 
-void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, double pageHeightPt)
+void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, const Page& page)
 {
-    canvas.Polygon(Corners({0, 0, kPageWidthPt, pageHeightPt}), Brush{}, std::nullopt);
-    DrawTitleLine(canvas, data, type);
+    canvas.Polygon(Corners({0, 0, page.width, page.height}), Brush{}, std::nullopt);
+    DrawTitleLine(canvas, data, type, page.width);
     switch (type) {
     case PlotType::Ternary:
-        DrawTernary(canvas, data, pageHeightPt);
+        DrawTernary(canvas, data, page);
         break;
     case PlotType::ThSalinity:
-        DrawThSalinity(canvas, data, pageHeightPt);
+        DrawThSalinity(canvas, data, page);
         break;
     case PlotType::Isochores:
-        DrawIsochores(canvas, data, pageHeightPt);
+        DrawIsochores(canvas, data, page);
         break;
     case PlotType::SalinityXNaCl:
-        DrawSalinityXNaCl(canvas, data, pageHeightPt);
+        DrawSalinityXNaCl(canvas, data, page);
         break;
     }
 }

@@ -20,17 +20,27 @@ class Canvas;
 /// The page is 3.5 inches wide, the width of a printed column, so that the
 /// point sizes of the text are the sizes seen in print.
 constexpr double kPageWidthPt = 252.0;
+/// The narrowest page a diagram is laid out on for a screen: the frames
+/// still have room for their axes and a legend.
+constexpr double kMinScreenPageWidthPt = 180.0;
 
-/// The page's height in points for a diagram of `size` pixels: the page
-/// keeps its width and takes the size's aspect ratio.
-double PageHeightPt(PlotSize size);
+/// The page a diagram is laid out on, in points. Text keeps its point
+/// sizes on any page: a narrower page, shown as wide, shows larger text.
+struct Page {
+    double width = kPageWidthPt;
+    double height = 0.0;
+};
+
+/// The page of a diagram of `size` pixels laid out `widthPt` wide (a
+/// printed column, kPageWidthPt, unless a screen asks for larger text),
+/// its height by the size's aspect ratio.
+Page PageOf(PlotSize size, double widthPt = kPageWidthPt);
 
 /// The document's title: "Quenwell diagram of NAME", NAME the input's file
 /// name (cleaned, "-" for standard input).
 std::string DocumentTitle(const PlotData& data);
 
-/// Draws the whole diagram of `type` on a page kPageWidthPt wide and
-/// pageHeightPt high.
-void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, double pageHeightPt);
+/// Draws the whole diagram of `type` on `page`.
+void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, const Page& page);
 
 }  // namespace quenwell::diagram

@@ -91,7 +91,7 @@ PageRect Grown(const PageRect& r, double d)
 // On the Th-salinity diagram a computed inclusion without a Th is not drawn
 // either, so the title counts both as not plotted; on the isochore diagram
 // the inclusions drawn are those with an isochore.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type)
+void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth)
 {
     std::string name = CleanText(data.inputName());
     if (name.empty() || name == "-")
@@ -114,11 +114,12 @@ void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type)
         counts += ", " + std::to_string(missing) +
                   (plotted ? " not plotted" : " not computed");
 
-    const double room = kPageWidthPt - 12.0;
+    const double room = pageWidth - 12.0;
     const double countsWidth = TextWidth(counts, kTitlePt);
-    name = ElideMiddle(name, std::max(room - countsWidth, room / 2.0), kTitlePt, true);
+    // The name gives way to the counts: the line stays within the page.
+    name = ElideMiddle(name, std::max(room - countsWidth, 0.0), kTitlePt, true);
     const double nameWidth = TextWidth(name, kTitlePt, true);
-    const double left = (kPageWidthPt - nameWidth - countsWidth) / 2.0;
+    const double left = (pageWidth - nameWidth - countsWidth) / 2.0;
     DrawLabel(canvas, {left, 3.0}, {name, kTitlePt, Anchor::Start, Across::Top, 0x000000, true});
     DrawLabel(canvas, {left + nameWidth, 3.0}, {counts, kTitlePt, Anchor::Start, Across::Top});
 }
@@ -320,17 +321,18 @@ void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, b
                      kCurveColour});
 }
 
-AxesFrame FitAxesFrame(const PlotData& data, double pageHeight, const std::string& widestTick)
+AxesFrame FitAxesFrame(const PlotData& data, const Page& page, const std::string& widestTick)
 {
     AxesFrame f;
     f.widestTick = TextWidth(widestTick, kTickPt);
     f.left = 14.0 + f.widestTick + LineHeight(kTickPt);
     f.top = 21.0;
-    f.bottom = pageHeight - 27.0;
-    f.right = kPageWidthPt - 8.0;
+    f.bottom = page.height - 27.0;
+    f.pageWidth = page.width;
+    f.right = page.width - 8.0;
     if (data.grouped()) {
         f.legend = MakeLegend(data, f.bottom - f.top);
-        f.right = kPageWidthPt - 6.0 - f.legend->width;
+        f.right = page.width - 6.0 - f.legend->width;
     }
     f.rect = PageRect{f.left, f.top, f.right - f.left, f.bottom - f.top};
     return f;
@@ -339,7 +341,7 @@ AxesFrame FitAxesFrame(const PlotData& data, double pageHeight, const std::strin
 void DrawFrameLegend(Canvas& canvas, const AxesFrame& frame)
 {
     if (frame.legend)
-        DrawLegend(canvas, *frame.legend, {kPageWidthPt - 2.0 - frame.legend->width, frame.top});
+        DrawLegend(canvas, *frame.legend, {frame.pageWidth - 2.0 - frame.legend->width, frame.top});
 }
 
 }  // namespace quenwell::diagram

@@ -12,6 +12,7 @@
 
 #include "diagram/canvas.h"
 #include "diagram/geometry.h"
+#include "diagram/layout.h"
 #include "diagram/options.h"
 #include "diagram/points.h"
 
@@ -60,7 +61,7 @@ PageRect Grown(const PageRect& r, double d);
 
 /// The title line: the input's file name, then how many inclusions it
 /// holds and how many are not drawn.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type);
+void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth);
 
 /// The legend of the groups, laid out before it is placed: at most
 /// kLegendGroups groups, and no more than fit in its height; those left
@@ -84,10 +85,11 @@ void DrawLegend(Canvas& canvas, const Legend& legend, PagePoint topLeft);
 struct AxesFrame {
     double left = 0.0, top = 0.0, right = 0.0, bottom = 0.0;
     double widestTick = 0.0;  ///< the width of the widest tick label, for the axis title
+    double pageWidth = 0.0;
     PageRect rect{};
     std::optional<Legend> legend;
 };
-AxesFrame FitAxesFrame(const PlotData& data, double pageHeight, const std::string& widestTick);
+AxesFrame FitAxesFrame(const PlotData& data, const Page& page, const std::string& widestTick);
 /// Draws an AxesFrame's legend in its place, beside the frame (nothing when
 /// the data has no groups).
 void DrawFrameLegend(Canvas& canvas, const AxesFrame& frame);
@@ -136,9 +138,9 @@ void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, b
                   const std::string& label);
 
 // The diagrams, one file each.
-void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, double pageHeight);
-void DrawTernary(Canvas& canvas, const PlotData& data, double pageHeight);
-void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight);
-void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight);
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page);
+void DrawTernary(Canvas& canvas, const PlotData& data, const Page& page);
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page);
+void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& page);
 
 }  // namespace quenwell::diagram

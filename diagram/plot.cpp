@@ -91,14 +91,14 @@ private:
 };
 
 bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType type,
-             double pageHeightPt)
+             const Page& page)
 {
     QPainter painter;
     if (!painter.begin(&device))
         return false;
     painter.scale(scale, scale);
     QtCanvas canvas(painter);
-    DrawDiagram(canvas, data, type, pageHeightPt);
+    DrawDiagram(canvas, data, type, page);
     return painter.end();
 }
 
@@ -118,7 +118,8 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
     CheckedWriter file(fd);
     file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 
-    const double pageHeight = PageHeightPt(size);
+    const Page page = PageOf(size);
+    const double pageHeight = page.height;
     const QString title = QString::fromStdString(DocumentTitle(data));
     bool painted = false;
     switch (format) {
@@ -133,7 +134,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("quenwell-batch"));
-        painted = PaintOn(pdf, kPdfDpi / 72.0, data, options.type, pageHeight);
+        painted = PaintOn(pdf, kPdfDpi / 72.0, data, options.type, page);
         break;
     }
     case PlotFormat::Png: {
@@ -143,7 +144,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         const double dotsPerInch = size.width / (kPageWidthPt / 72.0);
         image.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
         image.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
-        painted = PaintOn(image, size.width / kPageWidthPt, data, options.type, pageHeight) &&
+        painted = PaintOn(image, size.width / kPageWidthPt, data, options.type, page) &&
                   image.save(&file, "PNG");
         break;
     }

@@ -18,14 +18,14 @@ constexpr double kCotecticLabelX = 0.74;
 
 }  // namespace
 
-void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, double pageHeight)
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page)
 {
     const double left = 36.0;
     const double top = 21.0;
-    const double bottom = pageHeight - 27.0;
+    const double bottom = page.height - 27.0;
     // Right of the frame: the NaCl-H2O temperatures and their title.
     const double sideMargin = 33.0;
-    double right = kPageWidthPt - sideMargin;
+    double right = page.width - sideMargin;
 
     // The legend goes into the top right of the frame, above the cotectic
     // and its label, where no inclusion can fall; when it is too tall for
@@ -44,7 +44,7 @@ void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, double pageHeight)
             legendAt = {legendLeft, legendTop};
         } else {
             right -= legend->width + 4.0;
-            legendAt = {kPageWidthPt - 2.0 - legend->width, top};
+            legendAt = {page.width - 2.0 - legend->width, top};
         }
     }
 

@@ -272,11 +272,11 @@ std::string SvgCanvas::Finish()
     return std::move(svg_);
 }
 
-std::string DiagramSvg(const PlotData& data, const PlotOptions& options)
+std::string DiagramSvg(const PlotData& data, const PlotOptions& options, double pageWidthPt)
 {
-    const double height = PageHeightPt(options.size);
-    SvgCanvas canvas(kPageWidthPt, height, DocumentTitle(data));
-    DrawDiagram(canvas, data, options.type, height);
+    const Page page = PageOf(options.size, pageWidthPt);
+    SvgCanvas canvas(page.width, page.height, DocumentTitle(data));
+    DrawDiagram(canvas, data, options.type, page);
     return canvas.Finish();
 }
 

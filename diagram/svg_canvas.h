@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "diagram/canvas.h"
+#include "diagram/layout.h"
 #include "diagram/options.h"
 #include "diagram/points.h"
 
@@ -38,8 +39,11 @@ private:
     std::size_t open_ = 0;
 };
 
-/// The diagram of `data` as an SVG document.
-std::string DiagramSvg(const PlotData& data, const PlotOptions& options);
+/// The diagram of `data` as an SVG document, laid out on a page `pageWidthPt`
+/// wide: the printed column unless a screen asks for a narrower page, on
+/// which the text is larger for the page's width.
+std::string DiagramSvg(const PlotData& data, const PlotOptions& options,
+                       double pageWidthPt = kPageWidthPt);
 
 /// Writes DiagramSvg to the open descriptor fd, which stays open; every
 /// write is checked, and a failed one (or a size out of range) makes the

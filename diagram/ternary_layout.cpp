@@ -22,12 +22,12 @@ const double kSin60 = std::sqrt(3.0) / 2.0;
 
 }  // namespace
 
-void DrawTernary(Canvas& canvas, const PlotData& data, double pageHeight)
+void DrawTernary(Canvas& canvas, const PlotData& data, const Page& page)
 {
     const double apexY = 30.0;
     const double side =
-        std::min((pageHeight - apexY - 30.0) * 2.0 / std::sqrt(3.0), kPageWidthPt - 80.0);
-    const double centreX = kPageWidthPt / 2.0 - 8.0;
+        std::min((page.height - apexY - 30.0) * 2.0 / std::sqrt(3.0), page.width - 80.0);
+    const double centreX = page.width / 2.0 - 8.0;
     const TernaryProjection projection(centreX, apexY, side);
     const std::vector<PagePoint> triangle{projection.apex(), projection.naclCorner(),
                                           projection.cacl2Corner()};
@@ -86,11 +86,11 @@ void DrawTernary(Canvas& canvas, const PlotData& data, double pageHeight)
                    kCurveColour, false, true});
     }
 
-    DrawPoints(canvas, data, XNaClSalinityShapes(projection), {0, 0, kPageWidthPt, pageHeight});
+    DrawPoints(canvas, data, XNaClSalinityShapes(projection), {0, 0, page.width, page.height});
     // Right of the apex the page is empty: the legend goes there.
     if (data.grouped()) {
         const Legend legend = MakeLegend(data, side * 0.55);
-        DrawLegend(canvas, legend, {kPageWidthPt - 3.0 - legend.width, apexY - 6.0});
+        DrawLegend(canvas, legend, {page.width - 3.0 - legend.width, apexY - 6.0});
     }
 }
 

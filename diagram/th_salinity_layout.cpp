@@ -16,7 +16,7 @@
 
 namespace quenwell::diagram {
 
-void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight)
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
 {
     double thLow = INFINITY, thHigh = -INFINITY, salLow = INFINITY, salHigh = -INFINITY;
     for (const GroupExtent& e : data.extents()) {
@@ -38,7 +38,7 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, double pageHeight)
 
     const int salDecimals = salAxis.Decimals();
     const AxesFrame fitted =
-        FitAxesFrame(data, pageHeight, SignedText(FormatFixed(salAxis.high, salDecimals)));
+        FitAxesFrame(data, page, SignedText(FormatFixed(salAxis.high, salDecimals)));
     const double left = fitted.left, top = fitted.top, right = fitted.right, bottom = fitted.bottom;
     const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, thAxis, salAxis);

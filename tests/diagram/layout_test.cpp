@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -35,9 +36,19 @@ public:
     void Text(const TextItem& text) override
     {
         std::string s;
-        for (const TextRun& run : text.runs)
+        double width = 0.0;
+        for (const TextRun& run : text.runs) {
             s += run.text;
+            width += TextWidth(run.text, text.sizePt, text.bold);
+        }
         texts.push_back(s);
+        // Where a level line of text reaches, left and right.
+        if (text.dirY == 0.0) {
+            const double left = text.at.x - (text.anchor == Anchor::Start    ? 0.0
+                                             : text.anchor == Anchor::Middle ? width / 2.0
+                                                                             : width);
+            extents.push_back({s, left, left + width});
+        }
     }
     void Marker(PagePoint, std::size_t) override { ++markers; }
     void PushClip(const PageRect&) override { ++depth; }
@@ -62,7 +73,12 @@ public:
         return false;
     }
 
+    struct Extent {
+        std::string text;
+        double left, right;
+    };
     std::vector<std::string> texts;
+    std::vector<Extent> extents;
     std::vector<std::array<PagePoint, 2>> dashed;
     std::size_t markers = 0, layers = 0, layerPoints = 0;
     int depth = 0;
@@ -128,7 +144,7 @@ TEST(Legend, NamesAtMost24GroupsAndCountsTheRest)
             SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type) << ", height "
                                             << size.height);
             RecordingCanvas canvas;
-            DrawDiagram(canvas, data, type, PageHeightPt(size));
+            DrawDiagram(canvas, data, type, PageOf(size));
             std::size_t named = 0;
             while (named < 30 && canvas.Drew("G" + std::to_string(named + 1)))
                 ++named;
@@ -142,7 +158,7 @@ TEST(Legend, NamesAtMost24GroupsAndCountsTheRest)
         }
     }
     RecordingCanvas canvas;
-    DrawDiagram(canvas, Groups(24, 1), PlotType::SalinityXNaCl, PageHeightPt({1050, 1500}));
+    DrawDiagram(canvas, Groups(24, 1), PlotType::SalinityXNaCl, PageOf({1050, 1500}));
     EXPECT_TRUE(canvas.Drew("G24"));
     for (const std::string& t : canvas.texts)
         EXPECT_EQ(t.find("more"), std::string::npos) << t;
@@ -159,7 +175,7 @@ TEST(Points, BeyondTheVectorLimitTheyGoIntoOneLayer)
             for (std::size_t i = 0; i < n; ++i)
                 data.Add(0.5, 10.0, 0.01, 0.2, {}, 200.0);
             RecordingCanvas canvas;
-            DrawDiagram(canvas, data, type, PageHeightPt(kDefaultPlotSize));
+            DrawDiagram(canvas, data, type, PageOf(kDefaultPlotSize));
             EXPECT_EQ(canvas.layers, n > 5000 ? 1u : 0u);
             EXPECT_EQ(canvas.markers + canvas.layerPoints, n);
             EXPECT_TRUE(canvas.Drew(": " + std::to_string(n) + " inclusions"));
@@ -226,7 +242,7 @@ TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
         }
 
         RecordingCanvas canvas;
-        DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+        DrawDiagram(canvas, data, PlotType::Isochores, PageOf(kDefaultPlotSize));
         EXPECT_EQ(canvas.depth, 0);
         EXPECT_EQ(canvas.markers, 3u + 2u);  // the isochores' and the legend's
         for (const char* text : {"in.csv", ": 3 inclusions, 1 not plotted", "FIA", "A", "B",
@@ -304,7 +320,7 @@ TEST(IsochoreDiagram, DriesnerIsochoresAreCurvesOfTheModel)
     EXPECT_NEAR(quenwell::DriesnerBubblePressure(0.0, 200.0), 15.549279, 1e-6);
 
     RecordingCanvas canvas;
-    DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+    DrawDiagram(canvas, data, PlotType::Isochores, PageOf(kDefaultPlotSize));
     EXPECT_EQ(canvas.depth, 0);
     EXPECT_EQ(canvas.markers, 2u);
     EXPECT_TRUE(canvas.Drew(": 2 inclusions"));
@@ -319,10 +335,36 @@ TEST(IsochoreDiagram, BeyondTheVectorLimitTheyGoIntoOneLayer)
         for (std::size_t i = 0; i < n; ++i)
             AddInclusion(data, 10.0, 150.0 + static_cast<double>(i % 200), "");
         RecordingCanvas canvas;
-        DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+        DrawDiagram(canvas, data, PlotType::Isochores, PageOf(kDefaultPlotSize));
         EXPECT_EQ(canvas.layers, n > 5000 ? 1u : 0u);
         EXPECT_EQ(canvas.markers + canvas.layerPoints, n);
     }
+}
+
+// A page narrower than the printed column, for a phone's screen: the same
+// text sizes, every level text within the page, on every diagram, grouped
+// or not.
+TEST(Page, ANarrowPageKeepsItsTextWithinIt)
+{
+    PlotData data = Groups(6, 3);
+    // a long title line: the name gives way to the counts
+    data.SetInputName("assemblages of the quartz veins, 2024.csv");
+    data.CountNotPlotted();
+    for (const auto& [salinity, th, group] :
+         {std::tuple{5.0, 180.0, "G1"}, {7.0, 200.0, "G2"}, {20.0, 300.0, "G3"}})
+        AddInclusion(data, salinity, th, group);
+    for (const double width : {kPageWidthPt, kMinScreenPageWidthPt})
+        for (PlotType type :
+             {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity, PlotType::Isochores}) {
+            SCOPED_TRACE(testing::Message() << "type " << static_cast<int>(type) << ", width " << width);
+            RecordingCanvas canvas;
+            DrawDiagram(canvas, data, type, PageOf(kDefaultPlotSize, width));
+            ASSERT_FALSE(canvas.extents.empty());
+            for (const RecordingCanvas::Extent& e : canvas.extents) {
+                EXPECT_GE(e.left, 0.0) << e.text;
+                EXPECT_LE(e.right, width) << e.text;
+            }
+        }
 }
 
 }  // namespace

@@ -401,3 +401,47 @@ TEST(TableJob, AnUnobservedTmHHAsTheBatchToolTakesIt)
 }
 
 }  // namespace
+
+namespace {
+
+// What the page says of a table it shows: the dialect it was read in, and
+// which output columns are results, measurements read or other columns,
+// in the output's order (appended results, results in place, a reverse
+// table, the heating stage's Th).
+TEST(TableJob, TellsTheDialectAndWhatEachColumnIs)
+{
+    const std::string plain = "Sample,Tm-HH,Tm-ice,Note\nA,-30,-10,x\n";
+    const std::string written = ThroughThePage({"", plain, 2, ""});
+    const struct {
+        const char* name;
+        std::string input;
+        bool reverse, heating;
+        const char* dialect;
+        std::string columns;
+    } kCases[] = {
+        {"comma", plain, false, false, "comma\npoint", "ommo" + std::string(6, 'r')},
+        {"semicolon", "Tm-ice;FIA;Tm-HH\n-10,5;A;-30\n", false, false, "semicolon\ncomma",
+         "mom" + std::string(6, 'r')},
+        {"results in place", written, false, false, "comma\npoint", "ommo" + std::string(6, 'r')},
+        {"reverse", "Sample\tXNaCl\tSalinity_wt%\nA\t0.5\t20\n", true, false, "tab\npoint", "ommrrrr"},
+        {"heating", "FIA,Tm-HH,Tm-ice,Th\nA,-21.2,-5,250\n", false, true, "comma\npoint",
+         "ommm" + std::string(6, 'r')},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        qw_table_heating(c.heating ? 1 : 0, "", 0, "", 0, "", 0);
+        const int opened = c.reverse ? qw_table_open_reverse(c.input.data(), c.input.size(), 0, 2)
+                                     : qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "",
+                                                     0, "", 0);
+        ASSERT_EQ(opened, 0) << qw_table_message();
+        std::string columns = qw_table_columns();
+        if (c.heating)  // the heating columns after the six results
+            columns.erase(10);
+        EXPECT_EQ(qw_table_dialect(), std::string(c.dialect));
+        EXPECT_EQ(columns, c.columns);
+        qw_table_close();
+    }
+    qw_table_heating(0, "", 0, "", 0, "", 0);
+}
+
+}  // namespace

@@ -2,8 +2,9 @@
 // quenwell-batch (reader to the same rules, the table library, a writer
 // that quotes alike), so the CSV it gives has the batch tool's bytes. The
 // worker calls it a slice of rows at a time, for progress.
-#include <cstdint>
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -774,6 +775,49 @@ std::size_t qw_table_rows() { return g_job ? g_job->rows : 0; }
 std::size_t qw_table_rejected() { return g_job ? g_job->rejected : 0; }
 std::size_t qw_table_width() { return g_job ? g_job->layout.width : 0; }
 
+/// The table's dialect as read: the delimiter's name ("comma", "semicolon",
+/// "tab"), a line end, and "comma" or "point" for the numbers' decimal mark.
+const char* qw_table_dialect()
+{
+    static std::string text;
+    text.clear();
+    if (g_job && g_job->headerRead)
+        text.append(quenwell::table::DelimiterName(g_job->reader->delimiter()))
+            .append(g_job->layout.decimalComma ? "\ncomma" : "\npoint");
+    return text.c_str();
+}
+
+/// What each column of the output is, one letter a column in the output's
+/// order: 'r' a result (written by the table, appended or in place), 'm' a
+/// measurement the table reads (the temperatures, Th, the compositions),
+/// 'o' any other column, passed through as it is.
+const char* qw_table_columns()
+{
+    static std::string text;
+    text.clear();
+    if (!g_job || !g_job->headerRead)
+        return text.c_str();
+    const Job& job = *g_job;
+    const quenwell::table::TableLayout& layout = job.layout;
+    std::vector<std::size_t> read;
+    if (layout.composition) {
+        read = {layout.composition->first, layout.composition->second};
+    } else {
+        if (layout.system == quenwell::table::FluidSystem::H2ONaClCaCl2)
+            read.push_back(layout.columns.hh);
+        read.push_back(layout.columns.ice);
+        if (layout.haliteColumn)
+            read.push_back(*layout.haliteColumn);
+    }
+    if (layout.heating)
+        read.push_back(layout.heating->th);
+    for (const int c : quenwell::table::OutputColumns(job.format, layout.width)) {
+        const auto at = static_cast<std::size_t>(c);
+        text += c < 0 ? 'r' : std::find(read.begin(), read.end(), at) != read.end() ? 'm' : 'o';
+    }
+    return text.c_str();
+}
+
 /// The salinity-XNaCl diagram of the computed rows, as an SVG document:
 /// the bytes quenwell-batch --plot x.svg writes for the same table and
 /// options. `name` is the table's file name, for the title.
@@ -812,6 +856,35 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
         return "";
     job.isochores->SetInputName(std::string(name, nameSize));
     job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
+    return job.svg.c_str();
+}
+
+/// A diagram drawn for a screen rather than for print: `kind` 0 the
+/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, laid out on a
+/// page `pageWidthPt` wide (narrower than the printed column for a narrow
+/// screen, where the same point sizes then show larger; kept from
+/// kMinScreenPageWidthPt to kPageWidthPt). The downloads stay
+/// the printed ones (qw_table_svg and the others). Empty when the table has
+/// no such diagram.
+const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize, double pageWidthPt)
+{
+    if (!g_job)
+        return "";
+    Job& job = *g_job;
+    using quenwell::diagram::PlotType;
+    const bool has = kind == 2 ? job.isochores.has_value() : job.plot.has_value() && (kind == 0 || job.hasTh);
+    if (!has) {
+        job.svg.clear();
+        return job.svg.c_str();
+    }
+    // Never narrower than its axes need, nor wider than print (nor NaN).
+    if (!(pageWidthPt >= quenwell::diagram::kMinScreenPageWidthPt))
+        pageWidthPt = quenwell::diagram::kMinScreenPageWidthPt;
+    pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
+    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    data.SetInputName(std::string(name, nameSize));
+    const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
+    job.svg = quenwell::diagram::DiagramSvg(data, {type}, pageWidthPt);
     return job.svg.c_str();
 }
 

@@ -192,17 +192,37 @@
 
   // ---- Table ------------------------------------------------------------
 
-  let table = null;       // {blob, name, delimiter} of the table last given
+  let table = null;       // {blob, name, delimiter, pasted} of the table last given
   let result = null;      // the engine's answer for it
-  let csvUrl = null, svgUrl = null, summaryUrl = null, thSvgUrl = null, isochoreSvgUrl = null;
+  let order = null;       // the result table's columns as shown: {pinned, rest}
+  let csvUrl = null, summaryUrl = null;
+  // The diagrams: their printed SVG (downloaded), and what the screen shows.
+  const diagrams = {
+    svg: { img: 'diagram', area: null, type: 'salinity-xnacl', url: null, shownUrl: null },
+    thSvg: { img: 'th-diagram', area: 'th-diagram-area', type: 'th-salinity', url: null, shownUrl: null },
+    isochoreSvg: { img: 'isochore-diagram', area: 'isochore-diagram-area', type: 'isochores', url: null,
+                   shownUrl: null },
+  };
   let pageStart = 0;
   let columnStart = 0;
   let run = 0;            // the latest computation; older answers are dropped
+
+  // Counts in the page's words, as the diagrams' titles write them: plain
+  // digits, so that the table, its status and its diagrams say one number alike.
+  const count = (n) => String(n);
+  const megabytes = (bytes) => (bytes / 1e6).toFixed(1) + ' MB';
 
   function showTableError(text) {
     const box = $('table-error');
     box.textContent = text;
     box.hidden = false;
+  }
+
+  // Which table is open, and how it was read once it was.
+  function showOpenTable(details) {
+    $('open-name').textContent = table.pasted ? 'the pasted table' : table.name;
+    $('open-details').textContent = details === '' ? '' : '— ' + details;
+    $('open-table-info').hidden = false;
   }
 
   function options() {
@@ -230,9 +250,16 @@
     $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
     $('table-notice').hidden = true;
-    for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl, isochoreSvgUrl]) if (url) URL.revokeObjectURL(url);
-    csvUrl = svgUrl = summaryUrl = thSvgUrl = isochoreSvgUrl = null;
+    for (const url of [csvUrl, summaryUrl]) if (url) URL.revokeObjectURL(url);
+    csvUrl = summaryUrl = null;
+    for (const d of Object.values(diagrams)) {
+      for (const url of new Set([d.url, d.shownUrl])) if (url) URL.revokeObjectURL(url);
+      d.url = d.shownUrl = null;
+      d.pageWidth = 0;
+      $(d.img).removeAttribute('src');
+    }
     result = null;
+    order = null;
   }
 
   // Options chosen for the last table that the new one has no column for
@@ -259,6 +286,12 @@
     note.hidden = said.length === 0;
   }
 
+  // The stage being shown: the progress bar and Stop, or neither.
+  function showStage(running) {
+    $('progress').hidden = !running;
+    $('stop').hidden = !running;
+  }
+
   // `fresh`: a new table, which the options of the last may not fit.
   async function compute(fresh = false) {
     if (!table) return;
@@ -267,6 +300,7 @@
     stopTable();
     clearResults();
     $('options-note').hidden = true;
+    showOpenTable('');
     const chosen = options();
     if (chosen.error) {
       showTableError(chosen.error);
@@ -276,11 +310,10 @@
     const progress = $('progress');
     const status = $('table-status');
     document.body.dataset.table = 'computing';
-    progress.hidden = false;
-    $('stop').hidden = false;
+    showStage(true);
     progress.value = 0;
     if (table.workbook && !await readWorksheet(chosen, thisRun)) return;
-    status.textContent = 'Computing ' + table.name + ' …';
+    status.textContent = 'Computing the table …';
     let answer;
     // Performance measures 'page: …', for bench/web_bench.sh.
     performance.clearMeasures();
@@ -289,17 +322,26 @@
     const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
                                     name: table.name, fit: fresh }, chosen);
     // Two workers share the table: the first makes the CSV's rows that start
-    // before `split` (a byte offset), the second the rest, then the diagrams
-    // and summary. Its part comes first (`partReady`), or its failure.
+    // before `split` (a byte offset), the second the rest, then the summary
+    // and the diagrams. Its part comes first (`partReady`), or its failure;
+    // then how far its figures are, and each one as it is made, which wait
+    // in `arrived` until the table is shown.
     let partReady = null, figuresAsked = null;
+    const figuresState = { fraction: 0, arrived: [], shown: false };
     if (!chosen.reverse) {
       request.split = Math.floor(table.blob.size * SPLIT_AT);
       let takePart;
       partReady = new Promise((resolve) => { takePart = resolve; });
-      figuresAsked = ask(Object.assign({ kind: 'figures' }, request), (m) => takePart(m.part), true)
+      figuresAsked = ask(Object.assign({ kind: 'figures' }, request), (m) => {
+        if (m.part) takePart(m.part);
+        if (thisRun !== run) return;
+        if (m.fraction !== undefined) figuresState.fraction = m.fraction;
+        if (m.summary || m.diagram) figuresState.arrived.push(m);
+        if (figuresState.shown) showFiguresSoFar(figuresState);
+      }, true)
         .catch((error) => ({ ok: false, line: 0, error: failureText(error) }))
         .then((made) => {
-          if (!made.ok) takePart({ failed: made });
+          if (!made.ok && !made.stopped) takePart({ failed: made });
           return made;
         });
     }
@@ -308,7 +350,7 @@
         (m) => {
           if (thisRun !== run) return;
           progress.value = m.total > 0 ? m.done / m.total : 0;
-          status.textContent = 'Computing ' + table.name + ': ' + m.rows.toLocaleString('en') + ' rows …';
+          status.textContent = 'Computing the table: ' + count(m.rows) + ' rows …';
         });
     } catch (error) {
       answer = { ok: false, line: 0, error: failureText(error) };
@@ -316,12 +358,12 @@
     const part = answer.ok && partReady ? await partReady : null;
     if (part && part.failed) answer = part.failed;  // an error in the second part's rows
     if (thisRun !== run) return;
-    progress.hidden = true;
-    $('stop').hidden = true;
+    showStage(false);
     if (answer.dropped) dropOptions(answer.dropped, chosen);
     if (!answer.ok) {
       stopFigures();
       status.textContent = '';
+      showOpenTable('not computed, see the message below');
       showTableError(answer.line > 0 ? table.name + ':' + answer.line + ': ' + answer.error
                                      : table.name + ': ' + answer.error);
       document.body.dataset.table = 'error';
@@ -333,9 +375,11 @@
       csv: new Blob([answer.csv, part.csv], { type: 'text/csv' }),
       firstRows: answer.rows,  // those the first worker pages, the rest the second
     });
+    order = columnOrder(answer.columns, answer.header, chosen.group);
     const answered = performance.now();
     performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
+    showOpenTable(dialectText(result.rows, answer.dialect));
     const notices = answer.notices || [];
     $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
     $('table-notice').hidden = notices.length === 0;
@@ -351,19 +395,51 @@
     const shown = performance.now();
     performance.measure('page: choices and first rows shown', { start: answered, end: shown });
     if (!chosen.reverse) {
-      status.textContent = 'Drawing the diagrams and the summary …';
+      // The figures stage: how far it is, and Stop, as for the table.
+      document.body.dataset.table = 'figures';
+      status.textContent = 'Making the summary and the diagrams …';
+      showStage(true);
+      figuresState.shown = true;
+      showFiguresSoFar(figuresState);
       const made = await figuresAsked;
       if (thisRun !== run) return;
+      showStage(false);
       status.textContent = '';
+      if (made.stopped) {
+        status.textContent = 'Stopped: the table is whole; the summary and diagrams not shown were not made.';
+        document.body.dataset.table = 'figures-stopped';
+        return;
+      }
       if (!made.ok) {
         showTableError(table.name + ': ' + made.error);
         document.body.dataset.table = 'error';
         return;
       }
-      showFigures(made);
       performance.measure('page: summary and diagrams shown', { start: shown });
     }
     document.body.dataset.table = 'done';
+  }
+
+  // "N rows, comma-separated, decimal point" (a workbook: its worksheet
+  // for the delimiter): how the open table was read.
+  function dialectText(rows, [delimiter, mark]) {
+    const cells = table.workbook ? 'worksheet “' + $('worksheet').value + '”' : delimiter + '-separated';
+    return (rows === 1 ? '1 row' : count(rows) + ' rows') + ', ' + cells + ', decimal ' + mark;
+  }
+
+  // The columns in the order shown: the identity columns (the group column,
+  // and the others before the first measurement), then the results, then
+  // the rest in the table's order. `roles` has a letter for each output
+  // column: 'r' a result, 'm' a measurement read, 'o' another column.
+  function columnOrder(roles, header, group) {
+    const firstMeasured = roles.indexOf('m');
+    const identity = [], results = [], rest = [];
+    for (let i = 0; i < roles.length; ++i) {
+      if (roles[i] === 'r') results.push(i);
+      else if (roles[i] === 'o' && (i < firstMeasured || (group !== '' && header[i] === group))) identity.push(i);
+      else rest.push(i);
+    }
+    return { pinned: identity.concat(results), rest };
   }
 
   // Why a table's request failed, in the page's words.
@@ -380,26 +456,72 @@
     return error.message;
   }
 
-  function showFigures(made) {
-    svgUrl = URL.createObjectURL(new Blob([made.svg], { type: 'image/svg+xml' }));
-    $('diagram').src = svgUrl;
-    summaryUrl = URL.createObjectURL(new Blob([made.summaryCsv], { type: 'text/csv' }));
-    showSummary(made.summary);
-    if (made.thSvg) {
-      thSvgUrl = URL.createObjectURL(new Blob([made.thSvg], { type: 'image/svg+xml' }));
-      $('th-diagram').src = thSvgUrl;
-      $('th-diagram-area').hidden = false;
+  // The figures stage so far: its progress, and the summary and diagrams
+  // made, each shown as it comes.
+  function showFiguresSoFar(state) {
+    $('progress').value = state.fraction;
+    for (const m of state.arrived.splice(0)) {
+      if (m.summary) {
+        summaryUrl = URL.createObjectURL(new Blob([m.summaryCsv], { type: 'text/csv' }));
+        showSummary(m.summary);
+      } else if (m.diagram.svg !== '') {
+        const d = diagrams[m.diagram.key];
+        d.url = URL.createObjectURL(new Blob([m.diagram.svg], { type: 'image/svg+xml' }));
+        d.shownUrl = d.url;
+        d.printedWidth = Number(/viewBox="0 0 ([0-9.]+) /.exec(m.diagram.svg)[1]);
+        $(d.img).src = d.url;
+        if (d.area) $(d.area).hidden = false;
+        $('diagram-section').hidden = false;
+        fitDiagram(m.diagram.key);
+      }
     }
-    if (made.isochoreSvg) {
-      isochoreSvgUrl = URL.createObjectURL(new Blob([made.isochoreSvg], { type: 'image/svg+xml' }));
-      $('isochore-diagram').src = isochoreSvgUrl;
-      $('isochore-diagram-area').hidden = false;
-    }
-    $('diagram-section').hidden = false;
   }
 
-  const count = (n) => n.toLocaleString('en');
-  const marked = ' (marked, with the reason under Warning)';
+  // ---- Diagrams on the screen --------------------------------------------
+
+  // A diagram is laid out for print, on a page a column wide (its SVG's
+  // viewBox, in points) with text of 6 to 8 points. Shown so narrow that
+  // 6 points would be under 10 CSS pixels, it is shown laid out on a
+  // narrower page instead (the engine keeps it wide enough for its axes),
+  // with the same point sizes, so larger for its width. The download stays
+  // the printed diagram.
+  const SCREEN_TEXT_RATIO = 0.6;  // points of page per CSS pixel shown: 6 pt text at 10 px
+
+  function screenPageWidth(d) {
+    const fitting = Math.floor(SCREEN_TEXT_RATIO * d.shownPx / 10) * 10;
+    return fitting >= d.printedWidth || !d.shownPx ? d.printedWidth : fitting;
+  }
+
+  async function fitDiagram(key) {
+    const d = diagrams[key];
+    const shown = result;
+    if (!d.url || !shown) return;
+    const pageWidth = screenPageWidth(d);
+    if (pageWidth === (d.pageWidth || d.printedWidth)) return;
+    d.pageWidth = pageWidth;
+    let url = d.url;
+    if (pageWidth !== d.printedWidth) {
+      const answer = await ask({ kind: 'screen', diagram: key, pageWidth, name: table.name }, null, true);
+      if (result !== shown || d.pageWidth !== pageWidth || answer.svg === '') return;
+      url = URL.createObjectURL(new Blob([answer.svg], { type: 'image/svg+xml' }));
+    }
+    if (d.shownUrl !== d.url) URL.revokeObjectURL(d.shownUrl);
+    d.shownUrl = url;
+    $(d.img).src = url;
+    $(d.img).dataset.pageWidth = String(pageWidth);
+  }
+
+  // How wide each diagram is shown (as the style makes it, whatever its
+  // picture), told after the page is laid out, so that asking forces no
+  // layout of its own: when it first shows, and when the window changes.
+  const shownWidths = new ResizeObserver((entries) => {
+    for (const entry of entries) {
+      const key = Object.keys(diagrams).find((k) => diagrams[k].img === entry.target.id);
+      diagrams[key].shownPx = entry.contentRect.width;
+      fitDiagram(key);
+    }
+  });
+  for (const d of Object.values(diagrams)) shownWidths.observe($(d.img));
 
   // A row's reason as the page says it: the batch tool's options by the
   // page's own controls.
@@ -409,6 +531,7 @@
   }
 
   function rowsText(rows, rejected) {
+    const marked = ' (marked, with the reason under Warning)';
     if (rows === 0) return 'The table has a header and no rows: nothing to compute.';
     if (rows === 1) return '1 row, ' + (rejected === 0 ? 'computed.' : 'not computed' + marked + '.');
     if (rejected === 0) return count(rows) + ' rows, all computed.';
@@ -429,11 +552,12 @@
     const body = document.createDocumentFragment();
     for (const cells of rows.slice(1)) {
       const tr = document.createElement('tr');
-      for (const cell of cells) {
+      cells.forEach((cell, i) => {
         const td = document.createElement('td');
+        td.dataset.label = rows[0][i];
         td.textContent = cell;
         tr.append(td);
-      }
+      });
       body.append(tr);
     }
     $('summary-table').tBodies[0].replaceChildren(body);
@@ -470,16 +594,12 @@
     select.value = columns.includes(chosen) ? chosen : '';
   }
 
-  // A table wider than PAGE_COLUMNS is shown PAGE_COLUMNS columns at a time,
-  // with its Warning column: thousands of cells a row would hold up the page.
+  // The columns shown: the identity columns and the results always, and of
+  // the others, when there are more than PAGE_COLUMNS of them, PAGE_COLUMNS
+  // at a time from `first` (thousands of cells a row would hold up the page).
   function shownColumns(first) {
-    const width = result.header.length;
-    if (width <= PAGE_COLUMNS) return null;
-    const columns = [];
-    for (let i = first; i < Math.min(first + PAGE_COLUMNS, width); ++i) columns.push(i);
-    const warning = result.header.indexOf('Warning');
-    if (warning >= 0 && !columns.includes(warning)) columns.push(warning);
-    return columns;
+    if (order.rest.length <= PAGE_COLUMNS) return order.pinned.concat(order.rest);
+    return order.pinned.concat(order.rest.slice(first, first + PAGE_COLUMNS));
   }
 
   // A page of rows, from the worker that made them: the second worker's
@@ -503,26 +623,32 @@
     if (result !== shown) return;  // another table or other options meanwhile
     pageStart = start;
     columnStart = firstColumn;
-    const warningColumn = answer.header.indexOf('Warning');  // where the results put it
+    const results = new Set(order.pinned.slice(order.pinned.length - countResults(shown.columns)));
+    const names = ['Line'].concat(answer.header);
     const headRow = document.createElement('tr');
-    for (const name of ['Line'].concat(answer.header)) {
+    names.forEach((name, i) => {
       const th = document.createElement('th');
       th.scope = 'col';
+      if (i > 0 && results.has(columns[i - 1])) th.className = 'result';
       th.textContent = name;
       headRow.append(th);
-    }
+    });
     $('result-table').tHead.replaceChildren(headRow);
+    const warningColumn = answer.header.indexOf('Warning');  // where the results put it
     const body = document.createDocumentFragment();
     for (const row of answer.rows) {
       const tr = document.createElement('tr');
       if (row.rejected) tr.className = 'rejected';
       const line = document.createElement('td');
       line.className = 'line';
+      line.dataset.label = 'Line';
       line.textContent = String(row.line);
       tr.append(line);
       row.cells.forEach((cell, i) => {
         const td = document.createElement('td');
-        if (i === warningColumn) td.className = 'warning';
+        if (results.has(columns[i])) td.className = i === warningColumn ? 'result warning' : 'result';
+        else if (i === warningColumn) td.className = 'warning';
+        td.dataset.label = answer.header[i];
         td.textContent = i === warningColumn ? pageWords(cell) : cell;
         tr.append(td);
       });
@@ -535,16 +661,18 @@
         : 'rows ' + count(start + 1) + '–' + count(last) + ' of ' + count(shown.rows);
     $('previous-page').disabled = start === 0;
     $('next-page').disabled = last >= shown.rows;
-    const width = shown.header.length;
-    $('column-pager').hidden = columns === null;
-    if (columns !== null) {
-      const lastColumn = Math.min(firstColumn + PAGE_COLUMNS, width);
-      $('column-info').textContent = 'columns ' + count(firstColumn + 1) + '–' + count(lastColumn) +
-        ' of ' + count(width);
+    const others = order.rest.length;
+    $('column-pager').hidden = others <= PAGE_COLUMNS;
+    if (others > PAGE_COLUMNS) {
+      const lastColumn = Math.min(firstColumn + PAGE_COLUMNS, others);
+      $('column-info').textContent = 'other columns ' + count(firstColumn + 1) + '–' + count(lastColumn) +
+        ' of ' + count(others);
       $('previous-columns').disabled = firstColumn === 0;
-      $('next-columns').disabled = lastColumn >= width;
+      $('next-columns').disabled = lastColumn >= others;
     }
   }
+
+  const countResults = (roles) => roles.split('').filter((r) => r === 'r').length;
 
   $('previous-columns').addEventListener('click',
     () => showPage(pageStart, Math.max(0, columnStart - PAGE_COLUMNS)));
@@ -562,29 +690,39 @@
     link.remove();
   }
 
-  function resultName(extension) {
-    const base = table.name.replace(/\.[^.]*$/, '');
-    return (table.pasted ? 'pasted-table' : base) + '-results.' + extension;
+  // A download's name: the table's, without its extension, and what it is
+  // ("results", "summary", or the diagram's type as quenwell-batch
+  // --plot-type names it).
+  function downloadName(what, extension) {
+    const base = table.pasted ? 'pasted-table' : table.name.replace(/\.[^.]*$/, '');
+    return base + '-' + what + '.' + extension;
   }
 
-  $('download-csv').addEventListener('click', () => { if (csvUrl) download(csvUrl, resultName('csv')); });
-  $('download-svg').addEventListener('click', () => { if (svgUrl) download(svgUrl, resultName('svg')); });
+  $('download-csv').addEventListener('click', () => { if (csvUrl) download(csvUrl, downloadName('results', 'csv')); });
   $('download-summary').addEventListener('click', () => {
-    if (summaryUrl) download(summaryUrl, resultName('csv').replace(/-results\.csv$/, '-summary.csv'));
+    if (summaryUrl) download(summaryUrl, downloadName('summary', 'csv'));
   });
-  $('download-th-svg').addEventListener('click', () => {
-    if (thSvgUrl) download(thSvgUrl, resultName('svg').replace(/-results\.svg$/, '-th-salinity.svg'));
-  });
-  $('download-isochore-svg').addEventListener('click', () => {
-    if (isochoreSvgUrl) download(isochoreSvgUrl, resultName('svg').replace(/-results\.svg$/, '-isochores.svg'));
-  });
+  for (const [button, key] of [['download-svg', 'svg'], ['download-th-svg', 'thSvg'],
+                               ['download-isochore-svg', 'isochoreSvg']]) {
+    $(button).addEventListener('click', () => {
+      const d = diagrams[key];
+      if (d.url) download(d.url, downloadName(d.type, 'svg'));
+    });
+  }
 
   $('stop').addEventListener('click', () => {
+    // The figures stage: its worker stops between two steps and keeps the
+    // table's rows it pages; the table stays.
+    if (!tableRequest && figuresRequest && figuresWorker) {
+      figuresWorker.postMessage({ kind: 'stop', target: figuresRequest });
+      $('stop').hidden = true;
+      $('table-status').textContent = 'Stopping …';
+      return;
+    }
     ++run;
     if (!stopTable()) return;
     clearResults();
-    $('progress').hidden = true;
-    $('stop').hidden = true;
+    showStage(false);
     $('table-status').textContent = 'Stopped.';
     document.body.dataset.table = 'stopped';
   });
@@ -627,10 +765,10 @@
     return true;
   }
 
-  const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
-
   async function openFile(file) {
     if (!file) return;
+    // The pasted text is another table's.
+    $('paste-table').value = '';
     // The worker reads the file itself, a slice at a time: no copy here. A
     // workbook's worksheet comes as comma-separated CSV (readWorksheet).
     const workbook = /\.(xlsx|ods)$/i.test(file.name);
@@ -644,7 +782,8 @@
 
   $('open-table').addEventListener('change', (event) => {
     const file = event.target.files[0];
-    // Emptied, so that opening the same file again (edited, say) reads it again.
+    // Emptied, so that opening the same file again (edited, say) reads it
+    // again; the page names the open table itself.
     event.target.value = '';
     openFile(file);
   });

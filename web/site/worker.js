@@ -2,8 +2,9 @@
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
-// 'figures' | 'paste-mark' | 'workbook', ...}; out: the answer with the same
-// id, and {kind: 'progress'} while a table is computed.
+// 'figures' | 'screen' | 'paste-mark' | 'workbook', ...}, and {kind: 'stop',
+// target: id} for the figures being made; out: the answer with the same id,
+// and {kind: 'progress'} while a table or its figures are made.
 'use strict';
 
 let engine = null;
@@ -81,6 +82,22 @@ function readRows(pointer, size) {
   }
   return rows;
 }
+
+// The figures asked to stop (the id of their request): looked at between
+// the steps of the figures' pass, which lets the messages in between.
+let stopAsked = 0;
+const between = new MessageChannel();
+const letMessagesIn = () => new Promise((resolve) => {
+  between.port1.onmessage = () => resolve();
+  between.port2.postMessage(0);
+});
+
+// How far the figures are, from 0 to 1: the pass over the table, then the
+// summary (which sorts every list of values), then each diagram, in the
+// shares of the time they took for a million rows (bench/web_bench.sh:
+// about 2.7 s, 3.1 s and 2.1 s).
+const FIGURES_PASS = 0.35;
+const SUMMARY_DONE = 0.7;
 
 // Time spent per stage of the last table, for bench/web_bench.sh: summed
 // here, then left as performance measures named 'table: STAGE'.
@@ -288,6 +305,13 @@ async function computeTable(message) {
           timed('engine: feed', start);
         }
       }
+      if (!keep) {
+        // The figures' pass: its progress at every step, and Stop.
+        postMessage({ id: message.id, kind: 'progress',
+                      fraction: FIGURES_PASS * engine._qw_table_bytes_read() / Math.max(1, blob.size) });
+        await letMessagesIn();
+        if (stopAsked === message.id) return { ok: false, stopped: true };
+      }
       const now = Date.now();
       if (now - lastReport > 50 && !figuresHere) {
         lastReport = now;
@@ -318,7 +342,7 @@ async function computeTable(message) {
     if (open(0, 1, 0, -1) !== 0) return failure();
     const figuresFailed = await run(false);
     if (figuresFailed) return figuresFailed;
-    return figures(message, began);
+    return await figures(message, began);
   }
   measureSpent('table: ', began);
   performance.measure('table: whole, in the worker', { start: began });
@@ -330,6 +354,8 @@ async function computeTable(message) {
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),
+    dialect: engine.UTF8ToString(engine._qw_table_dialect()).split('\n'),
+    columns: engine.UTF8ToString(engine._qw_table_columns()),
     header: pageRows(0, 0)[0].cells,
     csv: output.blob,
     outputBytes: output.blob.size,
@@ -343,25 +369,42 @@ function measureSpent(prefix, began) {
   }
 }
 
-// The diagrams and the summary of the table just computed ('figures').
-function figures(message, began) {
+// The summary and the diagrams of the table just computed ('figures'), each
+// handed to the page as soon as it is made, the summary first: the answer
+// then only says they are all made, or that they were stopped.
+async function figures(message, began) {
   let start = performance.now();
-  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
-  const [svg, thSvg, isochoreSvg] = withText([message.name || ''], ([name], [nameSize]) => [
-    engine.UTF8ToString(engine._qw_table_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_th_svg(name, nameSize)),
-    engine.UTF8ToString(engine._qw_table_isochore_svg(name, nameSize)),
-  ]);
-  timed('diagrams made', start);
-  start = performance.now();
   const summaryOut = engine._qw_table_summary_csv();
   const summaryCsv = engine.HEAPU8.slice(summaryOut, summaryOut + engine._qw_table_summary_csv_size());
   const summary = readRows(engine._qw_table_summary_page(), engine._qw_table_summary_page_size())
     .map((row) => row.cells);
   timed('summary made', start);
+  postMessage({ id: message.id, kind: 'progress', fraction: SUMMARY_DONE,
+                summary, summaryCsv: summaryCsv.buffer }, [summaryCsv.buffer]);
+  // Named as the file is, so that the diagrams are quenwell-batch's bytes.
+  const diagrams = [['svg', engine._qw_table_svg], ['thSvg', engine._qw_table_th_svg],
+                    ['isochoreSvg', engine._qw_table_isochore_svg]];
+  for (const [i, [key, make]] of diagrams.entries()) {
+    await letMessagesIn();
+    if (stopAsked === message.id) return { ok: false, stopped: true };
+    start = performance.now();
+    const svg = withText([message.name || ''], ([name], [nameSize]) => engine.UTF8ToString(make(name, nameSize)));
+    timed('diagrams made', start);
+    postMessage({ id: message.id, kind: 'progress',
+                  fraction: SUMMARY_DONE + (1 - SUMMARY_DONE) * (i + 1) / diagrams.length, diagram: { key, svg } });
+  }
   measureSpent('figures: ', began);
   performance.measure('figures: whole, in their worker', { start: began });
-  return { ok: true, svg, thSvg, isochoreSvg, summaryCsv: summaryCsv.buffer, summary, transfer: [summaryCsv.buffer] };
+  return { ok: true };
+}
+
+// A diagram of the table laid out for a screen pageWidth points wide:
+// 'svg', 'thSvg' or 'isochoreSvg' (empty when the table has none).
+function screenDiagram(message) {
+  const kind = { svg: 0, thSvg: 1, isochoreSvg: 2 }[message.diagram];
+  const svg = withText([message.name || ''], ([name], [nameSize]) =>
+    engine.UTF8ToString(engine._qw_table_screen_svg(kind, name, nameSize, message.pageWidth)));
+  return { svg };
 }
 
 // Rows of the result table; only the columns `columns` lists, when it does
@@ -401,6 +444,7 @@ async function handle(message) {
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else if (message.kind === 'figures') answer = await computeTable(message);
+    else if (message.kind === 'screen') answer = screenDiagram(message);
     else if (message.kind === 'paste-mark') answer = pasteMark(message);
     else if (message.kind === 'workbook') answer = await readWorkbook(message);
     else answer = { failed: 'unknown request ' + message.kind };
@@ -425,6 +469,11 @@ function enqueue(message) {
 }
 
 self.onmessage = (event) => {
+  // Not queued: the figures it stops are the request being handled.
+  if (event.data.kind === 'stop') {
+    stopAsked = event.data.target;
+    return;
+  }
   if (engine) enqueue(event.data);
   else waiting.push(event.data);
 };

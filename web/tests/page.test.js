@@ -384,7 +384,7 @@ async function checkTable(page, input, name, outcome, batchResult) {
   const rejected = batchResult.stderr.split('\n').filter((l) => l.startsWith('quenwell-batch:')).length;
   const said = await page.$eval('#result-summary', (e) => e.textContent);
   if (rejected === 0) assert.doesNotMatch(said, /not computed/, name);
-  else assert.match(said, new RegExp('(^1 row, | ' + rejected.toLocaleString('en') + ' )not computed'), name);
+  else assert.match(said, new RegExp('(^1 row, | ' + rejected + ' )not computed'), name);
   const shownRejected = await page.$$eval('#result-table tbody tr.rejected td.warning',
                                           (cells) => cells.every((c) => c.textContent !== ''));
   assert.ok(shownRejected, name + ': a rejected row without its message');
@@ -596,7 +596,7 @@ test('table: drag and drop, paging, options recompute, diagram SVG well-formed',
   }, bytes);
   assert.equal(await tableOutcome(page), 'done');
   assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(runBatch(input).bytes));
-  assert.equal(await page.$eval('#page-info', (e) => e.textContent), 'rows 1–100 of 3,000');
+  assert.equal(await page.$eval('#page-info', (e) => e.textContent), 'rows 1–100 of 3000');
   assert.equal(await page.$$eval('#result-table tbody tr', (r) => r.length), 100);
   await (await button(page, 'Next page')).click();
   await page.waitForFunction(() => document.getElementById('page-info').textContent.startsWith('rows 101–200'));
@@ -698,18 +698,19 @@ test('responsive: no main-thread task over 200 ms on a very wide or a long table
   await longest('a table of 10,000 columns');
   await page.$eval('.table-wrap', (e) => { e.scrollLeft = e.scrollWidth / 2; });
   await longest('scrolled sideways');
-  // shown 50 columns at a time, with the Warning column
+  // the results first, then the other columns 50 at a time
   const columnsShown = () => page.evaluate(() => ({
     info: document.getElementById('column-info').textContent,
     header: [...document.querySelectorAll('#result-table th')].map((t) => t.textContent),
   }));
   let shown = await columnsShown();
-  assert.equal(shown.info, 'columns 1–50 of 10,006');
-  assert.deepEqual([shown.header.length, shown.header[1], shown.header[51]], [52, 'Tm-HH', 'Warning']);
+  assert.equal(shown.info, 'other columns 1–50 of 10000');
+  assert.deepEqual([shown.header.length, shown.header[1], shown.header[6], shown.header[7]],
+                   [57, 'XNaCl', 'Warning', 'Tm-HH']);
   await (await button(page, 'Next columns')).click();
-  await page.waitForFunction(() => document.getElementById('column-info').textContent.startsWith('columns 51'));
+  await page.waitForFunction(() => document.getElementById('column-info').textContent.startsWith('other columns 51'));
   shown = await columnsShown();
-  assert.deepEqual([shown.header[1], shown.header[50]], ['C48', 'C97']);
+  assert.deepEqual([shown.header[1], shown.header[7], shown.header[56]], ['XNaCl', 'C48', 'C97']);
   await longest('the next columns');
   await startTable(page);
   await setOptions(page, { digits: '3' });
@@ -753,7 +754,8 @@ test('a long table: the engine lets its output go; the download is whole', async
   await page.waitForFunction(() => document.getElementById('page-info').textContent.startsWith('rows 101–200'));
   const cells = await page.$$eval('#result-table tbody tr:first-child td', (t) => t.map((c) => c.textContent));
   const line102 = expected.toString('latin1').split('\n')[101].split(',');
-  assert.deepEqual(cells, ['102', ...line102]);
+  // the results first, then the input's columns
+  assert.deepEqual(cells, ['102', ...line102.slice(3), ...line102.slice(0, 3)]);
   await closePage(page);
 });
 
@@ -1118,6 +1120,159 @@ test('layout: 360 px wide and 200 % zoom scroll only up and down', async () => {
   }
 });
 
+// A table as people read it, on a desk (1280 px) and on a phone (360 px):
+// the results in sight without scrolling sideways, the open table named,
+// the diagrams' text readable, the downloads named after the table and
+// what they hold, and still quenwell-batch's bytes.
+test('reading: results in sight, the open table named, readable diagrams, downloads by type', async () => {
+  fs.mkdirSync(shots, { recursive: true });
+  // many columns of one's own before the measurements and after them
+  const input = path.join(scratch, 'quartz-veins.csv');
+  const rows = ['FIA,Inclusion,Host,Stage,Tm-HH,Tm-ice,Th,Observer,Notes on the inclusion as seen'];
+  for (let i = 0; i < 12; ++i) {
+    rows.push(`V${i % 3},${i + 1},quartz (vein margin),late,-${22 + i},-${4 + i},${150 + 9 * i},A. Person,` +
+              '"two-phase, a vapour bubble of about 20 % at room temperature"');
+  }
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  // what quenwell-batch writes with `extra` to the file `out`
+  const batchFile = (extra, out) => {
+    const r = spawnSync(batch, [input, '-o', path.join(scratch, 'reading.csv'), '--group', 'FIA', ...extra, out],
+                        { encoding: 'buffer' });
+    assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
+    return fs.readFileSync(out);
+  };
+  for (const [name, viewport] of [['1280px', { width: 1280, height: 900, deviceScaleFactor: 1 }],
+                                  ['360px', { width: 360, height: 740, deviceScaleFactor: 1 }]]) {
+    const reading = await openPage();
+    await reading.setBypassCSP(true);  // to read the diagrams shown back, below
+    await reading.setViewport(viewport);
+    await reading.reload();
+    await reading.waitForSelector('body[data-ready="true"]');
+    // Text pasted before belongs to no table once a file is opened.
+    await (await control(reading, 'Paste a table')).evaluate((e) => { e.value = 'Tm-HH,Tm-ice\n-30,-10\n'; });
+    assert.equal(await openTable(reading, input), 'done', name);
+    await startTable(reading);
+    await (await control(reading, 'Group column')).select('FIA');
+    assert.equal(await tableOutcome(reading), 'done', name);
+    assert.equal(await reading.$eval('#open-table-info', (e) => e.textContent.replace(/\s+/g, ' ').trim()),
+                 'Open: quartz-veins.csv — 12 rows, comma-separated, decimal point', name);
+    assert.equal(await value(reading, 'Paste a table'), '', name + ': the pasted text stayed');
+    await reading.waitForFunction(() => ['diagram', 'th-diagram'].every((id) => document.getElementById(id).complete &&
+                                    document.getElementById(id).naturalWidth > 0));
+    const seen = await reading.evaluate(async () => {
+      const wrap = document.querySelector('#results .table-wrap').getBoundingClientRect();
+      const inSight = (e) => {
+        const r = e.getBoundingClientRect();
+        return r.width > 0 && r.left >= wrap.left - 0.5 && r.right <= wrap.right + 0.5 &&
+               r.right <= document.documentElement.clientWidth + 0.5;
+      };
+      // the first row's result cells, by their column's name
+      const header = [...document.querySelectorAll('#result-table th')].map((t) => t.textContent);
+      const first = [...document.querySelector('#result-table tbody tr').cells];
+      const results = ['FIA', 'Inclusion', 'XNaCl', 'Salinity_wt%', 'Warning']
+        .map((column) => [column, inSight(first[header.indexOf(column)])]);
+      // the smallest text of each diagram shown, in CSS pixels
+      const smallest = [];
+      for (const id of ['diagram', 'th-diagram']) {
+        const img = document.getElementById(id);
+        const svg = new DOMParser().parseFromString(await (await fetch(img.src)).text(), 'image/svg+xml');
+        const pageWidth = Number(svg.documentElement.getAttribute('viewBox').split(' ')[2]);
+        const sizes = [...svg.querySelectorAll('[font-size]')].map((t) => Number(t.getAttribute('font-size')));
+        smallest.push(Math.min(...sizes) * img.clientWidth / pageWidth);
+      }
+      return { results, sideways: document.querySelector('#results .table-wrap').scrollLeft, smallest,
+               scrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth };
+    });
+    await reading.evaluate(() => document.activeElement.blur());
+    // (the whole page last: its taller window lays the diagrams out anew)
+    for (const section of ['table', 'diagram-section']) {
+      await (await reading.$('#' + section)).screenshot({ path: path.join(shots, 'reading-' + name + '-' + section + '.png') });
+    }
+    await reading.screenshot({ path: path.join(shots, 'reading-' + name + '.png'), fullPage: true });
+    assert.deepEqual(seen.results, [['FIA', true], ['Inclusion', true], ['XNaCl', true], ['Salinity_wt%', true],
+                                    ['Warning', true]], name);
+    assert.deepEqual([seen.sideways, seen.scrolls], [0, false], name);
+    for (const px of seen.smallest) assert.ok(px >= 9, name + ': diagram text of ' + px.toFixed(1) + ' px');
+
+    // each download named after the table and what it is; the diagrams
+    // the printed ones, whatever the screen shows
+    const downloads = [
+      ['Download CSV', 'quartz-veins-results.csv', null],
+      ['Download summary CSV', 'quartz-veins-summary.csv', ['--summary']],
+      ['Download SVG', 'quartz-veins-salinity-xnacl.svg', ['--plot']],
+      ['Download Th–salinity SVG', 'quartz-veins-th-salinity.svg', ['--plot-type', 'th-salinity', '--plot']],
+    ];
+    for (const [buttonText, fileName, extra] of downloads) {
+      const got = await downloaded(reading, buttonText);
+      assert.equal(got.name, fileName, name);
+      const expected = extra ? batchFile(extra, path.join(scratch, 'batch-' + fileName))
+        : runBatch(input).bytes;
+      assert.ok(got.bytes.equals(expected), name + ', ' + buttonText + ': not quenwell-batch\'s bytes');
+    }
+    // a pasted table: named so, and no file named for it
+    assert.equal(await pasteTable(reading, 'Tm-HH,Tm-ice\n-30,-10\n'), 'done');
+    assert.equal(await reading.$eval('#open-name', (e) => e.textContent), 'the pasted table');
+    assert.equal((await downloaded(reading, 'Download CSV')).name, 'pasted-table-results.csv');
+    await closePage(reading);
+  }
+});
+
+// The figures stage of a long table: a progress value that rises, the
+// summary before the diagrams; Stop ends it and keeps the table.
+test('figures stage: progress rises, the summary comes first, Stop keeps the table', async () => {
+  const input = path.join(scratch, 'figures-long.csv');
+  const rows = ['FIA,Tm-HH,Tm-ice,Th'];
+  for (let i = 0; i < 200000; ++i) {
+    const hh = -52 + 30 * ((i * 7919) % 1000) / 1000;
+    rows.push(`F${i % 12},${hh.toFixed(2)},${(hh / 2).toFixed(2)},${150 + (i % 251)}`);
+  }
+  fs.writeFileSync(input, rows.join('\n') + '\n');
+  const page = await openPage();
+  // What the figures stage shows, in order, as it shows it.
+  await page.evaluate(() => {
+    window.figuresSeen = [];
+    const progress = document.getElementById('progress');
+    new MutationObserver(() => {
+      if (document.body.dataset.table === 'figures' && !progress.hidden) window.figuresSeen.push(progress.value);
+    }).observe(progress, { attributes: true, attributeFilter: ['value'] });
+    new MutationObserver(() => {
+      if (!document.getElementById('summary-area').hidden && !window.figuresSeen.includes('summary')) {
+        window.figuresSeen.push('summary');
+      }
+    }).observe(document.getElementById('summary-area'), { attributes: true, attributeFilter: ['hidden'] });
+    new MutationObserver(() => { if (document.getElementById('diagram').getAttribute('src')) window.figuresSeen.push('diagram'); })
+      .observe(document.getElementById('diagram'), { attributes: true, attributeFilter: ['src'] });
+  });
+  await (await control(page, 'Heating stage')).click();
+  await (await control(page, 'Group column')).evaluate((e) => {
+    const o = document.createElement('option');
+    o.value = o.textContent = 'FIA';
+    e.append(o);
+    e.value = 'FIA';
+  });
+  assert.equal(await openTable(page, input), 'done');
+  const seen = await page.evaluate(() => window.figuresSeen);
+  const values = seen.filter((v) => typeof v === 'number');
+  assert.ok(values.length >= 2, 'progress values seen: ' + JSON.stringify(seen));
+  for (let i = 1; i < values.length; ++i) assert.ok(values[i] >= values[i - 1], JSON.stringify(values));
+  assert.ok(values[values.length - 1] > values[0] && values[values.length - 1] <= 1, JSON.stringify(values));
+  assert.ok(seen.indexOf('summary') >= 0 && seen.indexOf('summary') < seen.indexOf('diagram'),
+            'the summary after a diagram: ' + JSON.stringify(seen));
+
+  // Stop in the figures stage: the table stays, whole.
+  await startTable(page);
+  await (await control(page, 'Open a table')).uploadFile(input);
+  await page.waitForFunction(() => document.body.dataset.table === 'figures', { timeout: 120000 });
+  await (await button(page, 'Stop')).click();
+  await page.waitForFunction(() => document.body.dataset.table === 'figures-stopped', { timeout: 120000 });
+  assert.equal(await page.$eval('#results', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#progress', (e) => e.hidden), true);
+  assert.match(await page.$eval('#table-status', (e) => e.textContent), /^Stopped: the table is whole/);
+  const expected = runBatch(input, ['--heating']).bytes;
+  assert.ok((await downloaded(page, 'Download CSV')).bytes.equals(expected));
+  await closePage(page);
+});
+
 // "From a composition" against quenwell-batch --reverse on the same
 // compositions: the same temperatures, branch and reason.
 test('from a composition: the temperatures and reasons of quenwell-batch --reverse', async () => {
@@ -1247,7 +1402,9 @@ test('heating stage: the isochore diagram is quenwell-batch --plot-type isochore
                               '--group', 'FIA', '--plot', svgFile, '--plot-type', 'isochores'],
                       { encoding: 'buffer' });
   assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
-  const got = (await downloaded(page, 'Download isochore SVG')).bytes;
+  const isochores = await downloaded(page, 'Download isochore SVG');
+  assert.equal(isochores.name, 'heating-example-isochores.svg');
+  const got = isochores.bytes;
   assert.ok(got.equals(fs.readFileSync(svgFile)), 'the page\'s isochore SVG differs:\n' + got.toString('utf8').slice(0, 2000));
   await closePage(page);
 });
@@ -1444,7 +1601,7 @@ test('the page works from a static web server too', async () => {
       console.log(`ok    ${t.name} (${Date.now() - started} ms)`);
     } catch (error) {
       ++failed;
-      console.log(`FAIL  ${t.name}\n      ${String(error.stack || error).split('\n').slice(0, 6).join('\n      ')}`);
+      console.log(`FAIL  ${t.name}\n      ${String(error.stack || error).split('\n').slice(0, Number(process.env.QUENWELL_TRACE_LINES || 6)).join('\n      ')}`);
     }
   }
   await browser.close();
