@@ -181,6 +181,17 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
     return ParseNumber(text);
 }
 
+std::string RejectionReason(const FailedRules& failedRules)
+{
+    std::string reason;
+    for (Rule rule : failedRules) {
+        if (!reason.empty())
+            reason += "; ";
+        reason += InfoOf(rule).warningText;
+    }
+    return reason;
+}
+
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
                       std::optional<double> sigma)
 {
@@ -200,11 +211,7 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     r.failedRules = e.failedRules;
     if (!e.accepted()) {
         r.status = RowStatus::Rejected;
-        for (Rule rule : r.failedRules) {
-            if (!r.reason.empty())
-                r.reason += "; ";
-            r.reason += InfoOf(rule).warningText;
-        }
+        r.reason = RejectionReason(r.failedRules);
         return r;
     }
     r.status = RowStatus::Computed;

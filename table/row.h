@@ -65,6 +65,10 @@ std::string WithAsciiSigns(std::string_view cell);
 /// other character outside ASCII makes the cell unreadable.
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 
+/// The reason of a row that breaks range rules: their warnings in order,
+/// joined by "; ".
+std::string RejectionReason(const FailedRules& failedRules);
+
 /// Computes a row from its two cells. `sigma` (degrees C), when given, is
 /// propagated into the result's standard deviations.
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
