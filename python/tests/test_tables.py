@@ -1,0 +1,266 @@
+"""evaluate, summarize and plot give what quenwell-batch gives for the same
+table: every result value at 17 decimals, every text, every byte of a diagram."""
+import csv
+import math
+from decimal import ROUND_HALF_UP, Decimal
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import quenwell
+from conftest import DOCS
+
+# Every branch, every rule alone and together, the bounds, cells that are
+# not numbers or read with a sign or a decimal comma, and a Th for every
+# heating note (trapping values at 400 oC and 2000 bar).
+GENERATED = [
+    # Tm-HH, Tm-ice, Th
+    ("-30", "-10", "150"), ("-25", "-5", "-5"), ("-21.2", "-5", "250"), ("-21.2", "0", "50"),
+    ("-48.5", "-48.5", "120"), ("-30", "-40", "380"), ("-52", "-52", "450"), ("-21.2", "-21.2", "520"),
+    ("-52", "0", "650"), ("-22", "-21.5", "720"), ("-21.2", "-1", "1000"), ("-21.2", "-15", "360"),
+    ("-20", "-10", "150"), ("-53", "-10", "150"), ("-30", "1", "150"), ("-30", "-53", "150"),
+    ("-25", "-27", "150"), ("-10", "5", "150"), ("-60", "-60", "150"), ("", "-10", "150"),
+    ("-30", "", "150"), ("abc", "-10", "150"), ("\u221221.2", "-5", "150"), ("-21,2", "-5", "150"),
+    ("inf", "-10", "150"), ("-30", "-10", ""), ("-30", "-10", "x"), ("-21.2", "-2", "inf"),
+    ("1e1", "-1d1", "150"), (" -30 ", "-10\u00a0", "150"),
+]
+
+NACL = [
+    # Tm-ice, Tm-halite, Th
+    ("-5", "", "200"), ("", "150", "300"), ("-2", "350", "300"), ("", "700", "800"),
+    ("-25", "", "200"), ("1", "", "200"), ("", "0.05", "200"), ("", "900", "950"),
+    ("-10", "x", "420"), ("", "", "200"), ("-0.5", "", "90"),
+]
+
+
+def write(path, header, rows):
+    with open(path, "w", newline="", encoding="utf-8") as f:
+        csv.writer(f, lineterminator="\n").writerows([header, *rows])
+    return path
+
+
+@pytest.fixture(scope="module")
+def generated(tmp_path_factory):
+    return write(tmp_path_factory.mktemp("t") / "generated.csv", ["Tm-HH", "Tm-ice", "Th"],
+                 GENERATED)
+
+
+@pytest.fixture(scope="module")
+def nacl_table(tmp_path_factory):
+    return write(tmp_path_factory.mktemp("t") / "nacl.csv", ["Tm-ice", "Tm-halite", "Th"], NACL)
+
+
+def same(values, cells, text):
+    """Python's results are the tool's cells at --digits 17 read back: the
+    same texts, the same doubles (or, where 17 decimals hold fewer than 17
+    significant digits, the shortest text of the same double rounded to 17
+    decimals, as the tool rounds it), NaN where a cell is empty."""
+    if text:
+        return list(values) == list(cells)
+    def one(v, c):
+        if c == "" or math.isnan(v):
+            return c == "" and math.isnan(v)
+        return float(c) == v or Decimal(repr(v)).quantize(Decimal("1e-17"), ROUND_HALF_UP) == Decimal(c)
+    return len(values) == len(cells) and all(one(v, c) for v, c in zip(values, cells))
+
+
+CASES = [
+    # table, options of evaluate, the tool's options
+    ("inclusions.csv", {}, []),
+    ("inclusions.csv", {"sigma": 0.2}, ["--sigma", "0.2"]),
+    ("assemblages.csv", {"heating": True, "trap_t": 400.0}, ["--heating", "--trap-t", "400"]),
+    ("heating-example.csv", {"heating": True, "trap_p": 1500}, ["--heating", "--trap-p", "1500"]),
+    ("generated", {"heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.5},
+     ["--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.5"]),
+    ("nacl", {"system": "h2o-nacl", "heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.1},
+     ["--system", "h2o-nacl", "--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.1"]),
+]
+
+
+def table_path(name, generated, nacl_table):
+    return {"generated": generated, "nacl": nacl_table}.get(name, DOCS / name)
+
+
+def read(path):
+    """docs tables as docs/python.md reads them (numbers as floats, only an
+    empty cell missing); the generated ones as text, so that every cell
+    reaches both as it is written."""
+    if path.parent == DOCS:
+        return pd.read_csv(path, keep_default_na=False, na_values=[""])
+    return pd.read_csv(path, dtype=str, keep_default_na=False)
+
+
+@pytest.mark.parametrize("name,options,args", CASES)
+def test_evaluate_equals_the_tool(tool, generated, nacl_table, name, options, args):
+    path = table_path(name, generated, nacl_table)
+    df = read(path)
+    expected = tool.table(path, "--digits", "17", *args)
+    py = quenwell.evaluate(df, **options)
+    added = expected.columns[len(df.columns):]
+    assert list(py.columns) == list(expected.columns)
+    for c in added:
+        assert same(py[c], expected[c], py[c].dtype == object), c
+    # As text, at the tool's default digits, cell for cell.
+    assert quenwell.evaluate(df, as_text=True, **options)[added].equals(
+        tool.table(path, *args)[added])
+
+
+def test_reverse_equals_the_tool(tool, generated, tmp_path):
+    forward = tool.table(generated, "--digits", "17")
+    compositions = forward.loc[forward["Warning"] == "", ["XNaCl", "Salinity_wt%"]]
+    compositions = pd.concat([compositions, pd.DataFrame(
+        [["0.01", "10"], ["1", "30"], ["0.5", "-1"], ["1.5", "x"], ["0.5", "0"]],
+        columns=compositions.columns)])
+    path = tmp_path / "compositions.csv"
+    compositions.to_csv(path, index=False)  # index 0.. again on reading
+    expected = tool.table(path, "--reverse", "--digits", "17")
+    py = quenwell.evaluate(pd.read_csv(path, dtype=str, keep_default_na=False), reverse=True)
+    for c in ["Tm-HH", "Tm-ice", "Branch", "Warning"]:
+        assert same(py[c], expected[c], py[c].dtype == object), c
+    # The array function finds the same temperatures, and the same reasons
+    # where the cells are numbers.
+    cells = pd.read_csv(path, dtype=str, keep_default_na=False)
+    numbers = cells[cells.apply(lambda column: column.map(_is_number)).all(axis=1)].astype(float)
+    r = quenwell.reverse(numbers["XNaCl"], numbers["Salinity_wt%"])
+    rows = py.iloc[numbers.index.to_numpy()]
+    assert np.array_equal(r.tm_hh, rows["Tm-HH"].to_numpy(), equal_nan=True)
+    assert np.array_equal(r.tm_ice, rows["Tm-ice"].to_numpy(), equal_nan=True)
+    assert list(r.warning) == list(rows["Warning"])
+
+
+def test_array_functions_equal_the_tool(tool, generated, nacl_table):
+    expected = tool.table(generated, "--digits", "17", "--sigma", "0.5")
+    cells = pd.read_csv(generated, dtype=str, keep_default_na=False)
+    readable = [i for i, (h, c, _) in enumerate(GENERATED)
+                if all(_is_number(v) for v in (h, c))]
+    hh = [float(GENERATED[i][0]) for i in readable]
+    ice = [float(GENERATED[i][1]) for i in readable]
+    r = quenwell.composition(hh, ice, sigma=0.5)
+    rows = expected.iloc[readable]
+    for field, column in [("xnacl", "XNaCl"), ("salinity", "Salinity_wt%"), ("nacl", "NaCl_wt%"),
+                          ("cacl2", "CaCl2_wt%"), ("xnacl_sd", "XNaCl_sd"),
+                          ("salinity_sd", "Salinity_sd")]:
+        assert same(getattr(r, field), rows[column], False), field
+    assert list(r.branch) == rows["Branch"].tolist()
+    # The rules' texts are the tool's.
+    assert list(r.warning) == rows["Warning"].tolist()
+    assert set(quenwell.RULES) <= set("; ".join(expected["Warning"]).split("; "))
+
+    # H2O-NaCl and the heating stage as arrays, against the same table.
+    nacl = tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--trap-t", "400",
+                      "--digits", "17")
+    ice = [float(v) if _is_number(v) else np.nan for v, _, _ in NACL]
+    halite = [float(v) if _is_number(v) else np.nan for _, v, _ in NACL]
+    s = quenwell.h2o_nacl(ice, halite)
+    assert same(s.salinity, nacl["Salinity_wt%"], False)
+    assert list(s.method) == nacl["Branch"].tolist()
+    assert list(s.warning) == nacl["Warning"].tolist()
+    th = [float(t) for _, _, t in NACL]
+    h = quenwell.heating(s.salinity, th, trap_t=400, tm_halite=halite)
+    withheld = ~np.isnan(s.salinity)
+    for field, column in [("density", "Density_g/cm3"), ("ph", "Ph_bar"), ("slope", "dPdT_bar/C"),
+                          ("trap_p", "P_trap_bar")]:
+        assert same(getattr(h, field)[withheld], nacl[column][withheld].tolist(), False), field
+    assert list(h.note[withheld]) == nacl["Heating_note"][withheld].tolist()
+
+
+def _is_number(text):
+    try:
+        float(text)
+        return text.strip() == text and text not in ("inf",)
+    except ValueError:
+        return False
+
+
+def test_summarize_equals_the_tool(tool, tmp_path):
+    path = DOCS / "assemblages.csv"
+    args = ["--group", "FIA", "--consistency", "Th=5", "--consistency", "Salinity_wt%=1"]
+    summary = tmp_path / "summary.csv"
+    tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, "--digits", "17", *args)
+    expected = pd.read_csv(summary, dtype=str, keep_default_na=False)
+    df = pd.read_csv(path)
+    py = quenwell.summarize(df, "FIA", consistency={"Th": 5, "Salinity_wt%": 1})
+    assert list(py.columns) == list(expected.columns)
+    for c in py.columns:
+        assert same(py[c], expected[c], py[c].dtype == object), c
+    tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, *args)
+    assert quenwell.summarize(df, "FIA", as_text=True, consistency={"Th": 5, "Salinity_wt%": 1}
+                              ).equals(pd.read_csv(summary, dtype=str, keep_default_na=False))
+
+
+@pytest.mark.parametrize("table,kind,options,args", [
+    ("assemblages.csv", "salinity-xnacl", {"group": "FIA"}, ["--group", "FIA"]),
+    ("assemblages.csv", "th-salinity", {"group": "FIA"}, ["--group", "FIA"]),
+    ("inclusions.csv", "ternary", {"sigma": 0.3}, ["--sigma", "0.3"]),
+    ("heating-example.csv", "isochores", {"heating": True, "trap_t": 350},
+     ["--heating", "--trap-t", "350"]),
+])
+def test_plot_is_the_tools_diagram(tool, tmp_path, table, kind, options, args):
+    path = DOCS / table
+    svg = tmp_path / "tool.svg"
+    tool.run(path, "-o", tmp_path / "out.csv", "--plot", svg, "--plot-type", kind, *args)
+    diagram = quenwell.plot(pd.read_csv(path), kind, path=tmp_path / "py.svg", name=str(path),
+                            **options)
+    assert diagram._repr_svg_() == svg.read_text(encoding="utf-8")
+    assert (tmp_path / "py.svg").read_text(encoding="utf-8") == diagram.svg
+
+
+def test_evaluate_keeps_other_columns(tool):
+    df = pd.DataFrame({
+        "Sample": ["a", "b", None],
+        "Tm-HH": [-30.0, -25.0, -21.2],
+        "when": pd.to_datetime(["2024-01-01", "2024-01-02", "2024-01-03"]),
+        "Tm-ice": [-10, -27, -5],
+        "count": [1, 2, 3],
+        "XNaCl": ["old", "old", "old"],
+    }, index=[10, 20, 30])
+    before = df.copy()
+    out = quenwell.evaluate(df)
+    assert df.equals(before)  # the input is left alone
+    assert list(out.index) == [10, 20, 30]
+    for c in ["Sample", "Tm-HH", "when", "Tm-ice", "count"]:
+        assert out[c].equals(df[c]), c
+    # A result column the frame has already is written where it stands.
+    assert list(out.columns[:6]) == list(df.columns)
+    assert out["XNaCl"].iloc[0] == quenwell.composition(-30, -10).xnacl
+    assert math.isnan(out["XNaCl"].iloc[1])
+    assert out["Warning"].iloc[1] == "Tm-ice cannot be < Tm-HH"
+
+
+ERRORS = [
+    # options of evaluate, the tool's options that say the same
+    ({"sigma": 11}, ["--sigma", "11"]),
+    ({"digits": 18, "as_text": True}, ["--digits", "18"]),
+    ({"system": "h2o"}, ["--system", "h2o"]),
+    ({"trap_t": 400}, ["--trap-t", "400"]),
+    ({"hh": "TmHH?"}, ["--hh", "TmHH?"]),
+    ({"reverse": True, "sigma": 0.1}, ["--reverse", "--sigma", "0.1"]),
+    ({"heating": True, "th": "Th2"}, ["--heating", "--th", "Th2"]),
+    ({"no_such": "x"}, ["--no-such", "x"]),
+]
+
+
+@pytest.mark.parametrize("options,args", ERRORS)
+def test_option_errors_in_the_tools_words(tool, options, args):
+    path = DOCS / "inclusions.csv"
+    with pytest.raises(ValueError) as raised:
+        quenwell.evaluate(pd.read_csv(path), **options)
+    assert str(raised.value) == tool.error(path, "--delimiter", ",", *args)
+
+
+def test_summary_and_plot_errors_in_the_tools_words(tool, tmp_path):
+    path = DOCS / "inclusions.csv"
+    with pytest.raises(ValueError) as raised:
+        quenwell.summarize(pd.read_csv(path), "FIA")
+    assert str(raised.value) == tool.error(path, "-d", ",", "-o", tmp_path / "o.csv",
+                                           "--summary", tmp_path / "s.csv", "--group", "FIA")
+    with pytest.raises(ValueError) as raised:
+        quenwell.plot(pd.read_csv(path), "th-salinity")
+    assert str(raised.value) == tool.error(path, "-d", ",", "-o", tmp_path / "o.csv",
+                                           "--plot", tmp_path / "p.svg", "--plot-type",
+                                           "th-salinity")
+    with pytest.raises(ValueError, match="does not apply to evaluate"):
+        quenwell.evaluate(pd.read_csv(path), group="Sample")
+    with pytest.raises(ValueError, match="as_text"):
+        quenwell.evaluate(pd.read_csv(path), digits=3)
