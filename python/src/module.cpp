@@ -34,6 +34,7 @@
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "table/output.h"
 #include "table/row.h"
+#include "res/version.h"
 #include "table/summary.h"
 
 namespace py = pybind11;
@@ -658,7 +659,7 @@ PYBIND11_MODULE(_core, m)
 {
     using namespace quenwell::python;
     m.doc() = "The C++ core of quenwell: use the functions of the quenwell package.";
-    m.attr("__version__") = QUENWELL_VERSION;
+    m.attr("__version__") = QUENWELL_VERSION_STRING;
     m.def("composition", &Composition, py::arg("tm_hh"), py::arg("tm_ice"), py::arg("sigma"));
     m.def("composition_reasons", &CompositionReasons);
     m.def("branch_names", &BranchNames);
