@@ -101,4 +101,47 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # it follows whatever the installed programs link. Qt's X11 platform plugin,
 # loaded at run time, ships in libqt6gui6 itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs' package takes the files installed without a component; the
+# Python package (python/) is a package of its own, below.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)
+
+# python3-quenwell: the Python package's component (python/CMakeLists.txt),
+# with its own copyright and changelog, built beside the programs' package:
+#   cd build && cpack --config CPackPythonConfig.cmake   # python3-quenwell_<version>_<arch>.deb
+# Its settings are the programs' package's (CPackConfig.cmake) but for these.
+if(QUENWELL_PYTHON_PACKAGE)
+  set(_quenwell_py_package python3-quenwell)
+  set(_quenwell_py_changelog ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/changelog)
+  add_custom_command(OUTPUT ${_quenwell_py_changelog}
+    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${QUENWELL_CHANGELOG}
+            -DOUTPUT=${_quenwell_py_changelog} -DPACKAGE=${_quenwell_py_package}
+            -DMAINTAINER=${CPACK_PACKAGE_CONTACT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    DEPENDS ${QUENWELL_CHANGELOG} ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    COMMENT "Writing the Python package's Debian changelog from CHANGELOG.md"
+    VERBATIM)
+  quenwell_gzip(OUTPUT ${_quenwell_py_changelog}.gz INPUT ${_quenwell_py_changelog})
+  add_custom_target(quenwell_python_changelog ALL DEPENDS ${_quenwell_py_changelog}.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${_quenwell_py_changelog}.gz
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${_quenwell_py_package} COMPONENT python)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackPythonConfig.cmake @ONLY CONTENT [[
+include("@PROJECT_BINARY_DIR@/CPackConfig.cmake")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME "@_quenwell_py_package@")
+set(CPACK_DEBIAN_PACKAGE_NAME "@_quenwell_py_package@")
+set(CPACK_INSTALL_CMAKE_PROJECTS "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;python;/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Fluid-inclusion microthermometry for Python: XNaCl and salinity, heating stage")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The Python package quenwell: the calculator's XNaCl and salinity in
+H2O-NaCl-CaCl2 from hydrohalite and last ice melting temperatures, the
+heating stage of H2O-NaCl and whole tables as quenwell-batch computes them,
+on numpy arrays and pandas data frames.")
+set(CPACK_DEBIAN_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= @QUENWELL_PYTHON_VERSION@~), python3 (<< @QUENWELL_PYTHON_NEXT_VERSION@), python3-numpy, python3-pandas")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "@_quenwell_py_package@")
+set(CPACK_OUTPUT_CONFIG_FILE "@PROJECT_BINARY_DIR@/CPackPythonConfig.cmake")
+]])
+endif()

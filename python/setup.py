@@ -2,6 +2,7 @@
 from this folder): the extension from the same C++ sources the CMake tree
 builds it from (python/CMakeLists.txt), with Debian's pybind11, {fmt} and
 fast_float, and the version of the project (the root CMakeLists.txt)."""
+import os
 import re
 from pathlib import Path
 
@@ -63,4 +64,5 @@ setup(
     python_requires=">=3.9",
     install_requires=["numpy", "pandas"],
     zip_safe=False,
+    options={"build_ext": {"parallel": os.cpu_count() or 1}},
 )

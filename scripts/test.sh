@@ -9,7 +9,9 @@
 #      diagram geometry and the batch tool build and pass without Qt;
 #   4. a short run of the benchmarks and a repeatable run of the fuzz
 #      targets (scripts/fuzz.sh);
-#   5. the Debian package, built from the normal tree and checked by lintian;
+#   5. the Debian packages (quenwell, python3-quenwell), built from the
+#      normal tree and checked by lintian, and the Python package built by
+#      pip in a virtual environment and tested there;
 #   6. the web page (build-web/), its tests in headless Chromium and the
 #      cross-check of its WebAssembly core against the native one.
 # Stops at the first failure. Safe to run again.
@@ -60,6 +62,23 @@ rm -f build/quenwell_*.deb
 # No tag suppressed: errors and warnings both fail (lintian's default fails on
 # errors only). lintian warns that it runs as root, which CI does.
 lintian --fail-on error,warning build/quenwell_*.deb
+rm -f build/python3-quenwell_*.deb
+(cd build && cpack --config CPackPythonConfig.cmake >/dev/null)
+lintian --fail-on error,warning build/python3-quenwell_*.deb
+# The packaged module imports, unpacked, and says the project's version.
+rm -rf build/python3-quenwell-unpacked
+dpkg-deb -x build/python3-quenwell_*.deb build/python3-quenwell-unpacked
+(cd build && PYTHONPATH=python3-quenwell-unpacked/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+  'import quenwell, sys; sys.exit(quenwell.__version__ != sys.argv[1])' \
+  "$(cli/quenwell-batch --version | awk '{print $NF}')")
+
+echo "== Python package from pip (offline, Debian's setuptools and pybind11)"
+rm -rf build/pip-venv
+/usr/bin/python3 -m venv --system-site-packages build/pip-venv
+(if command -v ccache >/dev/null; then export CC="ccache gcc" CXX="ccache g++"; fi
+ build/pip-venv/bin/pip install --quiet --no-index --no-build-isolation ./python)
+(cd build && QUENWELL_BATCH="$PWD/cli/quenwell-batch" QUENWELL_SOURCE="$PWD/.." \
+  pip-venv/bin/python -m pytest -q -p no:cacheprovider ../python/tests)
 
 echo "== Web page"
 scripts/test-web.sh build
