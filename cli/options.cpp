@@ -89,8 +89,7 @@ Status SetSystem(Options& o, std::string_view v)
 {
     const std::optional<table::FluidSystem> system = table::ParseFluidSystem(v);
     if (!system)
-        return Error{"--system must be h2o-nacl-cacl2 (the default) or h2o-nacl, not '" +
-                     std::string(v) + "'"};
+        return Error{table::UnknownSystemMessage("--system", v)};
     o.system = *system;
     return Ok();
 }

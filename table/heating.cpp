@@ -9,11 +9,24 @@ namespace quenwell::table {
 
 std::optional<FluidSystem> ParseFluidSystem(std::string_view name)
 {
-    name = TrimBlanks(name);
-    for (std::size_t i = 0; i < std::size(kSystemNames); ++i)
-        if (EqualNoCase(name, kSystemNames[i]))
-            return static_cast<FluidSystem>(i);
-    return std::nullopt;
+    return FindSystem(name);
+}
+
+std::string UnknownSystemMessage(std::string_view option, std::string_view name)
+{
+    std::string text(option);
+    text += " must be ";
+    for (std::size_t i = 0; i < kSystems.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == kSystems.size() ? " or " : ", ";
+        text += kSystems[i].name;
+        if (kSystems[i].system == kDefaultSystem)
+            text += " (the default)";
+    }
+    text += ", not '";
+    text += name;
+    text += "'";
+    return text;
 }
 
 void AppendHeatingNote(std::string& text, const HeatingResult& result)

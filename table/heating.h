@@ -16,19 +16,19 @@
 #include <string_view>
 
 #include "core/systems/h2o_nacl/heating.h"
+#include "core/systems/registry.h"
 #include "table/record.h"
 
 namespace quenwell::table {
 
-/// The chemical system of the rows' fluid.
-enum class FluidSystem {
-    H2ONaClCaCl2,  ///< Tm-HH and Tm-ice; the default
-    H2ONaCl,       ///< Tm-ice or Tm-halite; XNaCl is 1
-};
+/// The chemical system of the rows' fluid (core/systems/registry.h).
+using quenwell::FluidSystem;
 
-/// The names the user gives the systems (--system).
-inline constexpr const char* kSystemNames[] = {"h2o-nacl-cacl2", "h2o-nacl"};
+/// The system a user's name stands for (--system), from the registry.
 std::optional<FluidSystem> ParseFluidSystem(std::string_view name);
+/// "--system must be h2o-nacl-cacl2 (the default) or h2o-nacl, not 'NAME'":
+/// the registry's names in its order.
+std::string UnknownSystemMessage(std::string_view option, std::string_view name);
 
 /// The heating columns, in order: the first three always (with the heating
 /// stage), P_trap_bar with a trapping temperature, T_trap_C with a trapping

@@ -1,5 +1,6 @@
 #include "core/systems/h2o_nacl_cacl2/calculate.h"
 
+#include "core/systems/h2o_nacl_cacl2/memoized.h"
 #include "core/text/number_text.h"
 
 namespace quenwell {
@@ -11,9 +12,9 @@ Evaluation Evaluate(double tmHH, double tmIce)
     e.tmIce = tmIce;
     e.failedRules = EvaluateRules(tmHH, tmIce);
     if (e.accepted()) {
-        e.xNaCl = ComputeXNaCl(tmHH);
+        e.xNaCl = MemoizedXNaCl(tmHH);
         e.branch = SalinityBranch(tmHH, tmIce, e.xNaCl);
-        e.salinity = SalinityOnBranch(e.branch, tmIce, e.xNaCl);
+        e.salinity = MemoizedSalinityOnBranch(e.branch, tmIce, e.xNaCl);
     }
     return e;
 }

@@ -1,10 +1,6 @@
 #include "core/systems/h2o_nacl_cacl2/composition.h"
 
 #include <cmath>
-#include <cstddef>
-#include <cstdint>
-#include <cstring>
-#include <utility>
 
 #include "core/systems/h2o_nacl_cacl2/bounds.h"
 #include "core/numeric/portable_math.h"
@@ -35,47 +31,6 @@ double AscendingSum(const double (&coefficient)[N], int first, const double (&po
     return sum;
 }
 
-// The last values of a pure function of one double, per thread, each
-// found by its argument's exact bits: tables are measured to 0.1 degrees C,
-// so the same temperatures come back row after row, and a value found here
-// has the bits a fresh call gives.
-template <typename Value, std::size_t Sets = 1024>
-class Memo {
-public:
-    template <typename Compute>
-    const Value& Get(double x, Compute compute)
-    {
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        // Two ways a set: a table's few hundred temperatures rarely meet a
-        // third in one set, where a single way lost one look-up in four.
-        Slot* set = sets_[(bits * 0x9E3779B97F4A7C15ull) >> kShift];
-        if (set[0].used && set[0].bits == bits)
-            return set[0].value;
-        if (!(set[1].used && set[1].bits == bits)) {
-            set[1].value = compute(x);
-            set[1].bits = bits;
-            set[1].used = true;
-        }
-        std::swap(set[0], set[1]);  // the last found first
-        return set[0].value;
-    }
-
-private:
-    static_assert((Sets & (Sets - 1)) == 0, "a power of two");
-    static constexpr int kShift = 64 - __builtin_ctzll(Sets);
-    struct Slot {
-        std::uint64_t bits;
-        bool used;
-        Value value;
-    };
-    Slot sets_[Sets][2] = {};
-};
-
-struct Powers {
-    double of[7];  // t^0 to t^6
-};
-
 }  // namespace
 
 const char* BranchName(Branch branch)
@@ -92,8 +47,7 @@ double ComputeXNaCl(double tmHH)
 {
     if (tmHH == kEutecticTmHH)
         return 1.0;
-    thread_local Memo<double> memo;
-    return memo.Get(tmHH, [](double hh) { return Pow(kXBase0 - kXBase1 * hh, kXExponent); });
+    return Pow(kXBase0 - kXBase1 * tmHH, kXExponent);
 }
 
 Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
@@ -107,23 +61,28 @@ Branch SalinityBranch(double tmHH, double tmIce, double xNaCl)
     return Branch::Ternary;
 }
 
-double TernarySalinity(double tmIce, double xNaCl)
+TernaryPowers TernaryPowersOf(double tmIce)
 {
     const double t = tmIce * 0.1;
+    TernaryPowers made;
+    for (int i = 0; i < 7; ++i)
+        made.of[i] = Pow(t, i);
+    return made;
+}
+
+double TernarySalinityFrom(const TernaryPowers& powers, double xNaCl, double xNaClSquared)
+{
     // Each power is taken once with pow and shared by the three sums; the
     // sums are the same to the last bit as with a pow call per term.
-    thread_local Memo<Powers> powers;
-    thread_local Memo<double> squares;
-    const double(&power)[7] = powers.Get(t, [](double x) {
-        Powers made;
-        for (int i = 0; i < 7; ++i)
-            made.of[i] = Pow(x, i);
-        return made;
-    }).of;
-    const double s0 = AscendingSum(kS0, 0, power);
-    const double s1 = AscendingSum(kS1, 1, power);
-    const double s2 = AscendingSum(kS2, 2, power);
-    return s2 * squares.Get(xNaCl, [](double x) { return Pow(x, 2); }) + s1 * xNaCl + s0;
+    const double s0 = AscendingSum(kS0, 0, powers.of);
+    const double s1 = AscendingSum(kS1, 1, powers.of);
+    const double s2 = AscendingSum(kS2, 2, powers.of);
+    return s2 * xNaClSquared + s1 * xNaCl + s0;
+}
+
+double TernarySalinity(double tmIce, double xNaCl)
+{
+    return TernarySalinityFrom(TernaryPowersOf(tmIce), xNaCl, Pow(xNaCl, 2));
 }
 
 double NaClH2OSalinity(double tmIce)

@@ -4,7 +4,7 @@
 //
 // Temperatures are degrees Celsius, XNaCl is the mass ratio NaCl/(NaCl+CaCl2),
 // salinity is wt.% NaCl+CaCl2. Every function here is pure arithmetic on
-// doubles; none checks its inputs (the range rules in core/rules.h decide
+// doubles; none checks its inputs (the range rules in rules.h decide
 // whether the equations may be used at all) and none throws.
 #pragma once
 
@@ -33,6 +33,15 @@ Branch SalinityBranch(double tmHH, double tmIce, double xNaCl);
 
 /// Salinity (wt.%) on the ternary branch.
 double TernarySalinity(double tmIce, double xNaCl);
+
+/// The powers (Tm-ice / 10)^0..6 the ternary polynomial sums, and that
+/// polynomial from them, XNaCl and Pow(XNaCl, 2): TernarySalinity in two
+/// steps, the same to the last bit, for callers that keep the powers.
+struct TernaryPowers {
+    double of[7];
+};
+TernaryPowers TernaryPowersOf(double tmIce);
+double TernarySalinityFrom(const TernaryPowers& powers, double xNaCl, double xNaClSquared);
 
 /// Salinity (wt.%) on the NaCl-H2O ice-melting curve; a zero result is
 /// always a positive zero.

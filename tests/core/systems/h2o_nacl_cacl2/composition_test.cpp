@@ -1,4 +1,5 @@
 #include "core/systems/h2o_nacl_cacl2/composition.h"
+#include "core/systems/h2o_nacl_cacl2/memoized.h"
 
 #include <algorithm>
 #include <cmath>
@@ -134,10 +135,10 @@ TEST(Composition, CotecticDependsOnTmIceAlone)
               ComputeSalinity(-40, -40, ComputeXNaCl(-40)));
 }
 
-// Repeated temperatures are answered from a small memory per thread: a
-// result must have the same bits whatever was computed before it, in which
-// order, and on which thread (many more values than the memory holds, so
-// that they displace each other).
+// The row path answers repeated temperatures from a small memory per thread
+// (memoized.h): a result must have the bits of the pure equation, whatever
+// was computed before it, in which order, and on which thread (many more
+// values than the memory holds, so that they displace each other).
 TEST(Composition, ResultsDoNotHangOnWhatCameBefore)
 {
     struct Pair {
@@ -151,9 +152,9 @@ TEST(Composition, ResultsDoNotHangOnWhatCameBefore)
     const auto results = [&](const std::vector<std::size_t>& order) {
         std::vector<double> out(2 * pairs.size());
         for (std::size_t k : order) {
-            const double x = ComputeXNaCl(pairs[k].hh);
+            const double x = MemoizedXNaCl(pairs[k].hh);
             out[2 * k] = x;
-            out[2 * k + 1] = TernarySalinity(pairs[k].ice, x);
+            out[2 * k + 1] = MemoizedSalinityOnBranch(Branch::Ternary, pairs[k].ice, x);
         }
         return out;
     };
@@ -161,6 +162,11 @@ TEST(Composition, ResultsDoNotHangOnWhatCameBefore)
     for (std::size_t k = 0; k < order.size(); ++k)
         order[k] = k;
     const std::vector<double> forward = results(order);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const double x = ComputeXNaCl(pairs[k].hh);
+        ASSERT_EQ(forward[2 * k], x);
+        ASSERT_EQ(forward[2 * k + 1], TernarySalinity(pairs[k].ice, x));
+    }
     std::reverse(order.begin(), order.end());
     EXPECT_EQ(results(order), forward);
     for (std::size_t k = 0; k < order.size(); ++k)
