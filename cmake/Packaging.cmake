@@ -123,7 +123,31 @@ if(QUENWELL_PYTHON_PACKAGE)
     VERBATIM)
   quenwell_gzip(OUTPUT ${_quenwell_py_changelog}.gz INPUT ${_quenwell_py_changelog})
   add_custom_target(quenwell_python_changelog ALL DEPENDS ${_quenwell_py_changelog}.gz)
-  install(FILES ${PROJECT_BINARY_DIR}/package/copyright ${_quenwell_py_changelog}.gz
+  # Its copyright: the programs' and pybind11's, compiled into the
+  # extension, with pybind11's licence text as THIRD-PARTY-NOTICES.md gives it.
+  file(READ ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md _quenwell_notices)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md)
+  if(NOT _quenwell_notices MATCHES "### pybind11.*Licence: BSD-3-Clause, with this text:\n\n(.*works thereof, in binary and source code form\.)")
+    message(FATAL_ERROR "THIRD-PARTY-NOTICES.md: expected pybind11's licence text")
+  endif()
+  string(REGEX REPLACE "\n    " "\n " _quenwell_bsd "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "^    " " " _quenwell_bsd "${_quenwell_bsd}")
+  string(REGEX REPLACE "\n\n" "\n .\n" _quenwell_bsd "${_quenwell_bsd}")
+  file(READ ${PROJECT_BINARY_DIR}/package/copyright _quenwell_copyright)
+  file(WRITE ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/copyright "${_quenwell_copyright}
+Files: python/*
+Copyright: ${_quenwell_holder}
+License: Expat
+Comment: The extension module contains code of pybind11 (Copyright (c) 2016
+ Wenzel Jakob), compiled in from Debian's pybind11-dev headers; it runs on
+ Python, numpy and pandas, which this package depends on.
+
+License: BSD-3-Clause
+${_quenwell_bsd}
+")
+  install(FILES ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/copyright
+          ${_quenwell_py_changelog}.gz ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${_quenwell_py_package} COMPONENT python)
   file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackPythonConfig.cmake @ONLY CONTENT [[
 include("@PROJECT_BINARY_DIR@/CPackConfig.cmake")

@@ -50,7 +50,7 @@ __all__ = [
 #: they are checked: the texts the calculator and quenwell-batch show.
 RULES: tuple = tuple(_core.rule_texts())
 
-#: The equations of state the heating stage takes (``eos=``).
+#: The equations of state the heating stage takes (``eos=``), the default first.
 EOS: tuple = tuple(_core.heating_models())
 
 _BRANCHES = np.array(_core.branch_names() + [""], dtype=object)
@@ -201,7 +201,7 @@ def h2o_nacl(tm_ice=np.nan, tm_halite=np.nan) -> NaClSalinity:
 
 
 def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan,
-            nacl_equivalent=False, eos: str = "bodnar") -> Heating:
+            nacl_equivalent=False, eos: Optional[str] = None) -> Heating:
     """The heating stage of H2O-NaCl inclusions that homogenize liquid +
     vapour to liquid, as quenwell-batch --heating computes it.
 
@@ -212,14 +212,15 @@ def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan,
     salinity holds CaCl2: a caution in the note).
     trap_t: a trapping temperature (degrees C): adds trap_p, the pressure at
     it on each isochore; trap_p: a trapping pressure (bar): adds trap_t.
-    eos: the equations: "bodnar", the empirical set (density Bodnar 1983,
-    pressure at Th Atkinson 2002, linear isochores Bodnar & Vityk 1994,
-    critical point Knight & Bodnar 1989); :data:`EOS` lists them all.
+    eos: the equations, by the names quenwell-batch --eos takes
+    (:data:`EOS`, the default first; None: the default): "bodnar", the
+    empirical set (density Bodnar 1983, pressure at Th Atkinson 2002, linear
+    isochores Bodnar & Vityk 1994, critical point Knight & Bodnar 1989).
 
     Values the rules withhold are NaN, with the reason in ``note``; values
     given with a caution carry it there too. Returns a :class:`Heating`.
     """
-    if not isinstance(eos, str):
+    if eos is not None and not isinstance(eos, str):
         raise TypeError(f"eos must be a str, not {type(eos).__name__}")
     args = []
     for name, value in (("trap-t", trap_t), ("trap-p", trap_p)):

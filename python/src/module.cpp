@@ -259,7 +259,7 @@ py::dict NaCl(const Doubles& ice, const Doubles& halite)
 
 // ---------------------------------------------------------------------------
 // Heating stage: one model per equation of state, by the name the tool's
-// --eos gives it. A model is one line here.
+// --eos gives it, the default first. A model is one line here.
 
 struct HeatingModel {
     const char* name;
@@ -270,15 +270,19 @@ constexpr HeatingModel kHeatingModels[] = {
     {"bodnar", EvaluateHeating},  // the empirical set of core/systems/h2o_nacl/heating.h
 };
 
-const HeatingModel& FindHeatingModel(const std::string& name)
+// The model of a name, or the default for none.
+const HeatingModel& FindHeatingModel(const std::optional<std::string>& name)
 {
+    if (!name)
+        return kHeatingModels[0];
     std::string names;
     for (const HeatingModel& model : kHeatingModels) {
-        if (name == model.name)
+        if (*name == model.name)
             return model;
-        names += std::string(names.empty() ? "" : " or ") + model.name;
+        names += std::string(names.empty() ? "" : " or ") + model.name +
+                 (&model == kHeatingModels ? " (the default)" : "");
     }
-    throw py::value_error("eos must be " + names + ", not '" + name + "'");
+    throw py::value_error("eos must be " + names + ", not '" + *name + "'");
 }
 
 std::vector<std::string> HeatingModelNames()
@@ -300,7 +304,8 @@ unsigned NoteBits(const HeatingNotes& notes)
 
 py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& halite,
                  const py::array_t<bool, py::array::c_style>& naclEquivalent,
-                 std::optional<double> trapT, std::optional<double> trapP, const std::string& eos)
+                 std::optional<double> trapT, std::optional<double> trapP,
+                 const std::optional<std::string>& eos)
 {
     const HeatingModel& model = FindHeatingModel(eos);
     CheckSameSize(salinity, th);

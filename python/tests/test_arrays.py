@@ -73,7 +73,7 @@ def test_wrong_shapes_and_values_raise_value_error():
         quenwell.composition([-25, -30], [-10, -5, -1])
     with pytest.raises(ValueError, match="^--sigma must be"):
         quenwell.composition(-25, -10, sigma=11)
-    with pytest.raises(ValueError, match="^eos must be bodnar, not 'driesner2'"):
+    with pytest.raises(ValueError, match="^eos must be bodnar \\(the default\\), not 'driesner2'"):
         quenwell.heating(10, 200, eos="driesner2")
     with pytest.raises(ValueError, match="^--trap-t must be"):
         quenwell.heating(10, 200, trap_t=float("inf"))
