@@ -462,10 +462,14 @@ def plot(df, kind: str = "salinity-xnacl", path=None, *, group: Optional[str] = 
     options.update(plot_type=kind, group=group, plot_size=size)
     args = _option_args(options, _TABLE_OPTIONS | _PLOT_OPTIONS, "plot")
     names, cells, rows = _cells(df)
-    with tempfile.TemporaryDirectory() as tmp:
-        target = os.path.join(tmp, "diagram.svg") if path is None else os.fspath(path)
-        if not isinstance(target, str):
+    if path is not None:
+        path = os.fspath(path)
+        if not isinstance(path, str):
             raise TypeError("path must be a str or os.PathLike of str")
+        if not path.lower().endswith(".svg"):
+            raise ValueError(f"plot writes SVG: path must end in .svg, not '{path}'")
+    with tempfile.TemporaryDirectory() as tmp:
+        target = os.path.join(tmp, "diagram.svg") if path is None else path
         _core.plot(names, cells, rows, ["--delimiter=,", "--plot=" + target] + args + ["--", name])
         with open(target, encoding="utf-8") as f:
             return Diagram(f.read())

@@ -293,6 +293,14 @@ std::vector<std::string> HeatingModelNames()
     return names;
 }
 
+std::vector<std::string> HeatingNotesTexts()
+{
+    std::vector<std::string> texts;
+    for (const HeatingRuleInfo& info : kHeatingRules)
+        texts.emplace_back(info.text);
+    return texts;
+}
+
 unsigned NoteBits(const HeatingNotes& notes)
 {
     unsigned bits = 0;
@@ -674,6 +682,7 @@ PYBIND11_MODULE(_core, m)
     m.def("heating", &Heating, py::arg("salinity"), py::arg("th"), py::arg("tm_halite"),
           py::arg("nacl_equivalent"), py::arg("trap_t"), py::arg("trap_p"), py::arg("eos"));
     m.def("heating_models", &HeatingModelNames);
+    m.def("heating_notes", &HeatingNotesTexts);
     m.def("reverse", &ReverseArrays, py::arg("first"), py::arg("second"), py::arg("salts"));
     m.def("reverse_reasons", &ReverseReasons);
     m.def("check_options", &CheckOptions, py::arg("args"));

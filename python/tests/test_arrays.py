@@ -45,6 +45,8 @@ def test_nan_and_infinity_are_values_with_a_reason():
     assert list(r.branch) == [""] * 5
     h = quenwell.heating([np.nan, 10.0], [200.0, np.inf])
     assert np.isnan(h.density).all() and all(h.note)
+    # A negative salinity, which no temperature gives, is the first rule.
+    assert quenwell.heating(-1.0, 200.0).note == quenwell._core.heating_notes()[0]
     rv = quenwell.reverse([np.nan], [10.0])
     assert rv.warning[0] == "XNaCl is not a number" and np.isnan(rv.tm_hh[0])
 

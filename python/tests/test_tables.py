@@ -9,11 +9,12 @@ import pandas as pd
 import pytest
 
 import quenwell
+from quenwell import _core
 from conftest import DOCS
 
 # Every branch, every rule alone and together, the bounds, cells that are
 # not numbers or read with a sign or a decimal comma, and a Th for every
-# heating note (trapping values at 400 oC and 2000 bar).
+# heating note (trapping values at 400 oC and 150 bar).
 GENERATED = [
     # Tm-HH, Tm-ice, Th
     ("-30", "-10", "150"), ("-25", "-5", "-5"), ("-21.2", "-5", "250"), ("-21.2", "0", "50"),
@@ -23,7 +24,8 @@ GENERATED = [
     ("-25", "-27", "150"), ("-10", "5", "150"), ("-60", "-60", "150"), ("", "-10", "150"),
     ("-30", "", "150"), ("abc", "-10", "150"), ("\u221221.2", "-5", "150"), ("-21,2", "-5", "150"),
     ("inf", "-10", "150"), ("-30", "-10", ""), ("-30", "-10", "x"), ("-21.2", "-2", "inf"),
-    ("1e1", "-1d1", "150"), (" -30 ", "-10\u00a0", "150"),
+    ("1e1", "-1d1", "150"), (" -30 ", "-10\u00a0", "150"), ("-21.2", "-1", "360"),
+    ("-21.2", "-5", "380"), ("-48.5", "-48.5", "710"),
 ]
 
 NACL = [
@@ -71,8 +73,8 @@ CASES = [
     ("inclusions.csv", {"sigma": 0.2}, ["--sigma", "0.2"]),
     ("assemblages.csv", {"heating": True, "trap_t": 400.0}, ["--heating", "--trap-t", "400"]),
     ("heating-example.csv", {"heating": True, "trap_p": 1500}, ["--heating", "--trap-p", "1500"]),
-    ("generated", {"heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.5},
-     ["--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.5"]),
+    ("generated", {"heating": True, "trap_t": 400, "trap_p": 150, "sigma": 0.5},
+     ["--heating", "--trap-t", "400", "--trap-p", "150", "--sigma", "0.5"]),
     ("nacl", {"system": "h2o-nacl", "heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.1},
      ["--system", "h2o-nacl", "--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.1"]),
 ]
@@ -106,27 +108,50 @@ def test_evaluate_equals_the_tool(tool, generated, nacl_table, name, options, ar
         tool.table(path, *args)[added])
 
 
+def test_generated_tables_hold_every_note(tool, generated, nacl_table):
+    notes = "; ".join(
+        list(tool.table(generated, "--heating", "--trap-t", "400", "--trap-p", "150")
+             ["Heating_note"]) +
+        list(tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--trap-t", "400",
+                        "--trap-p", "2000")["Heating_note"])).split("; ")
+    # Every heating rule but the one of a negative salinity, which no
+    # temperature gives (heating() takes one: test_arrays).
+    assert set(_core.heating_notes()[1:]) <= set(notes)
+
+
 def test_reverse_equals_the_tool(tool, generated, tmp_path):
     forward = tool.table(generated, "--digits", "17")
-    compositions = forward.loc[forward["Warning"] == "", ["XNaCl", "Salinity_wt%"]]
-    compositions = pd.concat([compositions, pd.DataFrame(
-        [["0.01", "10"], ["1", "30"], ["0.5", "-1"], ["1.5", "x"], ["0.5", "0"]],
-        columns=compositions.columns)])
-    path = tmp_path / "compositions.csv"
-    compositions.to_csv(path, index=False)  # index 0.. again on reading
-    expected = tool.table(path, "--reverse", "--digits", "17")
-    py = quenwell.evaluate(pd.read_csv(path, dtype=str, keep_default_na=False), reverse=True)
-    for c in ["Tm-HH", "Tm-ice", "Branch", "Warning"]:
-        assert same(py[c], expected[c], py[c].dtype == object), c
-    # The array function finds the same temperatures, and the same reasons
-    # where the cells are numbers.
-    cells = pd.read_csv(path, dtype=str, keep_default_na=False)
-    numbers = cells[cells.apply(lambda column: column.map(_is_number)).all(axis=1)].astype(float)
-    r = quenwell.reverse(numbers["XNaCl"], numbers["Salinity_wt%"])
-    rows = py.iloc[numbers.index.to_numpy()]
-    assert np.array_equal(r.tm_hh, rows["Tm-HH"].to_numpy(), equal_nan=True)
-    assert np.array_equal(r.tm_ice, rows["Tm-ice"].to_numpy(), equal_nan=True)
-    assert list(r.warning) == list(rows["Warning"])
+    computed = forward[forward["Warning"] == ""]
+    # Every reason a table can give (NaN and infinities are cells that are
+    # not numbers there).
+    compositions = pd.concat([computed[["XNaCl", "Salinity_wt%"]], pd.DataFrame(
+        [["0.01", "10"], ["1.5", "10"], ["0.5", "-1"], ["0.06", "0"], ["0.06", "27"],
+         ["0.06", "31.5"], ["1", "23.2"], ["1.5", "x"]], columns=["XNaCl", "Salinity_wt%"])])
+    salts = pd.concat([computed[["NaCl_wt%", "CaCl2_wt%"]], pd.DataFrame(
+        [["-1", "1"], ["0", "0"], ["5", "5"]], columns=["NaCl_wt%", "CaCl2_wt%"])])
+    warnings = []
+    for table, first, second, salted in [(compositions, "XNaCl", "Salinity_wt%", False),
+                                         (salts, "NaCl_wt%", "CaCl2_wt%", True)]:
+        path = tmp_path / "compositions.csv"
+        table.to_csv(path, index=False)
+        expected = tool.table(path, "--reverse", "--digits", "17")
+        cells = pd.read_csv(path, dtype=str, keep_default_na=False)
+        py = quenwell.evaluate(cells, reverse=True)
+        for c in ["Tm-HH", "Tm-ice", "Branch", "Warning"]:
+            assert same(py[c], expected[c], py[c].dtype == object), c
+        warnings += list(expected["Warning"])
+        # The array function finds the same temperatures, and gives the same
+        # reasons where the cells are numbers.
+        numbers = cells[cells.apply(lambda column: column.map(_is_number)).all(axis=1)]
+        numbers = numbers.astype(float)
+        r = (quenwell.reverse(nacl=numbers[first], cacl2=numbers[second]) if salted
+             else quenwell.reverse(numbers[first], numbers[second]))
+        rows = py.iloc[numbers.index.to_numpy()]
+        assert np.array_equal(r.tm_hh, rows["Tm-HH"].to_numpy(), equal_nan=True)
+        assert np.array_equal(r.tm_ice, rows["Tm-ice"].to_numpy(), equal_nan=True)
+        assert list(r.warning) == list(rows["Warning"])
+    reasons = [t for t in _core.reverse_reasons() if t and "not a number" not in t]
+    assert set(reasons) <= set(warnings)
 
 
 def test_array_functions_equal_the_tool(tool, generated, nacl_table):
@@ -260,6 +285,8 @@ def test_summary_and_plot_errors_in_the_tools_words(tool, tmp_path):
     assert str(raised.value) == tool.error(path, "-d", ",", "-o", tmp_path / "o.csv",
                                            "--plot", tmp_path / "p.svg", "--plot-type",
                                            "th-salinity")
+    with pytest.raises(ValueError, match="must end in .svg"):
+        quenwell.plot(pd.read_csv(path), path=tmp_path / "p.pdf")
     with pytest.raises(ValueError, match="does not apply to evaluate"):
         quenwell.evaluate(pd.read_csv(path), group="Sample")
     with pytest.raises(ValueError, match="as_text"):
