@@ -17,9 +17,9 @@ Where a range rule withholds a value the value is NaN and the rule's text
 says why, in the tool's words. Temperatures are degrees C, salinities wt.%,
 pressures bar, densities g/cm3.
 
-Equations: XNaCl, the ternary and cotectic salinities after the published
-H2O-NaCl-CaCl2 freezing-point relations the tool uses (see its manual);
-H2O-NaCl: Bodnar (1993), Geochim. Cosmochim. Acta 57, 683-684 (ice);
+Equations: XNaCl, the ternary and cotectic salinities are the calculator's
+(README.md, "What it computes"); the NaCl-H2O branch and H2O-NaCl from ice:
+Bodnar (1993), Geochim. Cosmochim. Acta 57, 683-684 (ice);
 Sterner, Hall & Bodnar (1988), Geochim. Cosmochim. Acta 52, 989-1005
 (halite); Bodnar (1983), Econ. Geol. 78, 535-542 (density); Atkinson (2002),
 MSc thesis, Virginia Tech (pressure at Th); Bodnar & Vityk (1994), in
@@ -274,6 +274,9 @@ _TABLE_OPTIONS = {"hh", "ice", "system", "halite", "sigma", "heating", "th", "tr
                   "trap_p", "reverse", "decimal_comma"}
 _SUMMARY_OPTIONS = {"group", "stat", "consistency"}
 _PLOT_OPTIONS = {"group", "stat", "plot_type", "plot_size"}
+# quenwell-batch's options that name its files and streams, which these
+# calls have in their own arguments.
+_NOT_OPTIONS = {"output", "o", "delimiter", "d", "summary", "plot", "help", "h", "version", "V"}
 _FLAGS = {"heating", "reverse"}
 _NUMBER_OPTIONS = {"sigma", "trap_t", "trap_p"}
 
@@ -282,7 +285,8 @@ def _option_args(options: dict, allowed: set, call: str) -> list:
     args = []
     for key, value in options.items():
         flag = "--" + key.replace("_", "-")
-        if key not in allowed and key in (_TABLE_OPTIONS | _SUMMARY_OPTIONS | _PLOT_OPTIONS):
+        if key in _NOT_OPTIONS or (
+                key not in allowed and key in (_TABLE_OPTIONS | _SUMMARY_OPTIONS | _PLOT_OPTIONS)):
             raise ValueError(f"{key} does not apply to {call}")
         if value is None:
             continue

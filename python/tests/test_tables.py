@@ -287,7 +287,8 @@ def test_summary_and_plot_errors_in_the_tools_words(tool, tmp_path):
                                            "th-salinity")
     with pytest.raises(ValueError, match="must end in .svg"):
         quenwell.plot(pd.read_csv(path), path=tmp_path / "p.pdf")
-    with pytest.raises(ValueError, match="does not apply to evaluate"):
-        quenwell.evaluate(pd.read_csv(path), group="Sample")
+    for wrong in [{"group": "Sample"}, {"output": "x.csv"}, {"plot": "x.svg"}]:
+        with pytest.raises(ValueError, match="does not apply to evaluate"):
+            quenwell.evaluate(pd.read_csv(path), **wrong)
     with pytest.raises(ValueError, match="as_text"):
         quenwell.evaluate(pd.read_csv(path), digits=3)
