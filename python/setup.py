@@ -28,7 +28,7 @@ if not (GENERATED / "res" / "version.h").exists() or \
     (GENERATED / "res" / "version.h").write_text(_header, encoding="utf-8")
 
 # The layers the extension links in the tree: the core, the CSV and table
-# libraries, the diagrams' Qt-free part and the batch tool without its
+# libraries, the diagrams without Qt and the batch tool without its
 # main and its Qt module.
 LAYERS = ["core", "csv", "table", "diagram", "cli"]
 NOT_LINKED = {"cli/main.cpp", "cli/plot_module.cpp", "diagram/plot.cpp", "diagram/qt_canvas.cpp"}
