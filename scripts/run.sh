@@ -11,7 +11,7 @@ options=()
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
 targets=(Quenwell)
 # The Python package too, when pybind11 is there (build/python/: PYTHONPATH).
-if cmake --build build --target help | grep -q '\bquenwell_python\b'; then
+if grep -q '^QUENWELL_PYTHON_BUILT:INTERNAL=\(1\|ON\|TRUE\)$' build/CMakeCache.txt; then
   targets+=(quenwell_python)
 fi
 cmake --build build -j"$(nproc)" --target "${targets[@]}"
