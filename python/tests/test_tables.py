@@ -198,20 +198,28 @@ def _is_number(text):
         return False
 
 
-def test_summarize_equals_the_tool(tool, tmp_path):
-    path = DOCS / "assemblages.csv"
-    args = ["--group", "FIA", "--consistency", "Th=5", "--consistency", "Salinity_wt%=1"]
+@pytest.mark.parametrize("table,options,args", [
+    ("assemblages.csv", {"consistency": {"Th": 5, "Salinity_wt%": 1}},
+     ["--consistency", "Th=5", "--consistency", "Salinity_wt%=1"]),
+    ("heating-example.csv", {"heating": True, "trap_t": 400, "stat": ["Inclusion", "Th"],
+                             "sigma": 0.1},
+     ["--heating", "--trap-t", "400", "--stat", "Inclusion", "--stat", "Th", "--sigma", "0.1"]),
+])
+def test_summarize_equals_the_tool(tool, tmp_path, table, options, args):
+    path = DOCS / table
     summary = tmp_path / "summary.csv"
-    tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, "--digits", "17", *args)
-    expected = pd.read_csv(summary, dtype=str, keep_default_na=False)
-    df = pd.read_csv(path)
-    py = quenwell.summarize(df, "FIA", consistency={"Th": 5, "Salinity_wt%": 1})
-    assert list(py.columns) == list(expected.columns)
-    for c in py.columns:
-        assert same(py[c], expected[c], py[c].dtype == object), c
-    tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, *args)
-    assert quenwell.summarize(df, "FIA", as_text=True, consistency={"Th": 5, "Salinity_wt%": 1}
-                              ).equals(pd.read_csv(summary, dtype=str, keep_default_na=False))
+    df = read(path)
+    for digits in ["17", "2"]:
+        tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, "--group", "FIA",
+                 "--digits", digits, *args)
+        expected = pd.read_csv(summary, dtype=str, keep_default_na=False)
+        if digits == "17":
+            py = quenwell.summarize(df, "FIA", **options)
+            assert list(py.columns) == list(expected.columns)
+            for c in py.columns:
+                assert same(py[c], expected[c], py[c].dtype == object), c
+        else:
+            assert quenwell.summarize(df, "FIA", as_text=True, **options).equals(expected)
 
 
 @pytest.mark.parametrize("table,kind,options,args", [
