@@ -6,6 +6,7 @@
 #include <system_error>
 #include <string_view>
 
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 
@@ -185,7 +186,14 @@ const OptionDef kOptions[] = {
          return Ok();
      }},
     {"trap-t", 0, true, [](Options& o, std::string_view v) {
-         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+         if (Status set = SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
+             !set)
+             return set;
+         if (!(*o.trapT <= kHighestIsochoreTh))
+             return Status(Error{"--trap-t must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
+                                 " degrees C, the top of the isochores' range, not '" +
+                                 std::string(v) + "'"});
+         return Ok();
      }},
     {"trap-p", 0, true, [](Options& o, std::string_view v) {
          return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
@@ -394,7 +402,10 @@ standard output with every input column unchanged and these columns appended:
   Warning       why a row has no results (empty when it has)
   XNaCl_sd, Salinity_sd   with --sigma only
 The header names the temperature columns, in any letter case: Tm-HH, TmHH,
-Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice.
+Tm_HH, Tm(HH) or Tm HH, and Tm-ice, Tmice, Tm_ice, Tm(ice) or Tm ice. A unit
+after a column's name does not count: Tm-HH (oC), Th [C], Tm-ice/degC (C, oC,
+degC, deg C or C after a degree sign, in parentheses, brackets or after a
+slash).
 
 Options:
   -o, --output OUT      write to OUT (through a temporary file in OUT's folder,
@@ -451,8 +462,9 @@ Options:
                         when not, too few under 3 computed rows or values
       --system SYSTEM   h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or
                         h2o-nacl: no Tm-HH column; the salinity (wt.% NaCl)
-                        comes from a Tm-halite cell that holds a number
-                        (Branch: halite), else from Tm-ice (Branch: NaCl-H2O);
+                        comes from a Tm-halite cell that is not empty, read
+                        as strictly as a temperature (Branch: halite), else
+                        from Tm-ice (Branch: NaCl-H2O);
                         XNaCl is 1. A Tm-halite column is found by its name:
                         Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite
       --halite COLUMN   the header name of the Tm-halite column (h2o-nacl)
@@ -466,8 +478,8 @@ Options:
                         equivalent, and the note says so when CaCl2 is present
       --th COLUMN       the header name of the Th column; found as the summary
                         finds it when not given
-      --trap-t T        trapping temperature (degrees C): add P_trap_bar, the
-                        pressure at T on each row's isochore
+      --trap-t T        trapping temperature (degrees C, at most 700): add
+                        P_trap_bar, the pressure at T on each row's isochore
       --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
                         at P on each row's isochore
       --reverse         the other way round: read compositions and append the
@@ -490,9 +502,10 @@ in Minerals: Methods and Applications, 117-130) for the isochore, which is
 taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
 Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
 reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Tm-halite >= Th, or (isochore only) Th > 700; a trapping value when it lies
-below Th or Ph or above 6000 bar. A Th cell that is empty or not a number is
-a note too; it does not change the exit status.
+Th > 821 (the density's and Ph's range), Tm-halite >= Th, or (isochore only)
+Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
+above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
+or not a number is a note too; it does not change the exit status.
 
 With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns
@@ -503,6 +516,9 @@ are appended, the temperatures with --digits decimals:
                  -52) or above 1; a salinity below the ternary's 0.000793 at
                  Tm-ice 0, above what Tm-ice from Tm-HH to 0 gives, or in a
                  gap between the ternary (or NaCl-H2O) and the cotectic.
+A table that has a Tm-HH, Tm-ice, Branch or Warning column already (such as
+the forward run's output) keeps its cells: the four columns are appended as
+Tm-HH_reverse, Tm-ice_reverse, Branch_reverse and Warning_reverse.
 Where the ternary and the cotectic point (Tm-ice = Tm-HH) give one
 composition, the ternary answer is written; XNaCl = 1 gives Tm-HH = -21.2.
 Running quenwell-batch on the output gives the composition back (to the

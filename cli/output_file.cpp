@@ -43,8 +43,11 @@ void RemovePendingAndStop(int signal)
     errno = saved;
 }
 
-// Installs the handler once, and only for signals that were not ignored: a
-// run under nohup, or a background job of a script, keeps ignoring them.
+// Installs the handler once, and only for signals whose action is still the
+// default, which ends the process: a run under nohup, or a background job of
+// a script, keeps ignoring them, and a signal the program handles itself (a
+// host's, or libFuzzer's timer) may not end the process at all, so it stays
+// the program's to answer and the files being written stay too.
 void WatchSignalsOnce()
 {
     static bool installed = false;
@@ -53,7 +56,8 @@ void WatchSignalsOnce()
     installed = true;
     for (int s : kFatalSignals) {
         struct sigaction previous {};
-        if (sigaction(s, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+        if (sigaction(s, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+            previous.sa_handler != SIG_DFL)
             continue;
         g_previous[s] = previous;
         struct sigaction action {};

@@ -2,7 +2,8 @@
 // same folder and renamed over OUT only when everything went well, so OUT is
 // never half-written. The temporary file is removed on failure, on
 // destruction without Commit, and by any fatal signal that can be caught
-// (signals inherited as ignored stay ignored). An existing OUT keeps its
+// whose action is still the default (signals inherited as ignored stay
+// ignored; one the program handles itself is its own). An existing OUT keeps its
 // permission bits; a read-only one is refused, as is one that a sticky
 // folder would not let this user replace, before anything is written. When
 // OUT is a link, the file it links to is replaced or, for a dangling link,

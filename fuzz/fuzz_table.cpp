@@ -20,12 +20,22 @@
 //     0 <= w90 <= range (to the last printed digit); sd only from two values;
 //     the verdict one of the three and "too few" exactly below three rows.
 //     No summary when the table fails.
+// The newer paths (--heating with --trap-t and --trap-p, --system h2o-nacl
+// with --halite, --reverse), chosen through the command line's own parser,
+// are checked for what holds in every path: one output row per input row,
+// no input cell changed (with --reverse, no measured temperature either),
+// every number in its form, no density of zero or less and nothing beyond a
+// withheld range (no trapping pressure above the isochores' highest, no
+// trapping temperature beyond the isochores' highest Th, no trapping value
+// where the isochore or the density is withheld), and a --trap-t beyond the
+// isochores refused before any row is read.
 // One input in kWholeRunEvery also goes through the whole batch run
 // (RunBatch: its read-ahead thread, its -o and --summary files, its
 // messages), which must agree: the same output bytes and summary, no file at
 // all after a failure, one message
 // per row without results naming its line, every row seen by an observer,
-// also the rows before an error. (The whole run starts a thread and commits
+// also the rows before an error; with --plot, a whole SVG diagram beside
+// the table. (The whole run starts a thread and commits
 // a file: several times slower than the table alone.)
 // Seeds (fuzz/seeds/fuzz_table/): the batch tool's test tables and
 // docs/inclusions.csv, each behind three sets of option bytes; with
@@ -43,6 +53,8 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,12 +62,16 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/batch_plot.h"
 #include "cli/batch_summary.h"
 #include "cli/csv_reader.h"
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
 #include "cli/options.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
+#include "table/heating.h"
+#include "table/output.h"
 #include "table/summary.h"
 #include "table/table.h"
 
@@ -79,7 +95,19 @@ using Cells = std::vector<std::string>;
 //       width plus one; the one past the end is a name no cell has
 //   [4] --hh (low four bits) and --ice (high four bits): header cell numbers
 //       modulo the header's width
-constexpr std::size_t kOptionBytes = 5;
+//   [5] bits 0-1: the path: freezing stage, --heating, --system h2o-nacl,
+//                 --reverse
+//       bit 2: --heating with --system h2o-nacl
+//       bit 3: --trap-t, byte [6] times 4 degrees C (0 to 1020)
+//       bit 4: --trap-p, byte [6] times 25 bar (0 to 6375)
+//       bit 5: --halite: the header cell of byte [7]'s number modulo the
+//              header's width (with --system h2o-nacl)
+//       bit 6: --plot to an SVG file in the whole run, bit 7: with
+//              --plot-type isochores when the heating stage is on
+//   [6] the trapping value; [7] the --halite column
+// Options that a path refuses (--sigma, --summary, --hh, --ice with
+// --reverse; --hh with h2o-nacl) are left out on that path.
+constexpr std::size_t kOptionBytes = 8;
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
 
@@ -431,7 +459,11 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
     std::optional<table::Summarizer> summarizer;
     if (options.summary) {
         table::SummarizerSearch found = table::Summarizer::ForHeader(
-            header, {options.group, options.stats, options.consistency}, layout.decimalComma);
+            header,
+            {options.group, options.stats, options.consistency, options.heating,
+             options.heating && options.trapT.has_value(),
+             options.heating && options.trapP.has_value()},
+            layout.decimalComma);
         if (!found.summarizer) {
             run.error = cli::HeaderMessage(*found.error);
             return run;
@@ -492,15 +524,24 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     options.output = folder / "out.csv";
     if (options.summary)
         options.summary = folder / "summary.csv";
+    if (options.plot)
+        options.plot = folder / "diagram.svg";
     std::fflush(stderr);
     dup2(s.messagesFd, STDERR_FILENO);
     int status;
     {
-        // As quenwell-batch does: the summary sees each row first.
+        // As quenwell-batch does: the summary sees each row first, then the
+        // diagram.
         std::optional<cli::BatchSummary> summary;
         std::vector<cli::RowObserver*> observers;
         if (options.summary)
             observers.push_back(&summary.emplace(options));
+        std::optional<cli::BatchPlot> plot;
+        if (options.plot) {
+            Check(plot.emplace(options, summary ? &*summary : nullptr).CheckTarget().ok(),
+                  "an SVG diagram's file refused");
+            observers.push_back(&*plot);
+        }
         observers.push_back(&observer);
         status = cli::RunBatch(options, observers);
     }
@@ -522,9 +563,13 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
               "the rows before an error");
         return;
     }
-    Check(files == (tableRun.summary ? std::vector<std::string>{"out.csv", "summary.csv"}
-                                     : std::vector<std::string>{"out.csv"}),
-          "the output files are missing or have company");
+    std::vector<std::string> expectedFiles = {"out.csv"};
+    if (options.plot)
+        expectedFiles.emplace_back("diagram.svg");
+    if (tableRun.summary)
+        expectedFiles.emplace_back("summary.csv");
+    std::sort(expectedFiles.begin(), expectedFiles.end());
+    Check(files == expectedFiles, "the output files are missing or have company");
     const auto contents = [&](const char* name) {
         const int fd = open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
         Check(fd >= 0, "cannot open an output file");
@@ -535,6 +580,12 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     Check(contents("out.csv") == tableRun.output, "the whole run wrote another table");
     if (tableRun.summary)
         Check(contents("summary.csv") == *tableRun.summary, "the whole run wrote another summary");
+    if (options.plot) {
+        const std::string svg = contents("diagram.svg");
+        Check(svg.rfind("<svg", 0) == 0 || svg.rfind("<?xml", 0) == 0, "a diagram that is no SVG");
+        Check(svg.size() >= 7 && svg.compare(svg.size() - 7, 7, "</svg>\n") == 0,
+              "a diagram not written whole");
+    }
     Check(observer.rows == rows, "the observer saw other rows");
 
     std::vector<std::string> expected;
@@ -550,7 +601,20 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
                            (k.count == 1 ? " cell is not a number; the summary leaves it out"
                                          : " cells are not a number; the summary leaves them out"));
     }
-    Check(messages == expected, "the messages are not one per row without results");
+    // Besides: notices of columns a path leaves aside, once each, before
+    // the rows.
+    std::vector<std::string> notices;
+    std::size_t firstExpected = 0;
+    while (firstExpected < messages.size() && messages.size() - firstExpected > expected.size() &&
+           messages[firstExpected].rfind("quenwell-batch: ", 0) == 0) {
+        notices.push_back(messages[firstExpected]);
+        ++firstExpected;
+    }
+    std::sort(notices.begin(), notices.end());
+    Check(std::adjacent_find(notices.begin(), notices.end()) == notices.end(), "a notice twice");
+    Check(std::equal(messages.begin() + firstExpected, messages.end(), expected.begin(),
+                     expected.end()),
+          "the messages are not one per row without results");
 }
 
 // The header cells that name a homogenization temperature (Th, Th(LV),
@@ -700,6 +764,191 @@ void CheckSummary(const std::string& text, const Cells& header, std::optional<st
     }
 }
 
+// Sets the newer paths' options that byte [5] asks for, through
+// ParseCommandLine, and leaves out the older options a path refuses. False
+// when the parser refuses them (which it must do with a message).
+bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options& options)
+{
+    const std::uint8_t bits = data[5];
+    const int path = bits & 3;
+    const bool heating = path == 1 || (path == 2 && (bits & 4));
+    std::vector<std::string> args = {"quenwell-batch"};
+    if (heating)
+        args.emplace_back("--heating");
+    if (path == 2)
+        args.emplace_back("--system=h2o-nacl");
+    if (path == 3)
+        args.emplace_back("--reverse");
+    if (heating && (bits & 8))
+        args.push_back("--trap-t=" + std::to_string(data[6] * 4));
+    if (heating && (bits & 0x10))
+        args.push_back("--trap-p=" + std::to_string(data[6] * 25));
+    if (path == 2 && header && (bits & 0x20)) {
+        const std::string& name = (*header)[data[7] % header->size()];
+        if (name.find('\0') != std::string::npos)
+            return false;  // no command line holds it
+        args.push_back("--halite=" + name);
+    }
+    if (path != 3 && (bits & 0x40)) {
+        args.emplace_back("--plot=diagram.svg");
+        if (heating && (bits & 0x80))
+            args.emplace_back("--plot-type=isochores");
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : args)
+        argv.push_back(a.c_str());
+    const cli::Result<cli::Options> parsed =
+        cli::ParseCommandLine(static_cast<int>(argv.size()), argv.data());
+    if (!parsed) {
+        Check(!parsed.error().message.empty(), "a refused command line without a message");
+        return false;
+    }
+    options.heating = parsed->heating;
+    options.trapT = parsed->trapT;
+    options.trapP = parsed->trapP;
+    options.system = parsed->system;
+    options.haliteColumn = parsed->haliteColumn;
+    options.reverse = parsed->reverse;
+    options.plot = parsed->plot;
+    options.plotType = parsed->plotType;
+    if (options.reverse) {
+        options.sigma.reset();
+        options.summary.reset();
+        options.group.reset();
+        options.consistency.clear();
+        options.hhColumn.reset();
+        options.iceColumn.reset();
+    }
+    if (options.system == table::FluidSystem::H2ONaCl)
+        options.hhColumn.reset();
+    return true;
+}
+
+// The names a path writes its results under, in order.
+Cells ResultNames(const cli::Options& options)
+{
+    if (options.reverse)
+        return Cells(std::begin(table::kReverseColumns), std::end(table::kReverseColumns));
+    Cells names(std::begin(table::kResultColumns), std::end(table::kResultColumns));
+    if (options.sigma)
+        names.insert(names.end(), std::begin(table::kSdColumns), std::end(table::kSdColumns));
+    if (options.heating) {
+        for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h)
+            if ((h != table::kTrapPColumn || options.trapT) &&
+                (h != table::kTrapTColumn || options.trapP))
+                names.emplace_back(table::kHeatingColumns[h]);
+    }
+    return names;
+}
+
+// The rows of a newer path's table, against its input: the header kept,
+// every cell outside the result columns kept (with --reverse, the measured
+// temperatures too), numbers in their form and within the ranges the rules
+// keep. Returns each row's Warning.
+std::vector<std::string> CheckNewPathRows(const Table& out, const Cells& header,
+                                          const std::vector<Cells>& rows,
+                                          const Observer& observer, const cli::Options& options,
+                                          char mark)
+{
+    const Cells& outHeader = out.records[0];
+    const std::size_t width = header.size();
+    Check(outHeader.size() >= width && std::equal(header.begin(), header.end(), outHeader.begin()),
+          "the header is not kept");
+    const std::size_t appended = outHeader.size() - width;
+    const Cells names = ResultNames(options);
+    const auto isResult = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    for (std::size_t j = width; j < outHeader.size(); ++j)
+        Check(isResult(outHeader[j]) || options.reverse, "an appended column of no result");
+    // The output column of a result: where the header has its name first, or
+    // where it is appended.
+    const auto column = [&](const char* name) -> std::optional<std::size_t> {
+        if (!isResult(name))
+            return std::nullopt;
+        for (std::size_t j = 0; j < outHeader.size(); ++j)
+            if (outHeader[j] == name)
+                return j;
+        return std::nullopt;
+    };
+    const std::optional<std::size_t> warningAt = column("Warning");
+    Check(warningAt.has_value(), "no Warning column");
+    using table::kHeatingColumns;
+    const std::optional<std::size_t> density = column(kHeatingColumns[table::kDensityColumn]);
+    const std::optional<std::size_t> ph = column(kHeatingColumns[table::kPhColumn]);
+    const std::optional<std::size_t> slope = column(kHeatingColumns[table::kSlopeColumn]);
+    const std::optional<std::size_t> trapP = column(kHeatingColumns[table::kTrapPColumn]);
+    const std::optional<std::size_t> trapT = column(kHeatingColumns[table::kTrapTColumn]);
+    Check(density.has_value() == options.heating && ph.has_value() == options.heating &&
+              slope.has_value() == options.heating,
+          "heating columns without the heating stage, or none with it");
+    Check(trapP.has_value() == (options.heating && options.trapT.has_value()) &&
+              trapT.has_value() == (options.heating && options.trapP.has_value()),
+          "a trapping column not asked for, or none");
+    const int digits = options.digits;
+    const double unit = std::pow(10.0, -digits);
+    const auto number = [&](const std::string& text, int places) {
+        Check(IsResultNumber(text, places, mark), "a result number's form");
+        std::string c = text;
+        std::replace(c.begin(), c.end(), mark, '.');
+        return std::strtod(c.c_str(), nullptr);
+    };
+    std::vector<std::string> warnings;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const Cells& row = rows[r];
+        const Cells& o = out.records[r + 1];
+        Check(o.size() == std::max(row.size(), width) + appended, "a row of the wrong width");
+        for (std::size_t i = 0; i < width; ++i) {
+            const std::string in = i < row.size() ? row[i] : std::string();
+            const bool measured = header[i] == "Tm-HH" || header[i] == "Tm-ice";
+            if (!isResult(header[i]) || (options.reverse && measured && !in.empty()))
+                Check(o[i] == in, "an input cell is changed");
+        }
+        for (std::size_t i = width; i < row.size(); ++i)
+            Check(o[i + appended] == row[i], "a cell beyond the header is changed");
+        const std::string& warning = o[*warningAt];
+        Check(warning.empty() == observer.computed[r], "the table and the observer disagree");
+        Check(warning.find_first_of("\r\n") == std::string::npos, "a warning of several lines");
+        if (row.size() != width)
+            Check(!warning.empty(), "a row of another width than the header has results");
+        warnings.push_back(warning);
+        if (!options.reverse) {
+            for (const char* name : {table::kXNaClColumn, table::kSalinityColumn, table::kNaClColumn,
+                                     table::kCaCl2Column}) {
+                const std::string& c = o[*column(name)];
+                Check(c.empty() != warning.empty(), "results beside a warning, or none without");
+                if (!c.empty())
+                    Check(number(c, digits) >= 0 && c[0] != '-', "a negative result");
+            }
+        }
+        if (!options.heating)
+            continue;
+        const std::string& d = o[*density];
+        if (!d.empty())
+            Check(number(d, std::min(17, digits + table::kDensityExtraDigits)) > 0 && d[0] != '-',
+                  "a density of zero or less");
+        if (!o[*ph].empty())
+            number(o[*ph], digits);
+        if (!o[*slope].empty())
+            number(o[*slope], digits);
+        Check(!d.empty() || (o[*ph].empty() && o[*slope].empty()),
+              "a pressure or slope where the density is withheld");
+        for (const std::optional<std::size_t>& trap : {trapP, trapT}) {
+            if (!trap || o[*trap].empty())
+                continue;
+            Check(!o[*slope].empty(), "a trapping value where the isochore is withheld");
+            const double v = number(o[*trap], digits);
+            if (trap == trapP)
+                Check(v <= quenwell::kHighestIsochorePressure + unit,
+                      "a trapping pressure beyond the isochores");
+            else
+                Check(v <= quenwell::kHighestIsochoreTh + unit,
+                      "a trapping temperature beyond the isochores");
+        }
+    }
+    return warnings;
+}
+
 std::uint32_t Hash(const std::uint8_t* data, std::size_t size)
 {
     std::uint32_t h = 2166136261u;
@@ -772,13 +1021,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         options.hhColumn = (*header)[(data[4] & 15) % header->size()];
         options.iceColumn = (*header)[(data[4] >> 4) % header->size()];
     }
+    // The newer paths, as the command line's parser takes them.
+    if (!NewPathOptions(data, header, options))
+        return 0;
+    if (options.plot && !options.summary)
+        options.group = observer.groupName;  // the diagram's groups
+    const bool newPath = options.heating || options.reverse ||
+                         options.system != table::FluidSystem::H2ONaClCaCl2;
     const bool decimalComma =
         options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     const char decimalMark = decimalComma ? ',' : '.';
 
     // When the table must fail.
     bool mustFail = notText || !in.wellFormed || !header;
-    if (!mustFail) {
+    if (!mustFail && !newPath) {
         const table::Record h = ToRecord(*header);
         mustFail = !table::FindTemperatureColumns(h, options.hhColumn, options.iceColumn).columns ||
                    (observer.groupName && !table::FindGroupColumn(h, *observer.groupName).column) ||
@@ -792,6 +1048,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "cannot fill the input file");
     const TableRun tableRun = RunTable(options, observer, s);
     const bool wholeRun = Hash(data, size) % kWholeRunEvery == 0;
+    if (options.trapT && *options.trapT > quenwell::kHighestIsochoreTh)
+        Check(tableRun.error.has_value(), "a trapping temperature beyond the isochores is taken");
+    if (newPath && tableRun.error)
+        mustFail = true;  // the newer paths' columns are not predicted here
     if (mustFail) {
         Check(tableRun.error.has_value(), "a table that had to fail did not");
         Check(!tableRun.error->empty(), "an error without a message");
@@ -817,6 +1077,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AppendRecord(rewritten, r, delimiter, crlf ? "\r\n" : "\n");
     Check(rewritten == outBody, "the output is not quoted or ended as it should be");
     Check(out.records.size() == in.records.size(), "not one output row per input row");
+    if (newPath) {
+        const std::vector<std::string> warnings =
+            CheckNewPathRows(out, *header, rows, observer, options, decimalMark);
+        if (wholeRun)
+            CheckWholeRun(options, observer.groupName, tableRun, rows, warnings, s);
+        return 0;
+    }
 
     // The header: its own cells, then the result columns it does not have
     // yet (a table this tool wrote, read again, has its results written where

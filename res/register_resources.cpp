@@ -34,7 +34,7 @@ const char kCopyright[] = "Copyright (C) 2026 Quenwell";
 
 const char kDescription[] =
     "This program calculates XNaCl and salinity from Tm-ice and Tm-HH of fluid "
-    "inclusions of the Quenwell system.";
+    "inclusions of the H2O-NaCl-CaCl2 system.";
 const char kGuidance[] =
     "If Tm-HH is not measured, set Tm-HH = Tm-ice (for Tm-ice <= -21.2 oC) or "
     "Tm-HH = -21.2oC (for Tm-ice > -21.2oC): the calculated XNaCl and salinity "

@@ -8,11 +8,25 @@ namespace quenwell::table {
 
 namespace {
 
+// A temperature unit: C, after a degree sign (U+00B0), a masculine ordinal
+// (U+00BA, typed for it), "o", "deg" or "deg ", in any letter case.
+bool IsTemperatureUnit(std::string_view unit)
+{
+    unit = TrimBlanks(unit);
+    if (unit.empty() || (unit.back() != 'C' && unit.back() != 'c'))
+        return false;
+    unit.remove_suffix(1);
+    for (std::string_view degree : {"", "\xC2\xB0", "\xC2\xBA", "o", "deg", "deg "})
+        if (EqualNoCase(unit, degree))
+            return true;
+    return false;
+}
+
 // "Tm" + separator + word, where the separator is one of "-", "", "_", " "
-// or the word stands in parentheses.
+// or the word stands in parentheses; a temperature unit may follow.
 bool IsSpelling(std::string_view cell, std::string_view word)
 {
-    cell = TrimBlanks(cell);
+    cell = WithoutTemperatureUnit(cell);
     if (cell.size() < 2 || !EqualNoCase(cell.substr(0, 2), "tm"))
         return false;
     std::string_view rest = cell.substr(2);
@@ -111,6 +125,27 @@ UsualNames UsualNamesOf(Choice choice)
 
 }  // namespace
 
+std::string_view WithoutTemperatureUnit(std::string_view cell)
+{
+    cell = TrimBlanks(cell);
+    if (cell.empty())
+        return cell;
+    std::size_t open = std::string_view::npos;
+    std::string_view unit;
+    if (cell.back() == ')' || cell.back() == ']') {
+        open = cell.rfind(cell.back() == ')' ? '(' : '[');
+        if (open != std::string_view::npos)
+            unit = cell.substr(open + 1, cell.size() - open - 2);
+    } else {
+        open = cell.rfind('/');
+        if (open != std::string_view::npos)
+            unit = cell.substr(open + 1);
+    }
+    if (open == std::string_view::npos || open == 0 || !IsTemperatureUnit(unit))
+        return cell;
+    return TrimBlanks(cell.substr(0, open));
+}
+
 ColumnMatch FindColumn(const Record& header, std::string_view name)
 {
     name = TrimBlanks(name);
@@ -118,8 +153,13 @@ ColumnMatch FindColumn(const Record& header, std::string_view name)
         Matching(header, [&](std::string_view cell) { return TrimBlanks(cell) == name; });
     if (exact.outcome != ColumnMatch::Missing)
         return exact;
-    return Matching(header,
-                    [&](std::string_view cell) { return EqualNoCase(TrimBlanks(cell), name); });
+    const ColumnMatch anyCase =
+        Matching(header, [&](std::string_view cell) { return EqualNoCase(TrimBlanks(cell), name); });
+    if (anyCase.outcome != ColumnMatch::Missing)
+        return anyCase;
+    return Matching(header, [&](std::string_view cell) {
+        return EqualNoCase(WithoutTemperatureUnit(cell), name);
+    });
 }
 
 std::string QuotedName(std::string_view name)

@@ -24,10 +24,19 @@ struct ColumnMatch {
 using quenwell::EqualNoCase;
 using quenwell::TrimBlanks;
 
+/// A header cell without the blanks around it and without a temperature
+/// unit after its name: "Th (°C)", "Th [C]", "Tm-ice/°C" are "Th", "Th",
+/// "Tm-ice". The unit is C, °C, ºC, oC, degC or deg C (any letter case), in
+/// parentheses, in brackets or after a slash; anything else is part of the
+/// name. The one rule by which every column is found with a unit.
+std::string_view WithoutTemperatureUnit(std::string_view cell);
+
 /// Finds the column called `name`: blanks around the name and around each
-/// header cell do not count; a cell equal to the name as written wins, and
-/// failing that a cell equal to it in another letter case. Two cells that
-/// match equally well are Several.
+/// header cell do not count; a cell equal to the name as written wins,
+/// failing that a cell equal to it in another letter case, and failing that
+/// a cell whose name before a temperature unit (WithoutTemperatureUnit) is
+/// equal to it in any letter case. Two cells that match equally well are
+/// Several.
 ColumnMatch FindColumn(const Record& header, std::string_view name);
 
 struct TemperatureColumns {
@@ -112,7 +121,8 @@ struct ColumnSearch {
 };
 
 /// True when a header cell is one of the usual spellings of Tm-HH (Tm-HH,
-/// TmHH, Tm_HH, Tm(HH), Tm HH) in any letter case, blanks around allowed.
+/// TmHH, Tm_HH, Tm(HH), Tm HH) in any letter case, blanks around allowed,
+/// with or without a temperature unit (WithoutTemperatureUnit).
 bool IsTmHHName(std::string_view cell);
 /// The same for Tm-ice (Tm-ice, Tmice, Tm_ice, Tm(ice), Tm ice).
 bool IsTmIceName(std::string_view cell);

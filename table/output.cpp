@@ -56,7 +56,7 @@ int ColumnCount(const ResultFormat& format)
 const char* ResultColumnName(const ResultFormat& format, int k)
 {
     if (format.reverse)
-        return kReverseColumns[k];
+        return (format.reverseBeside ? kReverseBesideColumns : kReverseColumns)[k];
     return k < kResultCount ? kResultColumns[k]
            : k < kSdEnd     ? kSdColumns[k - kResultCount]
                             : kHeatingColumns[k - kSdEnd];
@@ -429,6 +429,12 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     t.format.digits = digits;
     t.format.decimalComma = decimalComma;
     t.format.reverse = true;
+    for (std::size_t i = 0; i < header.size() && !t.format.reverseBeside; ++i) {
+        const std::string_view cell = TrimBlanks(header[i]);
+        t.format.reverseBeside = IsTmHHName(cell) || IsTmIceName(cell) ||
+                                 EqualNoCase(cell, kReverseColumns[2]) ||
+                                 EqualNoCase(cell, kReverseColumns[3]);
+    }
     PlaceResults(header, t.format);
     return t;
 }

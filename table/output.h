@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ inline constexpr const char* kResultColumns[] = {kXNaClColumn, kSalinityColumn, 
 inline constexpr const char* kSdColumns[] = {"XNaCl_sd", "Salinity_sd"};
 /// The names of the columns a reverse table appends, in order.
 inline constexpr const char* kReverseColumns[] = {"Tm-HH", "Tm-ice", "Branch", "Warning"};
+/// The same columns of a reverse table that has a column of one of those
+/// names already (a Tm-HH or Tm-ice by its usual names, a Branch or Warning
+/// in any letter case), such as the forward run's output: its cells are
+/// kept, and the temperatures found go beside them under these names.
+inline constexpr const char* kReverseBesideColumns[] = {"Tm-HH_reverse", "Tm-ice_reverse",
+                                                        "Branch_reverse", "Warning_reverse"};
+static_assert(std::size(kReverseBesideColumns) == std::size(kReverseColumns));
 
 /// Appends a number as a result cell shows it: FormatFixed(value, digits),
 /// with a decimal comma in place of the point when `decimalComma`.
@@ -50,6 +58,7 @@ struct ResultFormat {
     bool trapT = false;         ///< with them P_trap_bar (a trapping temperature given)
     bool trapP = false;         ///< with them T_trap_C (a trapping pressure given)
     bool reverse = false;       ///< a reverse table: the columns are kReverseColumns
+    bool reverseBeside = false; ///< ... or kReverseBesideColumns (set by SetUpReverseTable)
 };
 
 /// Finds the result columns the header already has, by their exact names (a
@@ -73,8 +82,10 @@ TableSetup SetUpTable(const Record& header, const TemperatureColumns& columns, b
                       std::optional<double> sigma, int digits);
 
 /// Sets a reverse table up (compositions in, temperatures out) as SetUpTable
-/// sets up a table of temperatures; a header that already has the reverse
-/// columns (Tm-HH, Tm-ice, Branch, Warning) gets its results in them.
+/// sets up a table of temperatures. A header that has a column named as a
+/// reverse column (kReverseBesideColumns) gets its results under
+/// kReverseBesideColumns, where they stand when the header has them: no
+/// measured temperature is ever written over.
 TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& columns,
                              bool decimalComma, int digits);
 

@@ -229,9 +229,17 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
     RowResult r;
     constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
     r.tmHH = kNone;
+    // A Tm-halite cell that is not empty decides, and is read as strictly
+    // as a temperature: what it holds is never passed over for Tm-ice.
     std::optional<double> halite;
-    if (haliteCell)
-        halite = ReadTemperature(*haliteCell, decimalComma);
+    if (haliteCell && !IsBlankOnly(HasNonAscii(*haliteCell) ? WithAsciiSigns(*haliteCell)
+                                                            : std::string(*haliteCell))) {
+        halite = ReadCell(*haliteCell, decimalComma, "Tm-halite", r.reason);
+        if (!halite) {
+            r.status = RowStatus::Unreadable;
+            return r;
+        }
+    }
     std::optional<double> ice;
     if (halite)
         ice = ReadTemperature(iceCell, decimalComma);
@@ -285,6 +293,8 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     in.tmHalite = r.tmHalite;
     // The total salinity of a fluid with CaCl2 stands in for NaCl.
     in.naclEquivalent = r.cacl2Wt() > 0.0;
+    if (in.naclEquivalent)
+        in.nacl = r.naclWt();  // halite saturation follows the NaCl alone
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
     h.values = EvaluateHeating(in);

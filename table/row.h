@@ -98,7 +98,9 @@ struct TableLayout {
 
 /// Computes a row of an H2O-NaCl table from its Tm-ice cell and, when the
 /// table has one, its Tm-halite cell: the salinity comes from Tm-halite when
-/// that cell holds a number, else from Tm-ice.
+/// that cell is not empty (blanks only), else from Tm-ice. A Tm-halite cell
+/// that is not empty is read as a temperature cell is: one that holds no
+/// number makes the row Unreadable, with the reason.
 RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_view> haliteCell,
                           bool decimalComma, std::optional<double> sigma);
 

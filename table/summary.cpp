@@ -70,7 +70,7 @@ std::string Judge(const GroupSummary& g, const std::vector<ConsistencyWidth>& wi
 
 bool IsThName(std::string_view cell)
 {
-    cell = TrimBlanks(cell);
+    cell = WithoutTemperatureUnit(cell);
     if (cell.size() < 2 || !EqualNoCase(cell.substr(0, 2), "th"))
         return false;
     const std::string_view rest = cell.substr(2);

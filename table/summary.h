@@ -69,7 +69,7 @@ inline constexpr std::size_t kMinConsistencyRows = 3;
 
 /// True when a header cell names a homogenization temperature: Th, Th(LV),
 /// Th_tot, Th tot, Thtot or Th-tot, in any letter case, blanks around it
-/// allowed.
+/// allowed, with or without a temperature unit (WithoutTemperatureUnit).
 bool IsThName(std::string_view cell);
 
 /// One --consistency QUANTITY=WIDTH.

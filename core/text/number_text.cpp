@@ -151,7 +151,19 @@ std::size_t ScanNumber(std::string_view text, std::size_t pos, double& value)
 
 }  // namespace
 
-double ParseLenient(std::string_view text)
+std::string WithFieldDecimalPoints(std::string_view text)
+{
+    std::string field(text);
+    for (std::size_t i = 1; i + 1 < field.size(); ++i)
+        if (field[i] == ',' && IsDigit(field[i - 1]) && IsDigit(field[i + 1]))
+            field[i] = '.';
+    return field;
+}
+
+namespace {
+
+// ParseLenient of a text whose decimal commas are points already.
+double ParseLenientWithPoints(std::string_view text)
 {
     std::size_t i = 0;
     while (i < text.size() && IsLenientSpace(text[i]))
@@ -160,6 +172,15 @@ double ParseLenient(std::string_view text)
     if (ScanNumber(text, i, value) == std::string_view::npos)
         return 0.0;
     return value;
+}
+
+}  // namespace
+
+double ParseLenient(std::string_view text)
+{
+    if (text.find(',') == std::string_view::npos)
+        return ParseLenientWithPoints(text);
+    return ParseLenientWithPoints(WithFieldDecimalPoints(text));
 }
 
 std::optional<double> ParseNumber(std::string_view text)
@@ -215,9 +236,16 @@ bool ParseNumber(std::string_view text, double& value)
     return true;
 }
 
+std::optional<double> ParseField(std::string_view text)
+{
+    if (text.find(',') == std::string_view::npos)
+        return ParseNumber(text);
+    return ParseNumber(WithFieldDecimalPoints(text));
+}
+
 std::optional<double> ParseStrict(std::string_view text)
 {
-    return ParseNumber(text.substr(0, std::min(text.size(), kStrictFieldChars)));
+    return ParseField(text.substr(0, std::min(text.size(), kStrictFieldChars)));
 }
 
 namespace detail {

@@ -12,12 +12,20 @@
 
 namespace quenwell {
 
+/// The decimal comma of a typed field, the one rule for every field of the
+/// calculator, the window's and the page's: `text` with each comma that
+/// stands between two digits turned into a point, so that "-10,5" reads as
+/// -10.5; everything else as it is ("-21, 2", "12," and ",5" keep their
+/// commas, and the number they begin ends there).
+std::string WithFieldDecimalPoints(std::string_view text);
+
 /// Reads a number the way the Calculate command reads an input field:
 /// leading white space (space, \t, \n, \v, \f, \r) skipped, an optional sign,
-/// decimal digits with at most one point (at least one digit in all), an
-/// optional exponent (e, E, d or D, an optional sign, at least one digit).
-/// The number ends at the first character that does not fit; the rest is
-/// ignored. Text with no number at its start reads as 0.0; hexadecimal and
+/// decimal digits with at most one decimal mark (at least one digit in all),
+/// an optional exponent (e, E, d or D, an optional sign, at least one digit).
+/// The mark is the point, or a comma between two digits
+/// (WithFieldDecimalPoints). The number ends at the first character that
+/// does not fit; the rest is ignored. Text with no number at its start reads as 0.0; hexadecimal and
 /// words such as inf or nan are not numbers. The value is the double nearest
 /// to the decimal number; too large gives an infinity of its sign, too small
 /// a zero of its sign. Never NaN, never throws.
@@ -37,8 +45,13 @@ bool ParseNumber(std::string_view text, double& value);
 /// How many characters of a field the strict reading looks at.
 constexpr std::size_t kStrictFieldChars = 31;
 
+/// Reads a field's text as one number: ParseNumber of the text with its
+/// decimal commas (WithFieldDecimalPoints), so "12,5" is 12.5 and "1,2,3"
+/// no number.
+std::optional<double> ParseField(std::string_view text);
+
 /// Reads a field's text strictly, as a dialog does when it is closed:
-/// ParseNumber on the first kStrictFieldChars characters; the rest of a
+/// ParseField on the first kStrictFieldChars characters; the rest of a
 /// longer text is not looked at.
 std::optional<double> ParseStrict(std::string_view text);
 

@@ -119,8 +119,8 @@ TEST_F(Heating, ASecondRunGivesTheSameTable)
     EXPECT_EQ(second.out, first.out);
 }
 
-// H2O-NaCl: no Tm-HH column; the salinity from Tm-halite when its cell holds
-// a number (under any usual spelling, or --halite), else from Tm-ice.
+// H2O-NaCl: no Tm-HH column; the salinity from Tm-halite when its cell is
+// not empty (under any usual spelling, or --halite), else from Tm-ice.
 TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
 {
     for (const char* halite : {"Tm-halite", "Tm(halite)", "TM_HALITE", "Tmhalite", " Tm halite "}) {
@@ -136,7 +136,8 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
         const std::vector<std::string> lines = Lines(r.out);
         ASSERT_EQ(lines.size(), 7u) << halite << r.err;
         EXPECT_EQ(lines[1], "-5,,250,1.00,7.86,7.86,0.00,NaCl-H2O,,0.8663,37.56,13.63,");
-        EXPECT_EQ(lines[2], "-10,n.d.,150,1.00,13.94,13.94,0.00,NaCl-H2O,,1.0187,4.32,21.42,");
+        EXPECT_EQ(lines[2], "-10,n.d.,150,,,,,,Tm-halite 'n.d.' is not a number,,,,no salinity "
+                            "(see Warning)");
         EXPECT_EQ(lines[3], ",200,300,1.00,31.87,31.87,0.00,halite,,1.0291,63.69,15.79,"
                             "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain");
         EXPECT_EQ(lines[4], ",300,250,1.00,38.16,38.16,0.00,halite,,,,,Tm-halite >= Th: "
@@ -149,6 +150,77 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     const Result named = Run({"--system=h2o-nacl", "--halite", "dissolution"},
                              "Tm-ice,dissolution\n,200\n");
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
+}
+
+// The values a user could take for results are withheld beyond the
+// equations' range, with the note: no density of zero or less (the density
+// polynomial's at high Th), no trapping temperature past the isochores'
+// 700 degrees C; and the halite-bearing caution follows the NaCl content, so
+// a CaCl2 brine of 28 wt.% with 2.5 wt.% NaCl gets none.
+TEST_F(Heating, NothingBeyondTheEquationsRange)
+{
+    const Result nacl = Run({"--system", "h2o-nacl", "--heating"},
+                            "Tm-ice,Tm-halite,Th\n,205,905\n,205,821\n");
+    EXPECT_EQ(nacl.status, 0) << nacl.err;
+    EXPECT_EQ(Lines(nacl.out).at(1),
+              ",205,905,1.00,32.13,32.13,0.00,halite,,,,,Th > 821 oC: outside the range of the "
+              "density and Ph equations (Tc at 30 wt.%)");
+    EXPECT_THAT(Lines(nacl.out).at(2), testing::StartsWith(",205,821,1.00,32.13,32.13,0.00,halite,,0."));
+
+    const Result trap = Run({"--heating", "--trap-p", "5999"},
+                            "Tm-HH,Tm-ice,Th\n-21.2,-5,300\n-21.2,-5,200\n");
+    EXPECT_EQ(trap.status, 0) << trap.err;
+    EXPECT_EQ(Lines(trap.out).at(1), "-21.2,-5,300,1.00,7.86,7.86,0.00,NaCl-H2O,,0.7958,81.63,"
+                                     "11.01,,trapping temperature > 700 oC: beyond the isochores' "
+                                     "range");
+    EXPECT_EQ(Lines(trap.out).at(2), "-21.2,-5,200,1.00,7.86,7.86,0.00,NaCl-H2O,,0.9257,14.69,"
+                                     "16.39,565.17,");
+
+    const Result brine = Run({"--heating"}, "Tm-HH,Tm-ice,Th\n-44.71,-37.67,200\n");
+    EXPECT_EQ(brine.status, 0) << brine.err;
+    EXPECT_THAT(Lines(brine.out).at(1),
+                testing::EndsWith(",2.50,25.50,cotectic,,1.0896,11.91,19.66,NaCl-equivalent "
+                                  "salinity (the fluid holds CaCl2): approximate values"));
+}
+
+// A Tm-halite cell that is not empty is read as strictly as a temperature
+// cell: what it holds is never passed over for the Tm-ice salinity, and the
+// row's message says what is wrong with it.
+TEST_F(Heating, ATmHaliteCellIsReadStrictly)
+{
+    const struct {
+        const char* cell;
+        const char* warning;
+    } cases[] = {
+        {"200 oC", "Tm-halite '200 oC' is not a number"},
+        {"\"200,5\"", "Tm-halite '200,5' is not a number (a decimal comma? see --decimal-comma)"},
+        {"200\u00b0C", "Tm-halite '200\u00b0C' is not a number: it holds the character '\u00b0' "
+                       "(U+00B0)"},
+        {"n.d.", "Tm-halite 'n.d.' is not a number"},
+        {"inf", "Tm-halite 'inf' is not a number"},
+        {"nan", "Tm-halite 'nan' is not a number"},
+        {"1e999", "Tm-halite cannot be > 801 oC"},
+    };
+    std::string input = "Tm-ice,Tm-halite\n";
+    for (const auto& c : cases)
+        input += std::string("-5,") + c.cell + "\n";
+    input += "-5, \n";  // blank: the salinity from Tm-ice
+    const Result r = Run({"--system", "h2o-nacl"}, input);
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    const std::vector<std::string> errors = Lines(r.err);
+    ASSERT_EQ(lines.size(), std::size(cases) + 2);
+    ASSERT_EQ(errors.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].cell);
+        const std::string warning = cases[i].warning;
+        const std::string quoted =
+            warning.find(',') == std::string::npos ? warning : '"' + warning + '"';
+        EXPECT_EQ(lines[i + 1], std::string("-5,") + cases[i].cell + ",,,,,," + quoted);
+        EXPECT_THAT(errors[i], testing::EndsWith(":" + std::to_string(i + 2) + ": " +
+                                                 cases[i].warning));
+    }
+    EXPECT_EQ(lines.back(), "-5, ,1.00,7.86,7.86,0.00,NaCl-H2O,");
 }
 
 // With --heating the summary describes the heating numbers too, after the
@@ -199,6 +271,9 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
          "--trap-p must be a trapping pressure in bar, not '1 kbar'"},
         {{"--heating", "--trap-t", "1e999"},
          "--trap-t must be a trapping temperature in degrees C, not '1e999'"},
+        {{"--heating", "--trap-t", "700.01"},
+         "--trap-t must be at most 700 degrees C, the top of the isochores' range, not "
+         "'700.01'"},
         {{"--system", "ternary"}, "--system must be h2o-nacl-cacl2 (the default) or h2o-nacl"},
         {{"--halite", "H"}, "--halite only applies to --system h2o-nacl"},
         {{"--system", "h2o-nacl", "--hh", "Tm-HH"}, "--hh does not apply to --system h2o-nacl"},

@@ -142,6 +142,32 @@ TEST_F(ReverseCommand, SaltColumnsGiveTheSameTemperatures)
     EXPECT_EQ(b[3], std::string("0;0;;;;") + ReasonText(ReverseReason::NoSalt));
 }
 
+// A table that already has Tm-HH, Tm-ice, Branch or Warning columns (the
+// forward run's output, say) keeps every cell: the temperatures found go into
+// columns of their own, after the table's, and a second run fills those.
+TEST_F(ReverseCommand, MeasuredTemperaturesAreKept)
+{
+    ASSERT_EQ(Run({QUENWELL_SOURCE_DIR "/docs/inclusions.csv", "-o", "fwd.csv"}).status, 1);
+    const Result reverse = Run({"--reverse", "fwd.csv", "-o", "rev.csv"});
+    EXPECT_EQ(reverse.status, 1) << "QW-04 and QW-05 have no composition";
+    const std::vector<std::string> fwd = Lines(ReadFile(Path("fwd.csv")));
+    const std::vector<std::string> rev = Lines(ReadFile(Path("rev.csv")));
+    ASSERT_EQ(rev.size(), fwd.size());
+    EXPECT_EQ(rev[0], fwd[0] + ",Tm-HH_reverse,Tm-ice_reverse,Branch_reverse,Warning_reverse");
+    for (std::size_t i = 1; i < fwd.size(); ++i)
+        EXPECT_EQ(rev[i].substr(0, fwd[i].size() + 1), fwd[i] + ",") << "every input cell kept";
+    EXPECT_THAT(rev[1], testing::EndsWith(",-30.12,-10.00,ternary,"));
+    EXPECT_THAT(rev[4], testing::EndsWith(",,,,XNaCl is empty; Salinity_wt% is empty"));
+
+    const Result again = Run({"--reverse", "rev.csv"});
+    EXPECT_EQ(again.out, ReadFile(Path("rev.csv"))) << "a second run fills the same columns";
+
+    // A measured column with a unit, or in another case, is a measured column too.
+    WriteFile(Path("units.csv"), "XNaCl,Salinity_wt%,tm-hh (\u00b0C)\n0.5,20,-26.7\n");
+    EXPECT_EQ(Lines(Run({"--reverse", "units.csv"}).out).at(1),
+              "0.5,20,-26.7,-26.68,-17.68,ternary,");
+}
+
 TEST_F(ReverseCommand, RefusesWhatDoesNotApply)
 {
     WriteFile(Path("in.csv"), "Tm-HH,Tm-ice\n-25,-10\n");

@@ -76,7 +76,8 @@ TEST(DataExchange, ClosingAcceptsNumbersAndRejectsOtherText)
         {" 12.5\t", true, 12.5},
         {"1d3", true, 1000.0},
         {"12abc", false, 0.0},
-        {"12,5", false, 0.0},
+        {"12,5", true, 12.5},  // a decimal comma between digits
+        {"12,5,1", false, 0.0},
         {"", false, 0.0},
     };
     for (const Case& c : cases) {

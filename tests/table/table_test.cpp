@@ -81,6 +81,39 @@ TEST(TableColumns, TemperatureAndGroupNamesGoThroughTheSameLookup)
     EXPECT_EQ(several->other, 4u);
 }
 
+// A temperature unit after a header's name, in parentheses, brackets or
+// after a slash, does not keep the column from being found, by its usual
+// names or by the name given; it is one rule for every column.
+TEST(TableColumns, ANameWithATemperatureUnitIsFound)
+{
+    for (const char* unit : {" (\u00b0C)", "(\u00b0C)", " [C]", "/\u00b0C", " / \u00baC", " (oC)",
+                             " [degC]", " (deg C)", " (C)"}) {
+        SCOPED_TRACE(unit);
+        const std::string u = unit;
+        const Record header = Cells({"Sample", "Tm-HH" + u, "Tm-ice" + u, "Tm-halite" + u,
+                                     "Th" + u, "FIA" + u});
+        const auto usual = quenwell::table::FindTemperatureColumns(header, {}, {});
+        ASSERT_TRUE(usual.columns);
+        EXPECT_EQ(usual.columns->hh, 1u);
+        EXPECT_EQ(usual.columns->ice, 2u);
+        EXPECT_EQ(quenwell::table::FindHaliteColumn(header, {}).column, 3u);
+        EXPECT_EQ(quenwell::table::FindThColumn(header, {}).column, 4u);
+        const auto given = quenwell::table::FindTemperatureColumns(header, std::string("tm-hh"),
+                                                                  std::string("Tm-ice"));
+        ASSERT_TRUE(given.columns);
+        EXPECT_EQ(given.columns->hh, 1u);
+        EXPECT_EQ(quenwell::table::FindGroupColumn(header, "FIA").column, 5u);
+    }
+    // What is not a temperature unit is part of the name.
+    for (const char* cell : {"Tm-HH (K)", "Tm-HH (2)", "Tm-HH_reverse", "Tm-HH/ice", "Th (C) x"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_FALSE(quenwell::table::IsTmHHName(cell));
+        EXPECT_FALSE(quenwell::table::IsThName(cell));
+    }
+    // The name as written still wins over a name with a unit.
+    EXPECT_EQ(quenwell::table::FindColumn(Cells({"Th (C)", "Th"}), "Th").index, 1u);
+}
+
 TEST(TableOutput, RowCellsAreTheFinalTexts)
 {
     using quenwell::table::ResultFormat;
@@ -226,6 +259,32 @@ TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
             EXPECT_EQ(std::string(line.view()), cells.line + "\n");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A table pasted from a spreadsheet: its delimiter's decimal mark, or, with
+// tabs, the mark its cells are written with.
+TEST(Dialect, APastedTableReadsWithTheDecimalMarkOfItsCells)
+{
+    using quenwell::table::PastedDecimalComma;
+    const struct {
+        const char* text;
+        bool comma;
+    } cases[] = {
+        {"Tm-HH\tTm-ice\n-28,4\t-10,5\n", true},       // a spreadsheet in a comma locale
+        {"Sample\tTm-HH\tTm-ice\nA\t-30\t-10,5\nB\t-25\t-5\n", true},
+        {"Tm-HH\tTm-ice\n-28.4\t-10.5\n", false},      // points
+        {"Tm-HH\tTm-ice\n-28,4\t-10.5\n", false},      // both: as the delimiter says
+        {"Tm-HH\tTm-ice\n-30\t-10\n", false},          // no decimals at all
+        {"Note\tTm-HH\tTm-ice\n\"a,b\"\t-30\t-10\n1, 2\t-30\t-10\n", false},  // text with commas
+        {"Tm-HH;Tm-ice\n-28.4;-10\n", true},           // semicolons: commas by the delimiter
+        {"Tm-HH,Tm-ice\n-28,4\n", false},              // commas separate
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedDecimalComma(c.text), c.comma) << c.text;
 }
 
 }  // namespace

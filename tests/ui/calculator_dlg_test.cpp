@@ -120,7 +120,9 @@ const CalculateCase kCalculateCases[] = {
     {"-30", "", Trigger::EnterInOutput, {}, "0.34", "0.00"},    // empty reads as 0
     {"  -25abc", "-1d1", Trigger::EnterInTmHH, {}, "0.61", "14.00"},  // lenient reading
     {"", "", Trigger::ClickButton, {129}, "0.00", "0.00"},
-    {"-21,2", "-10", Trigger::EnterInTmIce, {129}, "0.00", "0.00"},  // reads as -21
+    {"-21,2", "-10", Trigger::EnterInTmIce, {}, "1.00", "13.94"},  // the decimal comma
+    {"-25", "-10,5", Trigger::EnterInTmIce, {}, "0.61", "14.48"},
+    {"-21, 2", "-10", Trigger::EnterInTmIce, {129}, "0.00", "0.00"},  // reads as -21
     {"-30", "-31", Trigger::EnterInTmIce, {131}, "0.00", "0.00"},
     {"-10", "-60", Trigger::EnterInTmIce, {129, 132, 131}, "0.00", "0.00"},
     {"-60", "-70", Trigger::ClickButton, {130, 132, 131}, "0.00", "0.00"},
@@ -212,7 +214,7 @@ TEST(CalculatorDialog, EscEndsAtOnceWithoutReadingTheFields)
     ModalScript script;
     script.Then([](ModalWindow& w) {
         TypeInto(w, IDC_TM_HH, "abc");
-        TypeInto(w, IDC_SALINITY, "12,5");
+        TypeInto(w, IDC_SALINITY, "12 5");
         w.Escape();
     });
     CCalculatorDlg dlg;

@@ -52,6 +52,18 @@ TEST(Resources, AboutBoxShowsTheVersionAndTheIcon)
     EXPECT_EQ(*entry, "&About Quenwell...");
 }
 
+// The calculator's first line names the chemical system its equations are
+// for, not the program.
+TEST(Resources, CalculatorsFirstLineNamesTheChemicalSystem)
+{
+    const platform::DialogTemplate* calculator = platform::FindDialogTemplate(IDD_CALCULATOR_DIALOG);
+    ASSERT_NE(calculator, nullptr);
+    ASSERT_GE(calculator->items.size(), 2u);
+    EXPECT_EQ(calculator->items[1].text,
+              "This program calculates XNaCl and salinity from Tm-ice and Tm-HH of fluid "
+              "inclusions of the H2O-NaCl-CaCl2 system.");
+}
+
 // Both images decoded from the icon data, at their sizes, in 16 colours at
 // most, with the drawing's cyan ground in the corner.
 TEST(Resources, IconHasA32And16PixelImageOf16Colours)

@@ -58,10 +58,41 @@ TEST(HeatingEngine, OneInclusionAsATableRow)
         {kQwTyped, "10", "", "", "", "", {"10.00", "", "", "", "", "", "Th is empty"}},
         {kQwTyped, "10", "", "200", "hot", "",
          {"", "", "", "", "", "", "Trapping temperature (°C) must be a number, not 'hot'"}},
+        {kQwTyped, "10", "", "200", "800", "",
+         {"", "", "", "", "", "",
+          "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' range, "
+          "not '800'"}},
+        // the density's range: salinity 40 at Th 1520 gets no (negative) density
+        {kQwTyped, "40", "", "1520", "", "",
+         {"40.00", "", "", "", "", "",
+          "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), c.expected)
             << c.source << " " << c.a << " " << c.th;
+}
+
+// A decimal comma between digits is the decimal mark in every field, as in
+// the calculator's: the same answer as with points.
+TEST(HeatingEngine, EveryFieldReadsADecimalComma)
+{
+    const Case cases[] = {
+        {kQwFromCalculator, "-21,2", "-5,0", "250,5", "400,5", "1000,5", {}},
+        {kQwTyped, "7,864625", "", "250,5", "", "1000,5", {}},
+        {kQwFromHalite, "200,5", "", "300,5", "400,5", "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto points = [](std::string text) {
+            for (char& ch : text)
+                ch = ch == ',' ? '.' : ch;
+            return text;
+        };
+        const std::vector<std::string> withPoints =
+            Answer(c.source, points(c.a), points(c.b), points(c.th), points(c.trapT),
+                   points(c.trapP));
+        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), withPoints) << c.a;
+        EXPECT_FALSE(withPoints[1].empty()) << c.a;  // a density: the fields were read
+    }
 }
 
 }  // namespace

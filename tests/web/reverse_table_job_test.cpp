@@ -48,12 +48,22 @@ TEST(ReverseTableJob, SameBytesAsTheBatchTool)
         {"comma, decimal point", plain, 2},
         {"salts, semicolons, decimal commas, BOM and CRLF",
          "\xEF\xBB\xBFNaCl_wt%;CaCl2_wt%;Note\r\n12;8;\"a; b\"\r\n0;0;\r\n10,5;0;\r\n", 4},
-        {"a reversed table again: the results where they stand", ThroughThePage(plain, 3), 5},
+        {"a reversed table again: the measured-looking Tm-HH kept, the results beside",
+         ThroughThePage(plain, 3), 5},
+        {"a forward run's output: its temperatures kept",
+         "Sample,Tm-HH,Tm-ice,XNaCl,Salinity_wt%,Branch,Warning\nA,-30,-10,0.34,14.05,ternary,\n"
+         "B,-33.1,n/a,,,,Tm-ice 'n/a' is not a number\n",
+         2},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(ThroughThePage(c.input, c.digits), ThroughTheBatchTool(c.input, c.digits, scratch));
     }
+    EXPECT_EQ(ThroughThePage(kCases[3].input, 2),
+              "Sample,Tm-HH,Tm-ice,XNaCl,Salinity_wt%,Branch,Warning,Tm-HH_reverse,Tm-ice_reverse,"
+              "Branch_reverse,Warning_reverse\n"
+              "A,-30,-10,0.34,14.05,ternary,,-30.12,-10.00,ternary,\n"
+              "B,-33.1,n/a,,,,Tm-ice 'n/a' is not a number,,,,XNaCl is empty; Salinity_wt% is empty\n");
 }
 
 TEST(ReverseTableJob, MissingColumnsSayWhich)

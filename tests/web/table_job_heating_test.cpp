@@ -2,6 +2,7 @@
 // the same table, trapping values and summary give the same bytes; a
 // trapping value that is not a number is refused before any output.
 #include <optional>
+#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -89,10 +90,21 @@ TEST(TableJobHeating, SameBytesAsTheBatchTool)
 TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
 {
     const std::string table = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
-    qw_table_heating(1, "400 C", 5, "", 0);
-    EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
-    EXPECT_STREQ(qw_table_message(), "Trapping temperature (°C) must be a number, not '400 C'");
-    qw_table_close();
+    const struct {
+        const char* trapT;
+        const char* message;
+    } cases[] = {
+        {"400 C", "Trapping temperature (°C) must be a number, not '400 C'"},
+        // beyond the isochores' range, refused as quenwell-batch --trap-t is
+        {"700.5", "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' "
+                  "range, not '700.5'"},
+    };
+    for (const auto& c : cases) {
+        qw_table_heating(1, c.trapT, std::strlen(c.trapT), "", 0);
+        EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+        EXPECT_STREQ(qw_table_message(), c.message);
+        qw_table_close();
+    }
     qw_table_heating(0, "", 0, "", 0);
 }
 

@@ -293,7 +293,7 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
     } kTables[] = {
         {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000"},
         {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500"},
-        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", ""},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", ""},
     };
     for (const auto& t : kTables) {
         SCOPED_TRACE(t.file + " --group '" + t.group + "'");

@@ -23,7 +23,8 @@ constexpr const char* kNotANumber = "Please enter a number.";
 // minus sign (U+2212, as the page prints it) reads as '-', then the field
 // must start with a number (after blanks, an optional sign, a digit or a
 // point and a digit); the number is then read as the desktop calculator
-// reads it (ParseLenient), up to its first character that does not fit.
+// reads it (ParseLenient, a comma between digits its decimal mark), up to
+// its first character that does not fit.
 std::optional<std::string> PageField(std::string_view text)
 {
     std::string field = quenwell::table::WithAsciiSigns(text);
@@ -64,15 +65,16 @@ const char* qw_calculate(const char* hh, std::size_t hhSize, const char* ice,
 }
 
 /// From a composition back to its temperatures: the texts of XNaCl and the
-/// salinity (wt.%), each read as one number (ParseNumber). Returns lines:
+/// salinity (wt.%), each read as one number with a field's decimal comma
+/// (ParseField). Returns lines:
 /// Tm-HH, Tm-ice (two decimals) and the branch, or three empty lines and the
 /// reason there are none; valid until the next call.
 const char* qw_reverse(const char* xNaCl, std::size_t xNaClSize, const char* salinity,
                        std::size_t salinitySize)
 {
-    const std::optional<double> x = quenwell::ParseNumber(std::string_view(xNaCl, xNaClSize));
+    const std::optional<double> x = quenwell::ParseField(std::string_view(xNaCl, xNaClSize));
     const std::optional<double> s =
-        quenwell::ParseNumber(std::string_view(salinity, salinitySize));
+        quenwell::ParseField(std::string_view(salinity, salinitySize));
     quenwell::Reversal r;
     if (!x)
         r.reason = quenwell::ReverseReason::XNaClNotNumber;

@@ -5,31 +5,41 @@
 #include <string>
 #include <string_view>
 
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/text/words.h"
 #include "table/heating.h"
 #include "table/output.h"
 #include "table/row.h"
 
+namespace quenwell::web {
+
+bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& value,
+              std::string& error)
+{
+    const char* what = temperature ? "Trapping temperature (°C)" : "Trapping pressure (bar)";
+    text = TrimBlanks(text);
+    if (text.empty())
+        return true;
+    value = ParseField(text);  // with a field's decimal comma
+    if (!value || !std::isfinite(*value)) {
+        error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
+        return false;
+    }
+    if (temperature && !(*value <= kHighestIsochoreTh)) {
+        error = std::string(what) + " must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
+                " °C, the top of the isochores' range, not '" + std::string(text) + "'";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quenwell::web
+
 namespace {
 
 std::string g_answer;
 constexpr int kDigits = 2;
-
-// A trapping value: none when empty, else a finite number (as quenwell-batch
-// reads --trap-t and --trap-p); false when it is not one.
-bool ReadTrap(std::string_view text, const char* what, std::optional<double>& value,
-              std::string& error)
-{
-    text = quenwell::TrimBlanks(text);
-    if (text.empty())
-        return true;
-    value = quenwell::ParseNumber(text);
-    if (value && std::isfinite(*value))
-        return true;
-    error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
-    return false;
-}
 
 }  // namespace
 
@@ -40,15 +50,19 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
                        std::size_t trapTSize, const char* trapP, std::size_t trapPSize)
 {
     namespace table = quenwell::table;
-    const std::string_view first(a, aSize), second(b, bSize);
+    // Each field with its decimal commas as points, as every field of the
+    // calculator is read; the messages show the text as typed.
+    const std::string_view typed(a, aSize);
+    const std::string firstField = quenwell::WithFieldDecimalPoints(typed);
+    const std::string secondField = quenwell::WithFieldDecimalPoints(std::string_view(b, bSize));
+    const std::string thField = quenwell::WithFieldDecimalPoints(std::string_view(th, thSize));
+    const std::string_view first(firstField), second(secondField);
     table::HeatingLayout layout;
     layout.digits = kDigits;
     std::string error;
     table::RowResult r;
-    if (!ReadTrap(std::string_view(trapT, trapTSize), "Trapping temperature (°C)", layout.trapT,
-                  error) ||
-        !ReadTrap(std::string_view(trapP, trapPSize), "Trapping pressure (bar)", layout.trapP,
-                  error)) {
+    if (!quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.trapT, error) ||
+        !quenwell::web::ReadTrap(std::string_view(trapP, trapPSize), false, layout.trapP, error)) {
         r.status = table::RowStatus::Unreadable;
         r.heating.unread = error;
     } else {
@@ -58,7 +72,7 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
             if (table::ReadTemperature(first, false))
                 r = table::EvaluateNaClRow("", first, false, std::nullopt);
             else
-                r.reason = "Tm-halite '" + std::string(first) + "' is not a number";
+                r.reason = "Tm-halite '" + std::string(typed) + "' is not a number";
         } else {
             const std::optional<double> s = table::ReadTemperature(first, false);
             if (s && std::isfinite(*s)) {
@@ -67,10 +81,10 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
                 r.xNaCl = 1.0;
                 r.salinity = *s;
             } else {
-                r.reason = "Salinity '" + std::string(first) + "' is not a number";
+                r.reason = "Salinity '" + std::string(typed) + "' is not a number";
             }
         }
-        table::EvaluateHeatingStage(std::string_view(th, thSize), layout, false, r);
+        table::EvaluateHeatingStage(thField, layout, false, r);
         // Without a salinity, its own reason says more than "see Warning".
         if (!r.computed())
             r.heating.unread = r.reason;

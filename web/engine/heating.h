@@ -5,6 +5,20 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quenwell::web {
+
+/// Reads a trapping value as quenwell-batch reads --trap-t and --trap-p:
+/// none when `text` is blank, else a finite number, and a temperature
+/// (`temperature`) no higher than the isochores' range. False, with the
+/// page's message for the field, when it is not one.
+bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& value,
+              std::string& error);
+
+}  // namespace quenwell::web
 
 extern "C" {
 

@@ -16,6 +16,7 @@
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "diagram/points.h"
 #include "diagram/svg_canvas.h"
+#include "table/dialect.h"
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
@@ -23,6 +24,7 @@
 #include "csv/writer.h"
 #include "table/value_lists.h"
 #include "web/engine/header_message.h"
+#include "web/engine/heating.h"
 #include "web/engine/table_job.h"
 
 #ifdef __EMSCRIPTEN__
@@ -517,19 +519,12 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     std::optional<quenwell::table::HeatingRequest> heating;
     if (g_heating.on) {
         heating.emplace();
-        const auto trap = [](const std::string& text, const char* what,
-                             std::optional<double>& value) {
-            if (text.empty())
-                return true;
-            value = quenwell::ParseNumber(text);
-            if (value && std::isfinite(*value))
-                return true;
-            Fail(std::string(what) + " must be a number, not '" + text + "'", 0);
-            return false;
-        };
-        if (!trap(g_heating.trapT, "Trapping temperature (°C)", heating->trapT) ||
-            !trap(g_heating.trapP, "Trapping pressure (bar)", heating->trapP))
+        std::string error;
+        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->trapT, error) ||
+            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->trapP, error)) {
+            Fail(error, 0);
             return 1;
+        }
     }
     quenwell::table::SummaryRequest request;
     if (heating) {
@@ -691,6 +686,11 @@ int qw_table_step(int rows)
             job.stepLines.push_back(line);
     }
     return 0;
+}
+
+int qw_pasted_decimal_mark(const char* text, std::size_t size)
+{
+    return quenwell::table::PastedDecimalComma(std::string_view(text, size)) ? ',' : '.';
 }
 
 void qw_table_next_options(int fit, int decimalMark)

@@ -20,6 +20,11 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// The decimal mark of a table pasted from a spreadsheet when none is
+/// chosen: ',' when it is read with decimal commas
+/// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),
+/// else '.'.
+int qw_pasted_decimal_mark(const char* text, std::size_t size);
 /// For the next qw_table_open only: whether it makes the CSV (and the row
 /// index qw_table_page reads) and the figures (the diagrams and the
 /// summary), both by default, so that two engines can share a table's work.

@@ -214,7 +214,8 @@
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
-             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] || '' };
+             decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
+                          (table && table.decimalMark) || '' };
   }
 
   function clearResults() {
@@ -278,9 +279,9 @@
     // Performance measures 'page: …', for bench/web_bench.sh.
     performance.clearMeasures();
     const asked = performance.now();
-    // A pasted table is named as quenwell-batch names standard input.
+    // A pasted table's diagrams are titled with what it is, "pasted table".
     const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
-                                    name: table.pasted ? '' : table.name, fit: fresh }, chosen);
+                                    name: table.name, fit: fresh }, chosen);
     // Two workers share the table: the first makes the CSV's rows that start
     // before `split` (a byte offset), the second the rest, then the diagrams
     // and summary. Its part comes first (`partReady`), or its failure.
@@ -390,6 +391,13 @@
 
   const count = (n) => n.toLocaleString('en');
   const marked = ' (marked, with the reason under Warning)';
+
+  // A row's reason as the page says it: the batch tool's options by the
+  // page's own controls.
+  function pageWords(text) {
+    return text.replace(/--no-decimal-comma/g, 'Decimal mark: point')
+      .replace(/--decimal-comma/g, 'Decimal mark: comma');
+  }
 
   function rowsText(rows, rejected) {
     if (rows === 0) return 'The table has a header and no rows: nothing to compute.';
@@ -503,7 +511,7 @@
       row.cells.forEach((cell, i) => {
         const td = document.createElement('td');
         if (i === warningColumn) td.className = 'warning';
-        td.textContent = cell;
+        td.textContent = i === warningColumn ? pageWords(cell) : cell;
         tr.append(td);
       });
       body.append(tr);
@@ -575,6 +583,7 @@
     if (!file) return;
     // The worker reads the file itself, a slice at a time: no copy here.
     table = { blob: file, name: file.name, delimiter: 0, pasted: false };
+    $('mark-note').hidden = true;
     await compute(true);
   }
 
@@ -585,15 +594,28 @@
     openFile(file);
   });
 
-  $('compute-pasted').addEventListener('click', () => {
+  $('compute-pasted').addEventListener('click', async () => {
     const text = $('paste-table').value;
     if (text.trim() === '') {
       clearResults();
       showTableError('The box is empty: paste cells copied from a spreadsheet, header row first.');
       return;
     }
-    // Its delimiter is found from its header as a file's is.
+    // Its delimiter is found from its header as a file's is; its decimal
+    // mark, unless chosen, as its delimiter says or, with tabs, as its
+    // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    const note = $('mark-note');
+    note.hidden = true;
+    if ($('decimal-mark').value === '') {
+      const { mark } = await ask({ kind: 'paste-mark', text: text.slice(0, 1 << 16) });
+      if (mark === ',') {
+        table.decimalMark = ',';
+        note.textContent = 'Read with decimal commas, as the pasted cells are written; ' +
+          'Decimal mark chooses another.';
+        note.hidden = false;
+      }
+    }
     compute(true);
   });
 

@@ -2,7 +2,7 @@
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
-// 'figures', ...}; out: the answer with the same id, and {kind: 'progress'}
+// 'figures' | 'paste-mark', ...}; out: the answer with the same id, and {kind: 'progress'}
 // while a table is computed.
 'use strict';
 
@@ -33,6 +33,12 @@ function reverse(message) {
     engine.UTF8ToString(engine._qw_reverse(x, xSize, s, sSize)));
   const lines = answer.split('\n');
   return { tmHH: lines[0], tmIce: lines[1], branch: lines[2], reason: lines[3] || '' };
+}
+
+// The decimal mark a pasted table is read with when none is chosen.
+function pasteMark(message) {
+  const mark = withText([message.text], ([text], [size]) => engine._qw_pasted_decimal_mark(text, size));
+  return { mark: String.fromCharCode(mark) };
 }
 
 function calculate(message) {
@@ -375,6 +381,7 @@ async function handle(message) {
     else if (message.kind === 'table') answer = await computeTable(message);
     else if (message.kind === 'page') answer = page(message);
     else if (message.kind === 'figures') answer = await computeTable(message);
+    else if (message.kind === 'paste-mark') answer = pasteMark(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have

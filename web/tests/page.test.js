@@ -261,7 +261,9 @@ test('calculator: results, every warning order, lenient reading', async () => {
     ['-25 oC', '-10°C', '0.61', '14.00', []],
     ['   -33.25 oC', '  -12.5e0', '0.25', '16.16', []],
     ['-2.5d1', '-1e1', '0.61', '14.00', []],
-    ['-21,2', '-5', '0.00', '0.00', [W1]],          // reads -21
+    ['-21,2', '-5', '1.00', '7.86', []],            // a comma between digits is the decimal mark
+    ['-25', '-10,5', '0.61', '14.48', []],
+    ['-21, 2', '-5', '0.00', '0.00', [W1]],         // reads -21
     ['-25', '1d1', '0.00', '0.00', [W3]],
     ['-1e999', '-10', '0.00', '0.00', [W2]],        // -inf
     ['.5e1', '-10', '0.00', '0.00', [W1, W5]],
@@ -426,8 +428,9 @@ test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-ba
     ['Sample\tTm-HH\tTm-ice\n"bad"x\t-30\t-10\n', '', []],           // malformed quoting
     ['Sample,Tm-HH,Tm-ice\nA,-30,-10\nB,-25,-5\n', '', []],          // commas
     ['Sample;Tm-HH;Tm-ice\nA;-30,5;-10\nB;-25;-5,25\n', '', []],     // semicolons, decimal commas
-    ['Tm-HH\tTm-ice\n-30,5\t-10\n', '', []],                         // a tab table reads points ...
-    ['Tm-HH\tTm-ice\n-30,5\t-10\n-25\t-5,5\n', 'comma', ['--decimal-comma']],  // ... unless told
+    ['Tm-HH\tTm-ice\n-30,5\t-10\n', '', ['--decimal-comma']],        // a tab table: its cells' mark ...
+    ['Tm-HH\tTm-ice\n-30,5\t-10.5\n', '', []],                       // ... points where there are any
+    ['Tm-HH\tTm-ice\n-30.5\t-10\n-25\t-5\n', 'comma', ['--decimal-comma']],  // ... unless told
     ['Sample;Tm-HH;Tm-ice\nA;-30.5;-10\n', 'point', ['--no-decimal-comma']],
   ];
   for (const [i, [text, mark, extra]] of pasted.entries()) {
@@ -440,6 +443,29 @@ test('table: "Paste a table" finds the delimiter and decimal mark as quenwell-ba
     const outcome = await pasteTable(page, text);
     await checkTable(page, file, 'pasted table', outcome, expected);
   }
+  await closePage(page);
+});
+
+test('table: a spreadsheet pasted in a comma locale is read with its decimal commas', async () => {
+  const page = await openPage();
+  const text = 'FIA\tTm-HH\tTm-ice\nA\t-28,4\t-10,5\nA\t-30\t-5,25\nB\t-25\tx\n';
+  const file = path.join(scratch, 'comma-locale.txt');
+  fs.writeFileSync(file, text);
+  await checkTable(page, file, 'pasted table', await pasteTable(page, text),
+                   runBatch(file, ['--decimal-comma']));
+  assert.match(await page.$eval('#result-summary', (e) => e.textContent), /2 computed/);
+  assert.match(await page.$eval('#mark-note', (e) => (e.hidden ? '' : e.textContent)),
+               /decimal commas.*Decimal mark/);
+  // The diagram is titled with what was pasted.
+  const svg = (await downloaded(page, 'Download SVG')).bytes.toString('utf8');
+  assert.doesNotMatch(svg, /standard input/);
+  assert.match(svg, /pasted table/);
+  // Read with points, a comma cell's reason names the page's control.
+  await pasteTable(page, 'Tm-HH\tTm-ice\n-28,4\t-10.5\n-30\t-10\n');
+  assert.equal(await page.$eval('#mark-note', (e) => e.hidden), true);
+  const reasons = await page.$$eval('#result-table td.warning', (cells) => cells.map((c) => c.textContent));
+  assert.ok(reasons.some((r) => /Decimal mark/.test(r)), reasons.join('\n'));
+  for (const r of reasons) assert.doesNotMatch(r, /--[a-z]/, r);
   await closePage(page);
 });
 
@@ -1009,6 +1035,16 @@ test('from a composition: the temperatures and reasons of quenwell-batch --rever
     const reason = /not a number|is empty/.test(warning) ? shown[3] : warning;
     assert.deepEqual(shown, [hh, ice, branch, reason], `XNaCl '${x}', salinity '${s}'`);
     if (warning !== '') assert.notEqual(shown[3], '', `XNaCl '${x}', salinity '${s}': a reason`);
+    // A decimal comma between digits gives the same temperatures.
+    if (/^[0-9]+\.[0-9]+$/.test(x) && /^[0-9]+\.[0-9]+$/.test(s)) {
+      await setText(page, 'Target XNaCl', x.replace('.', ','));
+      await setText(page, 'Target salinity', s.replace('.', ','));
+      await page.evaluate(() => { delete document.body.dataset.reverse; });
+      await (await button(page, 'Find temperatures')).click();
+      await page.waitForFunction(() => document.body.dataset.reverse !== undefined);
+      assert.deepEqual([await value(page, 'Tm-HH needed'), await value(page, 'Tm-ice needed')],
+                       [hh, ice], `XNaCl '${x}', salinity '${s}' with decimal commas`);
+    }
   }
   await closePage(page);
 });

@@ -33,11 +33,22 @@ inline constexpr double kLowestTmHalite = 0.1;
 inline constexpr double kHighestTmHalite = 801.0;
 /// The highest salinity (wt.%) the density, pressure and isochore are used for.
 inline constexpr double kHighestHeatingSalinity = 40.0;
-/// Above this salinity (wt.%) the liquid is saturated with halite at room
-/// temperature: a halite-bearing inclusion.
+/// Above this NaCl content (wt.% NaCl) the liquid is saturated with halite
+/// at 25 degrees C in H2O-NaCl: a halite-bearing inclusion. For a fluid
+/// with CaCl2 its NaCl content is held against the same bound, not its
+/// total salinity: a brine that is mostly CaCl2 holds no halite. (CaCl2
+/// lowers the solubility of halite, so such a fluid may be saturated with
+/// somewhat less NaCl.)
 inline constexpr double kHaliteBearingSalinity = 26.3;
 /// The lowest Th of a liquid-vapour homogenization.
 inline constexpr double kLowestTh = 0.0;
+/// The highest Th the density (Bodnar 1983) and Ph (Atkinson 2002) are used
+/// at: the critical temperature of Knight & Bodnar (1989) at 30 wt.%, the
+/// highest salinity of their data (821.03), rounded down. Below 30 wt.% the
+/// critical temperature bounds Th before; above it Tc is an extrapolation
+/// (1535 degrees C at 40 wt.%), and past about 900 degrees C the density
+/// polynomial's t^8 term turns the density negative.
+inline constexpr double kHighestDensityTh = 821.0;
 /// The highest Th of the isochore slope's range.
 inline constexpr double kHighestIsochoreTh = 700.0;
 /// The highest pressure (bar) of the isochores' calibration.

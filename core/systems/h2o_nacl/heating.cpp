@@ -20,6 +20,8 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
     const double tc = CriticalPointOf(s).temperature;
     if (!(th < tc) && !(th < kLowestTh))
         notes.add(HeatingRule::ThNotBelowTc);
+    else if (th > kHighestDensityTh)
+        notes.add(HeatingRule::ThAboveDensity);
     if (in.tmHalite && !(*in.tmHalite < th))
         notes.add(HeatingRule::HaliteNotBelowTh);
     if (!notes.empty())
@@ -29,7 +31,7 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
     v.ph = PressureAtTh(s, th);
     if (in.naclEquivalent)
         notes.add(HeatingRule::NaClEquivalent);
-    if (s > kHaliteBearingSalinity)
+    if (in.nacl.value_or(s) > kHaliteBearingSalinity)
         notes.add(HeatingRule::HaliteBearing);
     if (th > tc - kNearCriticalMargin)
         notes.add(HeatingRule::NearCritical);
@@ -51,18 +53,25 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
         const double p = IsochorePressure(th, *v.ph, slope, *in.trapT);
         if (!(*in.trapT >= th))
             notes.add(HeatingRule::TrapTBelowTh);
+        else if (!(*in.trapT <= kHighestIsochoreTh))
+            notes.add(HeatingRule::TrapTAbove);
         else if (!(p <= kHighestIsochorePressure))
             notes.add(HeatingRule::TrapPAbove);
         else
             v.trapP = p;
     }
     if (in.trapP) {
-        if (!(*in.trapP >= *v.ph))
+        if (!(*in.trapP >= *v.ph)) {
             notes.add(HeatingRule::TrapPBelowPh);
-        else if (!(*in.trapP <= kHighestIsochorePressure))
+        } else if (!(*in.trapP <= kHighestIsochorePressure)) {
             notes.add(HeatingRule::TrapPAbove);
-        else
-            v.trapT = IsochoreTemperature(th, *v.ph, slope, *in.trapP);
+        } else {
+            const double t = IsochoreTemperature(th, *v.ph, slope, *in.trapP);
+            if (!(t <= kHighestIsochoreTh))
+                notes.add(HeatingRule::TrapTAbove);
+            else
+                v.trapT = t;
+        }
     }
     return v;
 }

@@ -23,6 +23,7 @@ enum class HeatingRule {
     SalinityAbove,      ///< salinity > 40 wt.%
     ThBelowZero,        ///< Th < 0
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
+    ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700
@@ -30,9 +31,10 @@ enum class HeatingRule {
     TrapTBelowTh,       ///< trapping temperature < Th
     TrapPBelowPh,       ///< trapping pressure < Ph
     TrapPAbove,         ///< trapping pressure (given or found) > 6000 bar
+    TrapTAbove,         ///< trapping temperature (given or found) > 700
     // Give the values with a caution:
     NaClEquivalent,     ///< the salinity holds CaCl2 and is taken as NaCl
-    HaliteBearing,      ///< salinity > 26.3 wt.%
+    HaliteBearing,      ///< NaCl > 26.3 wt.%
     NearCritical,       ///< Th > Tc - 30
     DensityUncertain,   ///< Th > 0.7 Tc (degrees C)
     IsochoreLowTh,      ///< Th < 100, on the isochore values
@@ -54,7 +56,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 15> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 17> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll,
      "salinity > 40 wt.%: outside the range of the heating equations"},
@@ -62,6 +64,8 @@ inline constexpr std::array<HeatingRuleInfo, 15> kHeatingRules = {{
      "Th < 0 oC: not a liquid-vapour homogenization"},
     {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll,
      "Th >= Tc (the critical temperature at this salinity): no homogenization to liquid"},
+    {HeatingRule::ThAboveDensity, HeatingEffect::WithholdAll,
+     "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore,
@@ -72,6 +76,8 @@ inline constexpr std::array<HeatingRuleInfo, 15> kHeatingRules = {{
      "trapping pressure < Ph: the inclusion was not homogeneous there"},
     {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap,
      "trapping pressure > 6000 bar: beyond the isochores' calibration"},
+    {HeatingRule::TrapTAbove, HeatingEffect::WithholdTrap,
+     "trapping temperature > 700 oC: beyond the isochores' range"},
     {HeatingRule::NaClEquivalent, HeatingEffect::Caution,
      "NaCl-equivalent salinity (the fluid holds CaCl2): approximate values"},
     {HeatingRule::HaliteBearing, HeatingEffect::Caution,
@@ -109,6 +115,9 @@ struct HeatingInput {
     double th = 0.0;                     ///< degrees C, L + V -> L
     std::optional<double> tmHalite;      ///< degrees C, when halite was seen to dissolve
     bool naclEquivalent = false;         ///< the salinity holds CaCl2
+    /// wt.% NaCl of a salinity that holds CaCl2 (with naclEquivalent): the
+    /// halite-bearing caution follows it; the salinity itself when absent.
+    std::optional<double> nacl;
     std::optional<double> trapT;         ///< degrees C: find P_trap
     std::optional<double> trapP;         ///< bar: find T_trap
 };

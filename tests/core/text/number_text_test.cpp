@@ -29,7 +29,14 @@ const LenientCase kLenientCases[] = {
     {"\t\n\v\f\r-25", -25.0},    // all six white-space characters
     {"-25abc", -25.0},           // trailing text ignored
     {"-25 oC", -25.0},
-    {"-21,2", -21.0},            // a comma ends the number
+    {"-21,2", -21.2},            // a comma between digits is the decimal mark
+    {"-10,5", -10.5},
+    {"1,5e1", 15.0},
+    {"1,5,3", 1.5},              // a second mark ends the number
+    {"1.5,3", 1.5},
+    {"-21, 2", -21.0},           // any other comma ends it
+    {"12,", 12.0},
+    {",5", 0.0},
     {"-21.2", -21.2},            // the nearest double: equals the bound exactly
     {"-1e1", -10.0},
     {"-1d1", -10.0},             // d and D are exponent letters too
@@ -140,7 +147,12 @@ const StrictCase kStrictCases[] = {
     {"", false, 0.0},
     {"   ", false, 0.0},
     {"12abc", false, 0.0},
-    {"12,5", false, 0.0},
+    {"12,5", true, 12.5},        // the decimal comma of a field
+    {" -10,25 ", true, -10.25},
+    {"1,2,3", false, 0.0},
+    {"12,", false, 0.0},
+    {",5", false, 0.0},
+    {"1,5.", false, 0.0},
     {"1 2", false, 0.0},
     {"+", false, 0.0},
     {"-", false, 0.0},
@@ -403,9 +415,9 @@ TEST_F(UnderCommaLocale, FullStopStaysTheDecimalPoint)
     EXPECT_EQ(std::strtod("-21.2", nullptr), -21.0);
 
     EXPECT_EQ(ParseLenient("-21.2"), -21.2);
-    EXPECT_EQ(ParseLenient("-21,2"), -21.0);
+    EXPECT_EQ(ParseLenient("-21,2"), -21.2);
     EXPECT_EQ(ParseStrict(" 12.5 "), 12.5);
-    EXPECT_FALSE(ParseStrict("12,5").has_value());
+    EXPECT_EQ(ParseStrict("12,5"), 12.5);
     EXPECT_EQ(FormatFixed(13.937), "13.94");
     EXPECT_EQ(FormatGeneral(0.5), "0.5");
 }

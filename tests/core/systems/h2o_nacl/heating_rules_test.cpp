@@ -47,11 +47,23 @@ HeatingInput AsNaClEquivalent(HeatingInput in)
     in.naclEquivalent = true;
     return in;
 }
+// A salinity of NaCl and CaCl2 (as NaCl-equivalent) of which `nacl` wt.% is NaCl.
+HeatingInput WithNaCl(HeatingInput in, double nacl)
+{
+    in.naclEquivalent = true;
+    in.nacl = nacl;
+    return in;
+}
 
 // The trapping temperature at which the isochore of (s, th) reaches p.
 double TrapTAt(double s, double th, double p)
 {
     return IsochoreTemperature(th, PressureAtTh(s, th), IsochoreSlope(s, th), p);
+}
+// The trapping pressure at which the isochore of (s, th) reaches t.
+double TrapPAt(double s, double th, double t)
+{
+    return IsochorePressure(th, PressureAtTh(s, th), IsochoreSlope(s, th), t);
 }
 
 struct RuleCase {
@@ -67,6 +79,7 @@ const RuleCase kCases[] = {
     {HeatingRule::ThNotBelowTc, In(5, Below(Tc(5))), In(5, Tc(5))},
     {HeatingRule::HaliteNotBelowTh, WithHalite(In(30, 300), Below(300)),
      WithHalite(In(30, 300), 300)},
+    {HeatingRule::ThAboveDensity, In(35, kHighestDensityTh), In(35, Above(kHighestDensityTh))},
     {HeatingRule::ThAboveIsochore, In(30, 700), In(30, Above(700))},
     {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
     {HeatingRule::TrapPBelowPh, WithTrapP(In(5, 200), PressureAtTh(5, 200)),
@@ -75,9 +88,16 @@ const RuleCase kCases[] = {
      WithTrapP(In(5, 200), Above(kHighestIsochorePressure))},
     {HeatingRule::TrapPAbove, WithTrapT(In(5, 200), TrapTAt(5, 200, 5999.99)),
      WithTrapT(In(5, 200), TrapTAt(5, 200, 6000.01))},
+    {HeatingRule::TrapTAbove, WithTrapT(In(5, 350), kHighestIsochoreTh),
+     WithTrapT(In(5, 350), Above(kHighestIsochoreTh))},
+    {HeatingRule::TrapTAbove, WithTrapP(In(5, 350), TrapPAt(5, 350, 699.99)),
+     WithTrapP(In(5, 350), TrapPAt(5, 350, 700.01))},
     {HeatingRule::NaClEquivalent, In(5, 200), AsNaClEquivalent(In(5, 200))},
     {HeatingRule::HaliteBearing, In(kHaliteBearingSalinity, 200),
      In(Above(kHaliteBearingSalinity), 200)},
+    // With CaCl2, the NaCl content decides, not the total salinity.
+    {HeatingRule::HaliteBearing, WithNaCl(In(35, 200), kHaliteBearingSalinity),
+     WithNaCl(In(35, 200), Above(kHaliteBearingSalinity))},
     {HeatingRule::NearCritical, In(5, Tc(5) - kNearCriticalMargin),
      In(5, Above(Tc(5) - kNearCriticalMargin))},
     {HeatingRule::DensityUncertain, In(5, kDensityReliableFractionOfTc * Tc(5)),
@@ -138,6 +158,44 @@ TEST(HeatingRules, IsochoreSlopeIsPositiveWhereItIsGiven)
     for (double s = 0; s <= kHighestHeatingSalinity; s += 0.5)
         for (double th = kLowestTh; th <= kHighestIsochoreTh && th < Tc(s); th += 1)
             EXPECT_GT(IsochoreSlope(s, th), 0.0) << "S " << s << " Th " << th;
+}
+
+// Wherever the rules give a density and a pressure, the density is a
+// density and the pressure a pressure: the range withholds them where the
+// equations leave physics (the density polynomial turns negative above
+// about 900 degrees C at high salinity).
+TEST(HeatingRules, DensityAndPhArePositiveWhereverTheyAreGiven)
+{
+    bool someGiven = false;
+    for (double s = 0; s <= kHighestHeatingSalinity; s += 0.25) {
+        for (double th = kLowestTh; th <= 1600; th += 0.5) {
+            const HeatingValues v = EvaluateHeating(In(s, th));
+            EXPECT_EQ(v.density.has_value(), v.ph.has_value());
+            if (!v.density)
+                continue;
+            someGiven = someGiven || th > 800;
+            ASSERT_GT(*v.density, 0.0) << "S " << s << " Th " << th;
+            ASSERT_TRUE(std::isfinite(*v.ph) && *v.ph > 0.0) << "S " << s << " Th " << th;
+        }
+    }
+    EXPECT_TRUE(someGiven);  // up to the bound, not short of it
+    EXPECT_LE(kHighestDensityTh, Tc(30));
+}
+
+// No trapping value is found beyond the isochores' range: a trapping
+// temperature above 700 degrees C is withheld as a pressure above 6000 bar is.
+TEST(HeatingRules, NoTrappingValueBeyondTheIsochoresRange)
+{
+    for (double s = 0; s <= kHighestHeatingSalinity; s += 2) {
+        for (double th = kLowestTh; th <= kHighestIsochoreTh; th += 5) {
+            for (double p = 0; p <= kHighestIsochorePressure; p += 250) {
+                const HeatingValues v = EvaluateHeating(WithTrapP(In(s, th), p));
+                if (v.trapT) {
+                    ASSERT_LE(*v.trapT, kHighestIsochoreTh) << s << " " << th << " " << p;
+                }
+            }
+        }
+    }
 }
 
 struct NaClCase {
