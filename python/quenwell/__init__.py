@@ -200,16 +200,19 @@ def h2o_nacl(tm_ice=np.nan, tm_halite=np.nan) -> NaClSalinity:
                         _shaped(_NACL_REASONS[r["reason"]], shape))
 
 
-def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan,
-            nacl_equivalent=False, eos: Optional[str] = None) -> Heating:
-    """The heating stage of H2O-NaCl inclusions that homogenize liquid +
-    vapour to liquid, as quenwell-batch --heating computes it.
+def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan, nacl=np.nan,
+            eos: Optional[str] = None) -> Heating:
+    """The heating stage of inclusions that homogenize liquid + vapour to
+    liquid, in H2O-NaCl, as quenwell-batch --heating computes it.
 
-    salinity: wt.% NaCl (or NaCl-equivalent); th: homogenization
-    temperature, degrees C; broadcast against each other, against
-    tm_halite (degrees C, NaN where halite was not seen; a Tm-halite at or
-    above Th withholds the values) and nacl_equivalent (True where the
-    salinity holds CaCl2: a caution in the note).
+    salinity: wt.% NaCl, or NaCl + CaCl2 taken as NaCl-equivalent; th:
+    homogenization temperature, degrees C. Broadcast against each other and
+    against tm_halite (degrees C, NaN where halite was not seen; a
+    Tm-halite at or above Th withholds the values) and nacl (wt.% NaCl of a
+    salinity that also holds CaCl2, as :func:`composition` gives it; NaN for
+    H2O-NaCl): where it is below the salinity, the salinity is
+    NaCl-equivalent (a caution) and the halite-bearing caution follows the
+    NaCl alone, as in a table.
     trap_t: a trapping temperature (degrees C): adds trap_p, the pressure at
     it on each isochore; trap_p: a trapping pressure (bar): adds trap_t.
     eos: the equations, by the names quenwell-batch --eos takes
@@ -229,19 +232,11 @@ def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan,
             args.append(f"--{name}={value!r}" if isinstance(value, float) else f"--{name}={value}")
     if args:
         _core.check_options(["--heating"] + args)
-    equivalent = np.asarray(nacl_equivalent)
-    if equivalent.dtype != bool:
-        raise TypeError(f"nacl_equivalent must be True or False, not an array of {equivalent.dtype}")
-    shape, (s, t, h) = _broadcast(salinity=salinity, th=th, tm_halite=tm_halite)
-    try:
-        equivalent = np.ascontiguousarray(np.broadcast_to(equivalent, shape)).ravel()
-    except ValueError:
-        raise ValueError(f"the shapes do not broadcast: nacl_equivalent {np.shape(nacl_equivalent)}"
-                         f" to {shape}") from None
-    r = _core.heating(s, t, h, equivalent, None if trap_t is None else float(trap_t),
+    shape, (s, t, h, n) = _broadcast(salinity=salinity, th=th, tm_halite=tm_halite, nacl=nacl)
+    r = _core.heating(s, t, h, n, None if trap_t is None else float(trap_t),
                       None if trap_p is None else float(trap_p), eos)
     codes, texts = r["note"]
-    note = np.array(texts + [""], dtype=object)[codes] if len(codes) else np.array([], dtype=object)
+    note = np.array(texts + [""], dtype=object)[codes]
     return Heating(*(_shaped(r[k], shape) for k in ("density", "ph", "slope", "trap_p", "trap_t")),
                    _shaped(note, shape))
 

@@ -311,15 +311,14 @@ unsigned NoteBits(const HeatingNotes& notes)
 }
 
 py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& halite,
-                 const py::array_t<bool, py::array::c_style>& naclEquivalent,
+                 const Doubles& nacl,
                  std::optional<double> trapT, std::optional<double> trapP,
                  const std::optional<std::string>& eos)
 {
     const HeatingModel& model = FindHeatingModel(eos);
     CheckSameSize(salinity, th);
     CheckSameSize(salinity, halite);
-    if (naclEquivalent.size() != salinity.size())
-        throw py::value_error("the arrays must have one size");
+    CheckSameSize(salinity, nacl);
     const py::ssize_t n = salinity.size();
     Doubles density(n), ph(n), slope(n), pTrap(n), tTrap(n);
     std::vector<std::int32_t> noteCodes(static_cast<std::size_t>(n));
@@ -327,7 +326,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
     const double* const sa = salinity.data();
     const double* const t = th.data();
     const double* const ha = halite.data();
-    const bool* const eq = naclEquivalent.data();
+    const double* const na = nacl.data();
     double* const out[] = {density.mutable_data(), ph.mutable_data(), slope.mutable_data(),
                            pTrap.mutable_data(), tTrap.mutable_data()};
     {
@@ -339,7 +338,12 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
             in.th = t[i];
             if (!std::isnan(ha[i]))
                 in.tmHalite = ha[i];
-            in.naclEquivalent = eq[i];
+            // As the table's heating stage takes a freezing-stage result
+            // (table/row.cpp): a salinity with CaCl2 stands in for NaCl, and
+            // halite saturation follows its NaCl alone.
+            in.naclEquivalent = !std::isnan(na[i]) && sa[i] - na[i] > 0.0;
+            if (in.naclEquivalent)
+                in.nacl = na[i];
             in.trapT = trapT;
             in.trapP = trapP;
             table::HeatingResult r;
@@ -680,7 +684,7 @@ PYBIND11_MODULE(_core, m)
     m.def("h2o_nacl", &NaCl, py::arg("tm_ice"), py::arg("tm_halite"));
     m.def("h2o_nacl_reasons", &NaClReasons);
     m.def("heating", &Heating, py::arg("salinity"), py::arg("th"), py::arg("tm_halite"),
-          py::arg("nacl_equivalent"), py::arg("trap_t"), py::arg("trap_p"), py::arg("eos"));
+          py::arg("nacl"), py::arg("trap_t"), py::arg("trap_p"), py::arg("eos"));
     m.def("heating_models", &HeatingModelNames);
     m.def("heating_notes", &HeatingNotesTexts);
     m.def("reverse", &ReverseArrays, py::arg("first"), py::arg("second"), py::arg("salts"));

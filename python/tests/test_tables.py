@@ -32,7 +32,8 @@ NACL = [
     # Tm-ice, Tm-halite, Th
     ("-5", "", "200"), ("", "150", "300"), ("-2", "350", "300"), ("", "700", "800"),
     ("-25", "", "200"), ("1", "", "200"), ("", "0.05", "200"), ("", "900", "950"),
-    ("-10", "x", "420"), ("", "", "200"), ("-0.5", "", "90"),
+    ("-10", "x", "420"), ("", "", "200"), ("-0.5", "", "90"), ("", "300", "850"),
+    ("", "300", "680"),
 ]
 
 
@@ -172,16 +173,30 @@ def test_array_functions_equal_the_tool(tool, generated, nacl_table):
     assert list(r.warning) == rows["Warning"].tolist()
     assert set(quenwell.RULES) <= set("; ".join(expected["Warning"]).split("; "))
 
+    # The heating stage of those compositions, against the tool's.
+    heated = tool.table(generated, "--digits", "17", "--heating", "--trap-t", "400",
+                        "--trap-p", "150").iloc[readable]
+    th = [float(GENERATED[i][2]) if _is_number(GENERATED[i][2]) else np.nan for i in readable]
+    h = quenwell.heating(r.salinity, th, trap_t=400, trap_p=150, nacl=r.nacl)
+    shown = (heated["Warning"] == "") & heated["Th"].map(_is_number)
+    for field, column in [("density", "Density_g/cm3"), ("ph", "Ph_bar"), ("slope", "dPdT_bar/C"),
+                          ("trap_p", "P_trap_bar"), ("trap_t", "T_trap_C")]:
+        assert same(getattr(h, field)[shown], heated[column][shown], False), field
+    assert list(h.note[shown]) == list(heated["Heating_note"][shown])
+
     # H2O-NaCl and the heating stage as arrays, against the same table.
     nacl = tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--trap-t", "400",
                       "--digits", "17")
-    ice = [float(v) if _is_number(v) else np.nan for v, _, _ in NACL]
-    halite = [float(v) if _is_number(v) else np.nan for _, v, _ in NACL]
+    # The rows whose cells are numbers or empty (NaN here).
+    rows = [i for i, r in enumerate(NACL) if all(v == "" or _is_number(v) for v in r[:2])]
+    nacl = nacl.iloc[rows]
+    ice = [float(NACL[i][0]) if NACL[i][0] else np.nan for i in rows]
+    halite = [float(NACL[i][1]) if NACL[i][1] else np.nan for i in rows]
     s = quenwell.h2o_nacl(ice, halite)
     assert same(s.salinity, nacl["Salinity_wt%"], False)
     assert list(s.method) == nacl["Branch"].tolist()
     assert list(s.warning) == nacl["Warning"].tolist()
-    th = [float(t) for _, _, t in NACL]
+    th = [float(NACL[i][2]) for i in rows]
     h = quenwell.heating(s.salinity, th, trap_t=400, tm_halite=halite)
     withheld = ~np.isnan(s.salinity)
     for field, column in [("density", "Density_g/cm3"), ("ph", "Ph_bar"), ("slope", "dPdT_bar/C"),
