@@ -23,10 +23,10 @@ class Tool:
             raise AssertionError(f"quenwell-batch {args}: {r.stderr}")
         return r
 
-    def table(self, *args):
+    def table(self, *args, sep=","):
         """The output table, every cell as its text."""
         out = self.run(*args).stdout
-        return pd.read_csv(io.StringIO(out), dtype=str, keep_default_na=False)
+        return pd.read_csv(io.StringIO(out), sep=sep, dtype=str, keep_default_na=False)
 
     def error(self, *args):
         """The one-line message of a usage error, without the program's name."""

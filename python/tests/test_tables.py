@@ -109,6 +109,16 @@ def test_evaluate_equals_the_tool(tool, generated, nacl_table, name, options, ar
         tool.table(path, *args)[added])
 
 
+def test_decimal_commas_as_the_tool_reads_them(tool, tmp_path):
+    path = tmp_path / "commas.csv"
+    path.write_text("Tm-HH;Tm-ice\n-30;-10,5\n-21,2;-5\n-25.0;-5\n-48,5;-48,5\n", encoding="utf-8")
+    cells = pd.read_csv(path, sep=";", dtype=str, keep_default_na=False)
+    for digits in ["17", "3"]:
+        expected = tool.table(path, "--digits", digits, sep=";")
+        py = quenwell.evaluate(cells, decimal_comma=True, as_text=True, digits=int(digits))
+        assert py.equals(expected)
+
+
 def test_generated_tables_hold_every_note(tool, generated, nacl_table):
     notes = "; ".join(
         list(tool.table(generated, "--heating", "--trap-t", "400", "--trap-p", "150")
