@@ -4,19 +4,18 @@
 // and the table library's rows, results, summaries and diagrams, so that
 // Python gives what quenwell-batch gives for the same table. Every text a
 // user reads (warnings, notes, option and header errors) comes from those
-// layers; quenwell/__init__.py only shapes arrays and data frames.
+// layers; quenwell/__init__.py only shapes arrays and data frames (and checks
+// the types of its arguments).
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <charconv>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,9 +31,9 @@
 #include "core/systems/h2o_nacl_cacl2/calculate.h"
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "res/version.h"
 #include "table/output.h"
 #include "table/row.h"
-#include "res/version.h"
 #include "table/summary.h"
 
 namespace py = pybind11;
