@@ -1,5 +1,4 @@
 """The worked example of docs/python.md runs as written."""
-import os
 import re
 
 from conftest import DOCS

@@ -167,7 +167,6 @@ def test_reverse_equals_the_tool(tool, generated, tmp_path):
 
 def test_array_functions_equal_the_tool(tool, generated, nacl_table):
     expected = tool.table(generated, "--digits", "17", "--sigma", "0.5")
-    cells = pd.read_csv(generated, dtype=str, keep_default_na=False)
     readable = [i for i, (h, c, _) in enumerate(GENERATED)
                 if all(_is_number(v) for v in (h, c))]
     hh = [float(GENERATED[i][0]) for i in readable]
