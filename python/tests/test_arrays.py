@@ -16,8 +16,10 @@ def test_broadcasts_like_numpy():
     for i in range(2):
         for j in range(3):
             one = quenwell.composition(hh[i, 0], ice[j], sigma=0.1)
-            for a, b in zip(r, one):
-                assert (a[i, j] == b) or (a[i, j] != a[i, j] and b != b) or a[i, j] == b
+            for field, a, b in zip(r._fields, r, one):
+                same = a[i, j] == b or (isinstance(b, float) and math.isnan(b) and
+                                        math.isnan(a[i, j]))
+                assert same, (field, i, j)
     # Any sequence of numbers, and a pandas Series.
     s = quenwell.composition(pd.Series([-30, -25]), [-10.0, -5.0])
     assert s.salinity.shape == (2,)
