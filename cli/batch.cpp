@@ -109,6 +109,7 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
     request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     request.sigma = options.sigma;
     request.digits = options.digits;
+    request.unobservedHH = options.unobservedHH.value_or(table::UnobservedHH::kReport);
     table::TableSearch search = table::SetUpTable(header, request);
     if (search.setup)
         return std::move(*search.setup);
@@ -182,6 +183,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         return kFailed;
     }
     const table::TableSetup& setup = *search;
+    for (const table::IgnoredColumns& ignored : setup.ignored)
+        report({"notice: " + table::IgnoredColumnsText(ignored, header), header.line()});
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
     const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),

@@ -205,6 +205,14 @@ const OptionDef kOptions[] = {
          o.haliteColumn = std::string(v);
          return Ok();
      }},
+    {"tm-hh-unobserved", 0, true, [](Options& o, std::string_view v) {
+         if (v != "maximum")
+             return Status(Error{"--tm-hh-unobserved must be maximum (an empty Tm-HH cell taken "
+                                 "as Tm-ice at or below -21.2, else -21.2), not '" +
+                                 std::string(v) + "'"});
+         o.unobservedHH = table::UnobservedHH::kMaximum;
+         return Ok();
+     }},
     {"reverse", 0, false, [](Options& o, std::string_view) {
          o.reverse = true;
          return Ok();
@@ -330,6 +338,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                             : options.heating      ? "--heating"
                             : nacl                 ? "--system h2o-nacl"
                             : options.haliteColumn ? "--halite"
+                            : options.unobservedHH ? "--tm-hh-unobserved"
                                                    : nullptr;
         if (stray)
             return Error{std::string(stray) + " does not apply to --reverse, which reads "
@@ -346,6 +355,9 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     if (options.system == table::FluidSystem::H2ONaCl) {
         if (options.hhColumn)
             return Error{"--hh does not apply to --system h2o-nacl, which needs no Tm-HH column"};
+        if (options.unobservedHH)
+            return Error{"--tm-hh-unobserved does not apply to --system h2o-nacl, which needs no "
+                         "Tm-HH column"};
     } else if (options.haliteColumn) {
         return Error{"--halite only applies to --system h2o-nacl"};
     }
@@ -421,6 +433,14 @@ Options:
       --ice COLUMN      the header name of the Tm-ice column
       --digits N        decimals of the results, 0 to 17 (default 2), rounded
                         half away from zero like the calculator
+      --tm-hh-unobserved maximum
+                        for a row whose Tm-HH cell is empty (hydrohalite not
+                        seen to melt): take Tm-HH = Tm-ice when Tm-ice is at or
+                        below -21.2, else -21.2, as the calculator advises;
+                        XNaCl and the salinity are then the largest possible,
+                        and Branch says so: NaCl-H2O (maximum). Without it
+                        such a row has no results, and its Warning gives
+                        that advice
       --sigma S         standard uncertainty of both temperatures (degrees C,
                         0 to 10); adds XNaCl_sd and Salinity_sd, propagated to
                         first order within the row's branch
@@ -488,6 +508,11 @@ Options:
   -h, --help            print this help and exit
   -V, --version         print the version and exit
 
+A column the run does not read though its name says it could be (Tm-halite in
+the default system, Tm-HH with --system h2o-nacl, NaCl_wt% and CaCl2_wt%
+beside XNaCl and Salinity_wt% with --reverse) is named once on standard error
+as a notice; it changes neither the table nor the exit status.
+
 Temperature cells are read strictly: one number, blanks around it allowed.
 A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
@@ -502,7 +527,8 @@ in Minerals: Methods and Applications, 117-130) for the isochore, which is
 taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
 Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
 reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Th > 821 (the density's and Ph's range), Tm-halite >= Th, or (isochore only)
+Th > 821 (the density's and Ph's range), Tm-halite >= Th (or, for a salinity
+not from Tm-halite, NaCl above halite saturation at Th), or (isochore only)
 Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
 above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
 or not a number is a note too; it does not change the exit status.

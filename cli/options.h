@@ -36,6 +36,8 @@ struct Options {
     table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system
     std::optional<std::string> haliteColumn;  ///< --halite
     bool reverse = false;                   ///< --reverse: compositions in, temperatures out
+    /// --tm-hh-unobserved maximum: an empty Tm-HH cell taken as the advice says
+    std::optional<table::UnobservedHH> unobservedHH;
     bool help = false;
     bool version = false;
 };

@@ -138,7 +138,11 @@ void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
     case 1: out.Number(r.salinity, digits); break;
     case 2: out.Number(r.naclWt(), digits); break;
     case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4: out.Name(r.fromHalite ? kHaliteMethodName : BranchName(r.branch)); break;
+    case 4:
+        out.Name(r.fromHalite ? kHaliteMethodName
+                 : r.maximum  ? MaximumBranchName(r.branch)
+                              : BranchName(r.branch));
+        break;
     default: out.Text(""); break;  // the warning
     }
 }
@@ -439,14 +443,71 @@ TableSetup SetUpReverseTable(const Record& header, const CompositionColumns& col
     return t;
 }
 
+std::string IgnoredColumnsText(const IgnoredColumns& ignored, const Record& header)
+{
+    std::string text = ignored.columns.size() == 1 ? "column " : "columns ";
+    for (std::size_t i = 0; i < ignored.columns.size(); ++i) {
+        const std::size_t c = ignored.columns[i];
+        text += i == 0 ? "" : i + 1 == ignored.columns.size() ? " and " : ", ";
+        text += std::to_string(c + 1) + ' ' + QuotedName(c < header.size() ? header[c] : "");
+    }
+    text += ignored.columns.size() == 1 ? " is not read: " : " are not read: ";
+    switch (ignored.kind) {
+    case IgnoredColumns::Kind::kHaliteInTernary:
+        return text + "in H2O-NaCl-CaCl2 the salinity comes from Tm-HH and Tm-ice (Tm-halite is "
+                      "read in H2O-NaCl)";
+    case IgnoredColumns::Kind::kHHInNaCl:
+        return text + "in H2O-NaCl the salinity comes from Tm-ice or Tm-halite";
+    case IgnoredColumns::Kind::kSaltsBesideRatio:
+        return text + "the compositions come from " + kXNaClColumn + " and " + kSalinityColumn;
+    }
+    return text;
+}
+
+namespace {
+
+// The columns of `header` that `match` accepts, as ignored columns of `kind`
+// (none when there are none).
+template <typename Match>
+void AddIgnored(const Record& header, IgnoredColumns::Kind kind, Match match,
+                std::vector<IgnoredColumns>& ignored)
+{
+    IgnoredColumns found{kind, {}};
+    for (std::size_t i = 0; i < header.size(); ++i)
+        if (match(header[i]))
+            found.columns.push_back(i);
+    if (!found.columns.empty())
+        ignored.push_back(std::move(found));
+}
+
+}  // namespace
+
 TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
     if (request.reverse) {
         const CompositionSearch search = FindCompositionColumns(header);
-        if (search.columns)
+        if (search.columns) {
             r.setup = SetUpReverseTable(header, *search.columns, request.decimalComma,
                                         request.digits);
+            if (!search.columns->salts) {
+                // NaCl_wt% and CaCl2_wt% as FindColumn finds them.
+                std::vector<bool> salt(header.size(), false);
+                for (const char* name : {kNaClColumn, kCaCl2Column}) {
+                    const ColumnMatch m = FindColumn(header, name);
+                    if (m.outcome != ColumnMatch::Missing)
+                        salt[m.index] = true;
+                    if (m.outcome == ColumnMatch::Several)
+                        salt[m.other] = true;
+                }
+                IgnoredColumns salts{IgnoredColumns::Kind::kSaltsBesideRatio, {}};
+                for (std::size_t i = 0; i < header.size(); ++i)
+                    if (salt[i])
+                        salts.columns.push_back(i);
+                if (!salts.columns.empty())
+                    r.setup->ignored.push_back(std::move(salts));
+            }
+        }
         r.error = search.error;
         return r;
     }
@@ -463,6 +524,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
     layout.decimalComma = request.decimalComma;
     layout.sigma = request.sigma;
     layout.system = request.system;
+    layout.unobservedHH = request.unobservedHH;
     if (nacl) {
         const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
         if (halite.error) {
@@ -480,6 +542,11 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
         layout.heating = HeatingLayout{*th.column, request.heating->trapT, request.heating->trapP};
     }
     r.setup = SetUpTable(header, std::move(layout), request.digits);
+    if (nacl)
+        AddIgnored(header, IgnoredColumns::Kind::kHHInNaCl, IsTmHHName, r.setup->ignored);
+    else
+        AddIgnored(header, IgnoredColumns::Kind::kHaliteInTernary, IsTmHaliteName,
+                   r.setup->ignored);
     return r;
 }
 
@@ -529,7 +596,8 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
         plainComputed_ = columns_[width_ + static_cast<std::size_t>(k)] == -1 - k;
     namesPlain_ = Unquoted(kHaliteMethodName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
-        namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_);
+        namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_) &&
+                      Unquoted(MaximumBranchName(branch), delimiter_);
     notesPlain_ = Unquoted("; ", delimiter_);
     for (const HeatingRuleInfo& info : kHeatingRules)
         notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);

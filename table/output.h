@@ -68,10 +68,28 @@ struct ResultFormat {
 /// are set.
 void PlaceResults(const Record& header, ResultFormat& format);
 
+/// Columns the header has and the table's computation does not read, which
+/// a front end names once (the batch tool on standard error, the page under
+/// its table) so that no column is passed over without a word.
+struct IgnoredColumns {
+    enum class Kind {
+        kHaliteInTernary,    ///< a Tm-halite column, in H2O-NaCl-CaCl2
+        kHHInNaCl,           ///< a Tm-HH column, in H2O-NaCl
+        kSaltsBesideRatio,   ///< NaCl_wt% or CaCl2_wt% of a reverse table read by XNaCl
+    };
+    Kind kind = Kind::kHaliteInTernary;
+    std::vector<std::size_t> columns;  ///< from 0, in order
+};
+
+/// The notice of ignored columns, in words that name no option: "column 3
+/// 'Tm-halite' is not read: ...". The one place its texts are.
+std::string IgnoredColumnsText(const IgnoredColumns& ignored, const Record& header);
+
 /// What a table's rows are evaluated and written with.
 struct TableSetup {
     TableLayout layout;
     ResultFormat format;
+    std::vector<IgnoredColumns> ignored;  ///< set by SetUpTable(header, request)
 };
 
 /// Sets a table up from its header, its temperature columns and the
@@ -107,6 +125,7 @@ struct TableRequest {
     bool decimalComma = false;
     std::optional<double> sigma;
     int digits = 2;
+    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< --tm-hh-unobserved
 };
 
 struct TableSearch {

@@ -192,13 +192,36 @@ std::string RejectionReason(const FailedRules& failedRules)
     return reason;
 }
 
+std::string_view MaximumBranchName(Branch branch)
+{
+    static const std::string names[] = {
+        std::string(BranchName(Branch::Ternary)) + kMaximumMark,
+        std::string(BranchName(Branch::NaClH2O)) + kMaximumMark,
+        std::string(BranchName(Branch::Cotectic)) + kMaximumMark,
+    };
+    return names[branch == Branch::Ternary ? 0 : branch == Branch::NaClH2O ? 1 : 2];
+}
+
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
-                      std::optional<double> sigma)
+                      std::optional<double> sigma, UnobservedHH unobserved)
 {
     RowResult r;
     double hh = 0.0, ice = 0.0;
-    const bool hhRead = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason, hh);
+    bool hhRead = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason, hh);
+    const bool hhEmpty = !hhRead && IsBlankOnly(HasNonAscii(hhCell) ? WithAsciiSigns(hhCell)
+                                                                    : std::string(hhCell));
     const bool iceRead = ReadCell(iceCell, decimalComma, "Tm-ice", r.reason, ice);
+    if (hhEmpty && iceRead) {
+        // Hydrohalite not seen to melt: the calculator's advice, given or taken.
+        if (unobserved == UnobservedHH::kMaximum) {
+            hh = ice <= kEutecticTmHH ? ice : kEutecticTmHH;
+            hhRead = true;
+            r.maximum = true;
+            r.reason.clear();
+        } else {
+            r.reason = kUnobservedHHReason;
+        }
+    }
     if (!hhRead || !iceRead) {
         r.status = RowStatus::Unreadable;
         return r;
@@ -349,7 +372,7 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
                                                   : std::nullopt,
                               layout.decimalComma, layout.sigma)
             : EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
-                          layout.sigma);
+                          layout.sigma, layout.unobservedHH);
     if (layout.heating)
         EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
     return r;

@@ -40,6 +40,10 @@ struct RowResult {
     /// salinity came from Tm-halite and the Tm-ice cell held no number.
     bool fromHalite = false;
     std::optional<double> tmHalite;  ///< degrees C, when it decided the salinity
+    /// Tm-HH was not observed (its cell empty) and was taken as the
+    /// calculator's advice says (UnobservedHH::kMaximum): XNaCl and the
+    /// salinity are the largest the Tm-ice allows, and the branch says so.
+    bool maximum = false;
     /// With the heating stage (TableLayout::heating) only.
     HeatingResult heating;
 
@@ -69,10 +73,29 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 /// joined by "; ".
 std::string RejectionReason(const FailedRules& failedRules);
 
+/// What a row with an empty Tm-HH cell and a Tm-ice gets.
+enum class UnobservedHH {
+    kReport,   ///< no results, and the calculator's advice in the reason
+    kMaximum,  ///< the advice taken: Tm-HH = Tm-ice at or below -21.2, else -21.2
+};
+
+/// The reason of a row whose Tm-HH cell is empty and whose Tm-ice is read:
+/// what to enter when hydrohalite was not seen to melt.
+inline constexpr const char* kUnobservedHHReason =
+    "Tm-HH is empty: if hydrohalite was not seen to melt enter Tm-HH = Tm-ice (for Tm-ice at "
+    "or below -21.2 oC) or -21.2 (above it) for the largest possible XNaCl and salinity";
+
+/// The Branch text of a row computed from an unobserved Tm-HH
+/// (RowResult::maximum): the branch's name and this mark.
+inline constexpr const char* kMaximumMark = " (maximum)";
+/// BranchName(branch) followed by kMaximumMark.
+std::string_view MaximumBranchName(Branch branch);
+
 /// Computes a row from its two cells. `sigma` (degrees C), when given, is
 /// propagated into the result's standard deviations.
 RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool decimalComma,
-                      std::optional<double> sigma);
+                      std::optional<double> sigma,
+                      UnobservedHH unobserved = UnobservedHH::kReport);
 
 /// Finds the temperatures of a row of a reverse table from its two
 /// composition cells, read as ReadTemperature reads a cell: XNaCl and the
@@ -94,6 +117,7 @@ struct TableLayout {
     FluidSystem system = FluidSystem::H2ONaClCaCl2;  ///< H2ONaCl: columns.hh is not read
     std::optional<std::size_t> haliteColumn;         ///< H2ONaCl only
     std::optional<HeatingLayout> heating;            ///< when the heating stage is asked for
+    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< H2ONaClCaCl2 only
 };
 
 /// Computes a row of an H2O-NaCl table from its Tm-ice cell and, when the

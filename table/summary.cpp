@@ -211,10 +211,11 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
         return;
     ++groups_[g].computedRows;
     // Tm-HH of an H2O-NaCl row, and its Tm-ice when Tm-halite gave the
-    // salinity, are no number (NaN) and not described.
+    // salinity, are no number (NaN) and not described; nor is a Tm-HH taken
+    // for one not observed, which is no measurement.
     const double fixed[] = {result.tmHH, result.tmIce, result.xNaCl, result.salinity};
     for (std::size_t q = 0; q < std::size(fixed); ++q)
-        if (std::isfinite(fixed[q]))
+        if (std::isfinite(fixed[q]) && !(q == 0 && result.maximum))
             Keep(g, q, fixed[q]);
     Keep(g, 4, result.naclWt());
     Keep(g, 5, result.cacl2Wt());

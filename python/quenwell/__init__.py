@@ -266,7 +266,7 @@ def reverse(xnacl=None, salinity=None, *, nacl=None, cacl2=None) -> Reversal:
 # The keyword arguments that are quenwell-batch's options, by the call they
 # apply to; each goes to the tool's own parser as --name (a flag when True).
 _TABLE_OPTIONS = {"hh", "ice", "system", "halite", "sigma", "heating", "th", "trap_t",
-                  "trap_p", "reverse", "decimal_comma"}
+                  "trap_p", "reverse", "decimal_comma", "tm_hh_unobserved"}
 _SUMMARY_OPTIONS = {"group", "stat", "consistency"}
 _PLOT_OPTIONS = {"group", "stat", "plot_type", "plot_size"}
 # quenwell-batch's options that name its files and streams, which these
@@ -374,7 +374,9 @@ def evaluate(df, *, as_text: bool = False, digits: Optional[int] = None, **optio
 
     The tool's table options as keywords: hh, ice, system ("h2o-nacl-cacl2"
     or "h2o-nacl"), halite, sigma, heating, th, trap_t, trap_p, reverse,
-    decimal_comma. as_text=True gives the result cells as the tool's text
+    decimal_comma, tm_hh_unobserved ("maximum": an empty Tm-HH taken as the
+    calculator advises); any other option the tool has goes to it as
+    --name=value (a flag when True). as_text=True gives the result cells as the tool's text
     instead, with ``digits`` decimals (0 to 17). Option errors raise
     ValueError in the tool's words, which name its options (--sigma ...).
     """

@@ -68,7 +68,8 @@ def evaluate(df: pd.DataFrame, *, as_text: bool = ..., digits: Optional[int] = .
              halite: Optional[str] = ..., sigma: Optional[float] = ...,
              heating: bool = ..., th: Optional[str] = ..., trap_t: Optional[float] = ...,
              trap_p: Optional[float] = ..., reverse: bool = ...,
-             decimal_comma: Optional[bool] = ..., **options: Any) -> pd.DataFrame: ...
+             decimal_comma: Optional[bool] = ..., tm_hh_unobserved: Optional[str] = ...,
+             **options: Any) -> pd.DataFrame: ...
 def summarize(df: pd.DataFrame, group: Optional[str] = ..., *, as_text: bool = ...,
               digits: Optional[int] = ..., stat: Union[str, Iterable[str], None] = ...,
               consistency: Optional[Dict[str, float]] = ..., **options: Any) -> pd.DataFrame: ...

@@ -41,14 +41,19 @@ def test_empty_arrays():
 def test_nan_and_infinity_are_values_with_a_reason():
     r = quenwell.composition([np.nan, -30, np.nan, np.inf, -np.inf], [-10, np.nan, np.nan, -5, -5])
     assert np.isnan(r.salinity).all()
-    assert list(r.warning) == ["Tm-HH is empty", "Tm-ice is empty",
-                               "Tm-HH is empty; Tm-ice is empty",
-                               "; ".join([quenwell.RULES[0], quenwell.RULES[4]]), quenwell.RULES[1]]
+    # A NaN reads as an empty cell (test_tables: the tool's reasons for them).
+    assert r.warning[0].startswith("Tm-HH is empty")
+    assert list(r.warning[1:]) == ["Tm-ice is empty", "Tm-HH is empty; Tm-ice is empty",
+                                   "; ".join([quenwell.RULES[0], quenwell.RULES[4]]),
+                                   quenwell.RULES[1]]
     assert list(r.branch) == [""] * 5
     h = quenwell.heating([np.nan, 10.0], [200.0, np.inf])
     assert np.isnan(h.density).all() and all(h.note)
-    # A negative salinity, which no temperature gives, is the first rule.
-    assert quenwell.heating(-1.0, 200.0).note == quenwell._core.heating_notes()[0]
+    # The rules of a salinity no temperature gives: negative, and above
+    # halite saturation without a Tm-halite.
+    notes = quenwell._core.heating_notes()
+    assert quenwell.heating(-1.0, 200.0).note == notes[0]
+    assert quenwell.heating(35.0, 100.0).note in notes
     rv = quenwell.reverse([np.nan], [10.0])
     assert rv.warning[0] == "XNaCl is not a number" and np.isnan(rv.tm_hh[0])
 

@@ -76,6 +76,7 @@ CASES = [
     ("heating-example.csv", {"heating": True, "trap_p": 1500}, ["--heating", "--trap-p", "1500"]),
     ("generated", {"heating": True, "trap_t": 400, "trap_p": 150, "sigma": 0.5},
      ["--heating", "--trap-t", "400", "--trap-p", "150", "--sigma", "0.5"]),
+    ("generated", {"tm_hh_unobserved": "maximum"}, ["--tm-hh-unobserved", "maximum"]),
     ("nacl", {"system": "h2o-nacl", "heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.1},
      ["--system", "h2o-nacl", "--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.1"]),
 ]
@@ -125,9 +126,10 @@ def test_generated_tables_hold_every_note(tool, generated, nacl_table):
              ["Heating_note"]) +
         list(tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--trap-t", "400",
                         "--trap-p", "2000")["Heating_note"])).split("; ")
-    # Every heating rule but the one of a negative salinity, which no
-    # temperature gives (heating() takes one: test_arrays).
-    assert set(_core.heating_notes()[1:]) <= set(notes)
+    # Every heating rule but those of a salinity no temperature gives
+    # (heating() takes one: test_arrays).
+    typed = {quenwell.heating(-1.0, 200.0).note, quenwell.heating(35.0, 100.0).note}
+    assert set(_core.heating_notes()) - typed <= set(notes)
 
 
 def test_reverse_equals_the_tool(tool, generated, tmp_path):
@@ -167,10 +169,11 @@ def test_reverse_equals_the_tool(tool, generated, tmp_path):
 
 def test_array_functions_equal_the_tool(tool, generated, nacl_table):
     expected = tool.table(generated, "--digits", "17", "--sigma", "0.5")
+    # The rows whose temperatures are numbers or empty cells (NaN here).
     readable = [i for i, (h, c, _) in enumerate(GENERATED)
-                if all(_is_number(v) for v in (h, c))]
-    hh = [float(GENERATED[i][0]) for i in readable]
-    ice = [float(GENERATED[i][1]) for i in readable]
+                if all(v == "" or _is_number(v) for v in (h, c))]
+    hh = [float(GENERATED[i][0] or "nan") for i in readable]
+    ice = [float(GENERATED[i][1] or "nan") for i in readable]
     r = quenwell.composition(hh, ice, sigma=0.5)
     rows = expected.iloc[readable]
     for field, column in [("xnacl", "XNaCl"), ("salinity", "Salinity_wt%"), ("nacl", "NaCl_wt%"),
@@ -294,6 +297,7 @@ ERRORS = [
     ({"hh": "TmHH?"}, ["--hh", "TmHH?"]),
     ({"reverse": True, "sigma": 0.1}, ["--reverse", "--sigma", "0.1"]),
     ({"heating": True, "th": "Th2"}, ["--heating", "--th", "Th2"]),
+    ({"tm_hh_unobserved": "max"}, ["--tm-hh-unobserved", "max"]),
     ({"no_such": "x"}, ["--no-such", "x"]),
 ]
 

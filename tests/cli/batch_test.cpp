@@ -35,6 +35,10 @@ struct RowCase {
     const char* warning;
 };
 
+constexpr const char* kEmptyTmHH =
+    "Tm-HH is empty: if hydrohalite was not seen to melt enter Tm-HH = Tm-ice (for Tm-ice at "
+    "or below -21.2 oC) or -21.2 (above it) for the largest possible XNaCl and salinity";
+
 constexpr RowCase kRowCases[] = {
     // computed, one per branch and at the limits
     {"-30", "-10", "0.34,14.05,4.84,9.21,ternary", ""},
@@ -57,7 +61,7 @@ constexpr RowCase kRowCases[] = {
     {"5", "3", "", "Tm-HH cannot be > -21.2 oC; Tm-ice cannot be > 0 oC; Tm-ice cannot be < Tm-HH"},
     {"1e999", "-10", "", "Tm-HH cannot be > -21.2 oC; Tm-ice cannot be < Tm-HH"},
     // cells that are not one number: never read as 0
-    {"", "-10", "", "Tm-HH is empty"},
+    {"", "-10", "", kEmptyTmHH},  // with a Tm-ice: the calculator's advice
     {"-30", "  ", "", "Tm-ice is empty"},
     {"abc", "", "", "Tm-HH 'abc' is not a number; Tm-ice is empty"},
     {"-25abc", "-10", "", "Tm-HH '-25abc' is not a number"},
@@ -72,7 +76,7 @@ constexpr RowCase kRowCases[] = {
     // text copied from a paper: the minus sign U+2212 and no-break spaces
     {"\u221230", "\u221210", "0.34,14.05,4.84,9.21,ternary", ""},
     {"\u00a0-30\u00a0", "-10\u00a0", "0.34,14.05,4.84,9.21,ternary", ""},
-    {"\u00a0", "-10", "", "Tm-HH is empty"},
+    {"\u00a0", "-10", "", kEmptyTmHH},
     {"-30\u00b0", "-10", "", "Tm-HH '-30\u00b0' is not a number: it holds the character '\u00b0' (U+00B0)"},
     {"\u201330", "-10", "", "Tm-HH '\u201330' is not a number: it holds the character '\u2013' (U+2013)"},
     {"-30\xff", "-10", "", "Tm-HH '-30\xff' is not a number: it holds the byte 0xFF, which is not UTF-8 text"},
@@ -307,6 +311,73 @@ TEST_F(Batch, ReportsRejectedRowsWithTheirLinesAndGoesOn)
     // The extra cell follows the results, so that Warning stays in its column.
     EXPECT_EQ(lines[4], "long,-30,-10,,,,,,\"the row has 4 fields, the header has 3\",extra");
     EXPECT_EQ(lines[7], "last,-30,-10,0.34,14.05,4.84,9.21,ternary,");
+}
+
+// --tm-hh-unobserved maximum takes the calculator's advice for each row with
+// an empty Tm-HH cell: Tm-HH = Tm-ice at or below -21.2, else -21.2, and marks
+// the branch as maximum values; the cell itself stays empty, and every other
+// row is as without the option.
+TEST_F(Batch, AnUnobservedTmHHGivesTheMaximumValuesWhenAsked)
+{
+    const std::string input = "Tm-HH,Tm-ice\n,-10\n,-30\n , -21.2\n,-60\n,x\n-30,-10\n";
+    const Result r = Run({"--tm-hh-unobserved", "maximum"}, input);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(Lines(r.out), (std::vector<std::string>{
+                                "Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning",
+                                ",-10,1.00,13.94,13.94,0.00,NaCl-H2O (maximum),",
+                                ",-30,0.34,25.79,8.89,16.91,cotectic (maximum),",
+                                " , -21.2,1.00,23.20,23.20,0.00,cotectic (maximum),",
+                                ",-60,,,,,,Tm-HH cannot be < -52 oC; Tm-ice cannot be < -52 oC",
+                                ",x,,,,,,Tm-HH is empty; Tm-ice 'x' is not a number",
+                                "-30,-10,0.34,14.05,4.84,9.21,ternary,",
+                            }));
+    // The Tm-HH taken is no measurement: the summary describes the one measured.
+    const Result summary = Run({"--tm-hh-unobserved", "maximum", "--summary", "-", "-o",
+                                Path("out.csv")},
+                               input);
+    EXPECT_THAT(Lines(summary.out).at(1), testing::StartsWith("all,6,4,-30.00,,-30.00,"));
+    const Result without = Run({}, input);
+    EXPECT_THAT(without.out, HasSubstr("\n,-10,,,,,," + std::string(kEmptyTmHH) + "\n"));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--tm-hh-unobserved", "max"},
+          std::vector<std::string>{"--tm-hh-unobserved", "maximum", "--reverse"},
+          std::vector<std::string>{"--tm-hh-unobserved", "maximum", "--system", "h2o-nacl"}}) {
+        const Result refused = Run(args, input);
+        EXPECT_EQ(refused.status, 2) << args.back();
+        EXPECT_THAT(refused.err, HasSubstr("--tm-hh-unobserved")) << args.back();
+    }
+}
+
+// A column the table has and the run does not read is named once, on
+// standard error, before the rows; the table and the exit status are those
+// of the same table without it.
+TEST_F(Batch, AColumnThatIsNotReadIsNamedOnce)
+{
+    const struct {
+        std::vector<std::string> args;
+        const char* input;
+        const char* notice;
+    } cases[] = {
+        {{}, "Tm-HH,Tm-ice,Tm-halite (\u00b0C)\n-30,-10,200\n-30,-10,\n",
+         "column 3 'Tm-halite (\u00b0C)' is not read: in H2O-NaCl-CaCl2 the salinity comes from "
+         "Tm-HH and Tm-ice (Tm-halite is read in H2O-NaCl)"},
+        {{"--system", "h2o-nacl"}, "TmHH,Tm-ice\n-30,-5\n-21.2,-10\n",
+         "column 1 'TmHH' is not read: in H2O-NaCl the salinity comes from Tm-ice or Tm-halite"},
+        {{"--reverse"}, "XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%\n0.5,20,10,10\n1,10,10,0\n",
+         "columns 3 'NaCl_wt%' and 4 'CaCl2_wt%' are not read: the compositions come from "
+         "XNaCl and Salinity_wt%"},
+        {{"--reverse"}, "CaCl2_wt%,XNaCl,Salinity_wt%\n10,0.5,20\n",
+         "column 1 'CaCl2_wt%' is not read: the compositions come from XNaCl and Salinity_wt%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        const Result r = Run(c.args, c.input);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, std::string("quenwell-batch:<stdin>:1: notice: ") + c.notice + "\n");
+        EXPECT_EQ(Lines(r.out).size(), 1u + (c.input[0] == 'C' ? 1u : 2u));
+    }
+    EXPECT_EQ(Run({}, "Tm-HH,Tm-ice\n-30,-10\n").err, "") << "no notice without such a column";
 }
 
 // Every row is read into the same reused record: a long table keeps every

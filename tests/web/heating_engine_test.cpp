@@ -62,6 +62,11 @@ TEST(HeatingEngine, OneInclusionAsATableRow)
          {"", "", "", "", "", "",
           "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' range, "
           "not '800'"}},
+        // a typed salinity above halite saturation at its Th (29.8 wt.% at 150 oC)
+        {kQwTyped, "35", "", "150", "", "",
+         {"35.00", "", "", "", "", "",
+          "salinity above halite saturation at Th: the liquid would hold halite (outside these "
+          "equations)"}},
         // the density's range: salinity 40 at Th 1520 gets no (negative) density
         {kQwTyped, "40", "", "1520", "", "",
          {"40.00", "", "", "", "", "",

@@ -333,3 +333,64 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
 }
 
 }  // namespace
+
+namespace {
+
+// A column the page's table does not read is named, in the words
+// quenwell-batch uses on standard error, and the table is computed all the same.
+TEST(TableJob, AColumnThatIsNotReadIsNamed)
+{
+    const std::string table = "Tm-HH,Tm-ice,Tm-halite\n-30,-10,200\n";
+    ASSERT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'Tm-halite' is not read: in H2O-NaCl-CaCl2 the "
+                                     "salinity comes from Tm-HH and Tm-ice (Tm-halite is read in "
+                                     "H2O-NaCl)\n");
+    EXPECT_EQ(qw_table_step(1000), 1);
+    EXPECT_EQ(qw_table_rejected(), 0u);
+    qw_table_close();
+
+    const std::string reverse = "XNaCl,Salinity_wt%,NaCl_wt%\n0.5,20,10\n";
+    ASSERT_EQ(qw_table_open_reverse(reverse.data(), reverse.size(), 0, 2), 0);
+    EXPECT_STREQ(qw_table_notices(), "column 3 'NaCl_wt%' is not read: the compositions come "
+                                     "from XNaCl and Salinity_wt%\n");
+    qw_table_close();
+
+    const std::string plain = "Tm-HH,Tm-ice\n-30,-10\n";
+    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    EXPECT_STREQ(qw_table_notices(), "");
+    qw_table_close();
+}
+
+}  // namespace
+
+namespace {
+
+// The page's "Tm-HH not seen: maximum values" is quenwell-batch
+// --tm-hh-unobserved maximum, byte for byte, for the next table only.
+TEST(TableJob, AnUnobservedTmHHAsTheBatchToolTakesIt)
+{
+    const quenwell::test::ScratchDir scratch("quenwell-table-job-unobserved");
+    const std::string input = "Sample,Tm-HH,Tm-ice\nA,,-10\nB,,-30\nC,-30,-10\nD,,x\n";
+    quenwell::test::WriteFile(scratch.Path("in.csv"), input);
+    quenwell::cli::Options options;
+    options.input = scratch.Path("in.csv");
+    options.output = scratch.Path("out.csv");
+    options.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
+    EXPECT_EQ(quenwell::cli::RunBatch(options, {}), quenwell::cli::kSomeRejected);
+    const std::string batch = quenwell::test::ReadFile(scratch.Path("out.csv"));
+
+    const auto page = [&](bool maximum) {
+        qw_table_next_unobserved_hh(maximum ? 1 : 0);
+        EXPECT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+        while (qw_table_step(1000) == 0) {
+        }
+        std::string out(qw_table_output(), qw_table_output_size());
+        qw_table_close();
+        return out;
+    };
+    EXPECT_EQ(page(true), batch);
+    EXPECT_NE(batch.find("\nA,,-10,1.00,13.94,13.94,0.00,NaCl-H2O (maximum),\n"), std::string::npos);
+    EXPECT_EQ(page(false).find("(maximum)"), std::string::npos);
+}
+
+}  // namespace

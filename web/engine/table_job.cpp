@@ -240,8 +240,10 @@ struct Job {
     std::string summaryPage;
     std::string message;
     std::string dropped;  // the options dropped as not fitting, one a line
+    std::string notices;  // the columns not read (table::IgnoredColumnsText), one a line
     bool fit = false;     // options the header has no column for are dropped
     char decimalMark = 0; // '.' or ',', 0 by the delimiter
+    bool unobservedMaximum = false;  // an empty Tm-HH cell taken as the advice says
     std::vector<std::string> widthTexts;  // the consistency widths as typed
     // The parts made: the CSV (and its row index), the figures (the
     // diagrams' points and the summary's values); the header is set up alike.
@@ -260,6 +262,7 @@ Job* g_job = nullptr;
 struct NextOptions {
     bool fit = false;
     char decimalMark = 0;  // 0: by the delimiter
+    bool unobservedMaximum = false;  // qw_table_next_unobserved_hh
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
     // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
     std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
@@ -355,6 +358,14 @@ void WriteHeader(Job& job)
     job.lines->Header(job.header, job.output);
 }
 
+// Keeps the notices of the columns the table does not read, for the page
+// to show under the table.
+void NoteIgnored(Job& job, const quenwell::table::TableSetup& setup)
+{
+    for (const quenwell::table::IgnoredColumns& ignored : setup.ignored)
+        job.notices += quenwell::table::IgnoredColumnsText(ignored, job.header) + '\n';
+}
+
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -391,11 +402,14 @@ int ReadHeader(Job& job)
             return noColumns(quenwell::web::HeaderMessage(*search.error));
         job.layout = search.setup->layout;
         job.format = std::move(search.setup->format);
+        NoteIgnored(job, *search.setup);
         WriteHeader(job);
         return 0;
     }
     tableRequest.heating = job.heating;
     tableRequest.sigma = job.sigma;
+    if (job.unobservedMaximum)
+        tableRequest.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
     quenwell::table::TableSearch search =
         quenwell::table::SetUpTable(job.header, tableRequest);
     if (!search.setup && job.fit && job.heating) {
@@ -449,6 +463,7 @@ int ReadHeader(Job& job)
     const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
     job.summarizer->KeepValuesIn(lists);
     quenwell::table::TableSetup& setup = *search.setup;
+    NoteIgnored(job, setup);
     job.layout = setup.layout;
     job.format = std::move(setup.format);
     job.plot.emplace("", job.groupColumn ? groupName : std::string());
@@ -564,6 +579,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.request = std::move(request);
     job.fit = fit;
     job.decimalMark = next.decimalMark;
+    job.unobservedMaximum = next.unobservedMaximum;
     job.csv = next.csv;
     job.figures = next.figures;
     job.csvFrom = next.csvFrom;
@@ -698,6 +714,7 @@ void qw_table_next_options(int fit, int decimalMark)
     g_next.fit = fit != 0;
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
 }
+void qw_table_next_unobserved_hh(int maximum) { g_next.unobservedMaximum = maximum != 0; }
 void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;
@@ -710,6 +727,7 @@ void qw_table_next_csv_rows(double from, double until)
                                  : std::numeric_limits<std::uint64_t>::max();
 }
 const char* qw_table_dropped() { return g_job ? g_job->dropped.c_str() : ""; }
+const char* qw_table_notices() { return g_job ? g_job->notices.c_str() : ""; }
 const char* qw_table_message() { return g_job ? g_job->message.c_str() : ""; }
 long qw_table_error_line() { return g_job ? g_job->errorLine : 0; }
 std::size_t qw_table_bytes_read() { return g_job && g_job->reader ? static_cast<std::size_t>(g_job->reader->consumed()) : 0; }

@@ -20,6 +20,10 @@ int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimite
 /// comes with the options chosen for the last one. `decimalMark` '.' or ','
 /// for the numbers' decimal mark, 0 for the delimiter's default.
 void qw_table_next_options(int fit, int decimalMark);
+/// For the next qw_table_open only: when `maximum`, a row whose Tm-HH cell is
+/// empty takes Tm-HH as the calculator advises (quenwell-batch
+/// --tm-hh-unobserved maximum); else it has its advice as its reason.
+void qw_table_next_unobserved_hh(int maximum);
 /// The decimal mark of a table pasted from a spreadsheet when none is
 /// chosen: ',' when it is read with decimal commas
 /// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),
@@ -41,6 +45,10 @@ void qw_table_next_csv_rows(double from, double until);
 /// The options dropped once the header was read, one a line: "group",
 /// "heating", or "consistency", a tab and the width as given.
 const char* qw_table_dropped();
+/// The columns of the table's header that are not read (a Tm-halite column,
+/// composition columns beside those read), each a notice on a line of its
+/// own, as quenwell-batch names them on standard error; empty when none.
+const char* qw_table_notices();
 char* qw_table_prepare(std::size_t size);
 void qw_table_commit(std::size_t size);
 void qw_table_finish();

@@ -213,6 +213,7 @@
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
+             tmHHMaximum: $('tm-hh-maximum').checked,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
              decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
                           (table && table.decimalMark) || '' };
@@ -225,6 +226,7 @@
     $('th-diagram-area').hidden = true;
     $('isochore-diagram-area').hidden = true;
     $('table-error').hidden = true;
+    $('table-notice').hidden = true;
     for (const url of [csvUrl, svgUrl, summaryUrl, thSvgUrl, isochoreSvgUrl]) if (url) URL.revokeObjectURL(url);
     csvUrl = svgUrl = summaryUrl = thSvgUrl = isochoreSvgUrl = null;
     result = null;
@@ -330,6 +332,9 @@
     const answered = performance.now();
     performance.measure('page: asked to answered', { start: asked, end: answered });
     status.textContent = '';
+    const notices = answer.notices || [];
+    $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
+    $('table-notice').hidden = notices.length === 0;
     await fillGroupChoices(answer.header.slice(0, answer.width));
     if (thisRun !== run) return;
     // The table first, ready to download; its summary and diagrams after.
@@ -620,7 +625,7 @@
   });
 
   for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p']) {
+                    'trap-p', 'tm-hh-maximum']) {
     $(id).addEventListener('change', () => compute());
   }
 

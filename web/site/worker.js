@@ -221,6 +221,7 @@ async function computeTable(message) {
       engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
     engine._qw_table_next_options(message.fit ? 1 : 0,
                                   message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
+    engine._qw_table_next_unobserved_hh(message.tmHHMaximum ? 1 : 0);
     if (message.split !== undefined) {
       engine._qw_table_next_parts(csv, withFigures);
       engine._qw_table_next_csv_rows(from, until);
@@ -320,6 +321,8 @@ async function computeTable(message) {
   return {
     ok: true,
     dropped: droppedOptions(),
+    // The columns of the header that are not read, as quenwell-batch names them.
+    notices: engine.UTF8ToString(engine._qw_table_notices()).split('\n').filter((line) => line !== ''),
     rows: engine._qw_table_rows(),
     rejected: engine._qw_table_rejected(),
     width: engine._qw_table_width(),

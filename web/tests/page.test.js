@@ -1056,6 +1056,9 @@ test('reverse table: "Download CSV" gives the bytes of quenwell-batch --reverse'
     write('reverse.csv', 'Sample,XNaCl,Salinity_wt%\nA,0.5,20\nB,1,23.19\nC,x,5\nD,0.1,29\nE,0.6,\n'),
     write('reverse-salts.csv', '\uFEFFNaCl_wt%;CaCl2_wt%;Note\r\n12;8;"a; b"\r\n0;0;\r\n10,5;0;\r\n'),
     write('reverse-no-columns.csv', 'Tm-HH,Tm-ice\n-30,-10\n'),
+    // a forward run's output: its measured temperatures are kept
+    write('reverse-forward.csv', 'Sample,Tm-HH,Tm-ice,XNaCl,Salinity_wt%,Branch,Warning\n' +
+                                 'A,-30,-10,0.34,14.05,ternary,\nB,-33.1,n/a,,,,Tm-ice \'n/a\' is not a number\n'),
   ];
   await (await control(page, 'Reverse (compositions in)')).click();
   for (const digits of ['2', '5']) {
@@ -1064,6 +1067,11 @@ test('reverse table: "Download CSV" gives the bytes of quenwell-batch --reverse'
       const name = path.basename(input);
       const outcome = await openTable(page, input);
       await checkTable(page, input, name, outcome, runBatch(input, ['--reverse', '--digits', digits]));
+      if (name === 'reverse-forward.csv') {
+        const csv = (await downloaded(page, 'Download CSV')).bytes.toString();
+        assert.match(csv, /^Sample,Tm-HH,Tm-ice,XNaCl,Salinity_wt%,Branch,Warning,Tm-HH_reverse,/);
+        assert.match(csv, /\nA,-30,-10,0\.34,14\.05,ternary,,-30\.1/, 'the measured temperatures kept');
+      }
       if (outcome === 'done') {
         assert.equal(await page.$eval('#diagram-section', (e) => e.hidden), true, 'no diagram');
         assert.equal(await page.$eval('#summary-area', (e) => e.hidden), true, 'no summary');
@@ -1177,6 +1185,55 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same trap
   assert.match(await page.$eval('#table-error', (e) => e.textContent),
                /Trapping pressure \(bar\) must be a number, not '1 kbar'/);
   assert.equal(runBatch(input, ['--heating', '--trap-p', '1 kbar']).status, 2);
+  // So is a trapping temperature beyond the isochores' 700 °C.
+  await startTable(page);
+  await setText(page, 'Trapping pressure (bar)', '');
+  await setText(page, 'Trapping temperature (°C)', '800');
+  await page.keyboard.press('Tab');
+  assert.equal(await tableOutcome(page), 'error');
+  assert.match(await page.$eval('#table-error', (e) => e.textContent),
+               /Trapping temperature \(°C\) must be at most 700 °C, the top of the isochores' range, not '800'/);
+  assert.equal(runBatch(input, ['--heating', '--trap-t', '800']).status, 2);
+  await closePage(page);
+});
+
+test('Tm-HH not seen: the row says what to do, and "maximum values" is quenwell-batch --tm-hh-unobserved maximum', async () => {
+  const input = path.join(scratch, 'unobserved.csv');
+  fs.writeFileSync(input, 'Sample,Tm-HH,Tm-ice\nA,,-10\nB,,-30\nC,-30,-10\nD,,x\n');
+  const page = await openPage();
+  for (const [click, extra] of [[false, []], [true, ['--tm-hh-unobserved', 'maximum']]]) {
+    await startTable(page);
+    if (click) await (await control(page, 'Tm-HH not seen: maximum values')).click();
+    else await openTable(page, input);
+    assert.equal(await tableOutcome(page), 'done');
+    const expected = runBatch(input, extra);
+    assert.equal(expected.status, 1, expected.stderr);  // row D
+    const csv = await downloaded(page, 'Download CSV');
+    assert.ok(csv.bytes.equals(expected.bytes), extra.join(' ') + ': the page gives\n' + csv.bytes.toString());
+    assert.match(csv.bytes.toString(), click ? /\nA,,-10,1\.00,13\.94,13\.94,0\.00,NaCl-H2O \(maximum\),\n/
+                                             : /\nA,,-10,,,,,,Tm-HH is empty: if hydrohalite was not seen to melt/);
+  }
+  await closePage(page);
+});
+
+test('a column the table does not read is named as quenwell-batch names it; headers with units are found', async () => {
+  const input = path.join(scratch, 'units-and-halite.csv');
+  fs.writeFileSync(input, 'Sample,Tm-HH (°C),Tm-ice/°C,Tm-halite [C],Th (oC)\nA,-30,-10,200,150\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  const expected = runBatch(input);
+  assert.equal(expected.status, 0, expected.stderr);
+  const csv = await downloaded(page, 'Download CSV');
+  assert.ok(csv.bytes.equals(expected.bytes), csv.bytes.toString());
+  const notice = expected.stderr.replace(/^quenwell-batch:[^:]*:1: notice: /, '').trim();
+  assert.match(notice, /^column 4 'Tm-halite \[C\]' is not read/);
+  assert.equal(await page.$eval('#table-notice', (e) => e.hidden), false);
+  assert.equal(await page.$eval('#table-notice', (e) => e.textContent), 'units-and-halite.csv: ' + notice);
+  // A table with no such column has no notice.
+  const plain = path.join(scratch, 'plain.csv');
+  fs.writeFileSync(plain, 'Tm-HH,Tm-ice\n-30,-10\n');
+  assert.equal(await openTable(page, plain), 'done');
+  assert.equal(await page.$eval('#table-notice', (e) => e.hidden), true);
   await closePage(page);
 });
 

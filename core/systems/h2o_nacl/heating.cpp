@@ -1,5 +1,7 @@
 #include "core/systems/h2o_nacl/heating.h"
 
+#include <algorithm>
+
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace quenwell {
@@ -24,6 +26,14 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
         notes.add(HeatingRule::ThAboveDensity);
     if (in.tmHalite && !(*in.tmHalite < th))
         notes.add(HeatingRule::HaliteNotBelowTh);
+    // Without a Tm-halite (a salinity typed in), the NaCl held against the
+    // halite liquidus at Th (Sterner et al. 1988), where Atkinson's (2002)
+    // liquid-vapour surface ends; above the melting point of NaCl there is
+    // no halite to saturate.
+    const double nacl = in.nacl.value_or(s);
+    if (!in.tmHalite && th < kHighestTmHalite &&
+        nacl > SalinityFromTmHalite(std::max(th, kLowestTmHalite)))
+        notes.add(HeatingRule::SalinityAboveHalite);
     if (!notes.empty())
         return v;
 
@@ -31,7 +41,7 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
     v.ph = PressureAtTh(s, th);
     if (in.naclEquivalent)
         notes.add(HeatingRule::NaClEquivalent);
-    if (in.nacl.value_or(s) > kHaliteBearingSalinity)
+    if (nacl > kHaliteBearingSalinity)
         notes.add(HeatingRule::HaliteBearing);
     if (th > tc - kNearCriticalMargin)
         notes.add(HeatingRule::NearCritical);

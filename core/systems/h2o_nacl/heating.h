@@ -25,6 +25,7 @@ enum class HeatingRule {
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
+    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th
     // Withhold the isochore (slope and trapping values):
     ThAboveIsochore,    ///< Th > 700
     // Withhold one trapping value:
@@ -56,7 +57,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 17> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 18> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll,
      "salinity > 40 wt.%: outside the range of the heating equations"},
@@ -68,6 +69,9 @@ inline constexpr std::array<HeatingRuleInfo, 17> kHeatingRules = {{
      "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
     {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
+    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll,
+     "salinity above halite saturation at Th: the liquid would hold halite (outside these "
+     "equations)"},
     {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore,
      "Th > 700 oC: outside the range of the isochore slope"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap,

@@ -74,12 +74,15 @@ struct RuleCase {
 
 const RuleCase kCases[] = {
     {HeatingRule::SalinityBelowZero, In(0, 200), In(Below(0), 200)},
-    {HeatingRule::SalinityAbove, In(40, 200), In(Above(40), 200)},
+    {HeatingRule::SalinityAbove, In(40, 400), In(Above(40), 400)},
     {HeatingRule::ThBelowZero, In(5, 0), In(5, Below(0))},
     {HeatingRule::ThNotBelowTc, In(5, Below(Tc(5))), In(5, Tc(5))},
     {HeatingRule::HaliteNotBelowTh, WithHalite(In(30, 300), Below(300)),
      WithHalite(In(30, 300), 300)},
     {HeatingRule::ThAboveDensity, In(35, kHighestDensityTh), In(35, Above(kHighestDensityTh))},
+    // A salinity typed in: the liquid at Th holds no more than halite saturation.
+    {HeatingRule::SalinityAboveHalite, In(SalinityFromTmHalite(150), 150),
+     In(Above(SalinityFromTmHalite(150)), 150)},
     {HeatingRule::ThAboveIsochore, In(30, 700), In(30, Above(700))},
     {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
     {HeatingRule::TrapPBelowPh, WithTrapP(In(5, 200), PressureAtTh(5, 200)),
