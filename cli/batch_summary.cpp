@@ -13,11 +13,14 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
 }
 
+table::SummaryRequest SummaryRequestOf(const Options& options)
+{
+    return {options.group, options.stats, options.consistency, options.heating,
+            options.heating && options.trapT, options.heating && options.trapP};
+}
+
 BatchSummary::BatchSummary(const Options& options)
-    : path_(options.summary),
-      request_{options.group, options.stats, options.consistency, options.heating,
-               options.heating && options.trapT, options.heating && options.trapP},
-      digits_(options.digits)
+    : path_(options.summary), request_(SummaryRequestOf(options)), digits_(options.digits)
 {
 }
 

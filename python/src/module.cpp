@@ -564,13 +564,8 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     const cli::Options options = ParseOptions(args);
     const Table t = ReadTable(names, cells, rows);
     const table::TableSetup setup = SetUp(t, options);
-    // As quenwell-batch --summary asks for it (cli/batch_summary.cpp).
-    const table::SummaryRequest request{options.group,   options.stats,
-                                        options.consistency, options.heating,
-                                        options.heating && options.trapT,
-                                        options.heating && options.trapP};
-    table::SummarizerSearch search =
-        table::Summarizer::ForHeader(t.header, request, setup.layout.decimalComma);
+    table::SummarizerSearch search = table::Summarizer::ForHeader(
+        t.header, cli::SummaryRequestOf(options), setup.layout.decimalComma);
     if (!search.summarizer)
         throw py::value_error(cli::HeaderMessage(*search.error));
     table::Summarizer& summarizer = *search.summarizer;
