@@ -15,6 +15,7 @@
 #include "cli/header_message.h"
 #include "cli/output_file.h"
 #include "cli/row_pipeline.h"
+#include "cli/workbook_source.h"
 #include "csv/writer.h"
 #include "table/dialect.h"
 #include "table/output.h"
@@ -96,7 +97,7 @@ struct Reporter {
 }  // namespace
 
 Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
-                                          const Options& options)
+                                          const Options& options, bool detected)
 {
     table::TableRequest request;
     request.reverse = options.reverse;
@@ -105,7 +106,8 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
     request.system = options.system;
     request.haliteName = options.haliteColumn;
     if (options.heating)
-        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP};
+        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP,
+                                                options.eos.value_or(table::kDefaultHeatingModel)};
     request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     request.sigma = options.sigma;
     request.digits = options.digits;
@@ -116,7 +118,7 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
     std::string missing = HeaderMessage(*search.error);
     // A detected delimiter may be the wrong guess (a header with as many
     // commas as semicolons); say which one was used.
-    if (!options.delimiter)
+    if (!options.delimiter && detected)
         missing += std::string(" (the header was read as ") + table::DelimiterName(delimiter) +
                    "-separated; --delimiter sets another)";
     return Error{missing, search.error->line};
@@ -167,17 +169,44 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         outputFd = file.fd();
     }
 
-    CsvReader reader(inputFd);
-    if (Status opened = reader.Open(options.delimiter.value_or(0)); !opened) {
+    // A workbook's worksheet, or a CSV table: the same records either way.
+    std::optional<workbook::Format> workbookFormat;
+    if (!fromStdin) {
+        const Result<std::optional<workbook::Format>> format = InputFormat(options.input, inputFd);
+        if (!format) {
+            report(format.error());
+            return kFailed;
+        }
+        workbookFormat = *format;
+    }
+    CsvReader csvReader(inputFd);
+    WorkbookSource workbookReader;
+    RecordSource& reader = workbookFormat ? static_cast<RecordSource&>(workbookReader) : csvReader;
+    // A workbook's table is written in the delimiter asked for (comma by
+    // default), its numbers in the table's decimal mark.
+    const char delimiter = workbookFormat ? options.delimiter.value_or(',') : 0;
+    const bool crlf = false, byteOrderMark = false;
+    Status opened = Ok();
+    if (workbookFormat)
+        opened = workbookReader.Open(
+            inputFd, options.input, *workbookFormat, options.worksheet.value_or(""),
+            options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter)), totalBytes);
+    else
+        opened = csvReader.Open(options.delimiter.value_or(0));
+    if (!opened) {
         report(opened.error());
         return kFailed;
     }
+    const auto tableDelimiter = [&] { return workbookFormat ? delimiter : csvReader.delimiter(); };
+    const auto tableCrlf = [&] { return workbookFormat ? crlf : csvReader.crlf(); };
+    const auto tableMark = [&] { return workbookFormat ? byteOrderMark : csvReader.hadByteOrderMark(); };
     Record header;
     if (const Result<bool> read = reader.Next(header); !read || !*read) {
         report(read ? Error{HeaderMessage(table::NoHeaderLine()), 1} : read.error());
         return kFailed;
     }
-    const Result<table::TableSetup> search = SetUpBatchTable(header, reader.delimiter(), options);
+    const Result<table::TableSetup> search =
+        SetUpBatchTable(header, tableDelimiter(), options, !workbookFormat);
     if (!search) {
         report(search.error());
         return kFailed;
@@ -187,8 +216,7 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report({"notice: " + table::IgnoredColumnsText(ignored, header), header.line()});
     const table::TableLayout& layout = setup.layout;
     const table::ResultFormat& format = setup.format;
-    const TableStart start{header,         layout, reader.delimiter(), reader.crlf(),
-                           reader.hadByteOrderMark(), inputFd};
+    const TableStart start{header, layout, tableDelimiter(), tableCrlf(), tableMark(), inputFd};
     for (RowObserver* o : observers) {
         if (Status suits = o->OnHeader(start); !suits) {
             report({suits.error().message, header.line()});
@@ -198,9 +226,9 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     CsvWriter out(outputFd);
     if (options.output)
         out.StartWritingToDiskEvery(std::size_t{8} << 20);  // fsync'd before it is put in place
-    const table::RowWriter lines(format, reader.delimiter(), reader.crlf());
+    const table::RowWriter lines(format, tableDelimiter(), tableCrlf());
     const std::string outputName = options.output ? *options.output : "<stdout>";
-    if (reader.hadByteOrderMark())
+    if (tableMark())
         out.Raw(csv::kByteOrderMark);  // before the first field, outside its quotes
     lines.Header(header, out.buffer());
     Status written = out.EndRecord();

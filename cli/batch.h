@@ -1,7 +1,8 @@
-// The batch run: CSV rows in, the same rows with the calculator's results
+// The batch run: CSV rows (or a worksheet's) in, the same rows with the calculator's results
 // appended out, one output row per input row.
 //
-//   options -> CsvReader (csv::Parser) -> header: table::FindTemperatureColumns
+//   options -> CsvReader (csv::Parser), or WorkbookSource (workbook::Reader)
+//           -> header: table::FindTemperatureColumns
 //           -> RowPipeline (table::EvaluateRow per row)
 //           -> table::RowWriter -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
@@ -73,9 +74,10 @@ public:
 /// Sets up the table the options ask for from its header, read with
 /// `delimiter`: the one table setup (table::SetUpTable) with the options as
 /// quenwell-batch takes them; an error in the tool's words, on the header's
-/// line.
+/// line. `detected`: the delimiter was found from the header line, and the
+/// message says so when the columns are not found.
 Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
-                                          const Options& options);
+                                          const Options& options, bool detected = true);
 
 /// Runs one batch as the options say and returns the exit status. Messages
 /// go to standard error, the table to standard output or the -o file.

@@ -80,6 +80,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       summary_(summary)
 {
     data_.SetTrapping(options.trapT, options.trapP);
+    data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 
 Status BatchPlot::CheckTarget()

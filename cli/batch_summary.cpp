@@ -15,12 +15,19 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 
 table::SummaryRequest SummaryRequestOf(const Options& options)
 {
-    return {options.group, options.stats, options.consistency, options.heating,
-            options.heating && options.trapT, options.heating && options.trapP};
+    table::SummaryRequest request{options.group,   options.stats,
+                                  options.consistency, options.heating,
+                                  options.heating && options.trapT,
+                                  options.heating && options.trapP};
+    // A paper's table shows Tm-halite when the rows have it.
+    request.halite = options.summaryStyle == table::SummaryStyle::kPaper &&
+                     options.system == table::FluidSystem::H2ONaCl;
+    return request;
 }
 
 BatchSummary::BatchSummary(const Options& options)
-    : path_(options.summary), request_(SummaryRequestOf(options)), digits_(options.digits)
+    : path_(options.summary), request_(SummaryRequestOf(options)), digits_(options.digits),
+      style_(options.summaryStyle), naclOnly_(options.system == table::FluidSystem::H2ONaCl)
 {
 }
 
@@ -64,7 +71,13 @@ Status BatchSummary::OnEnd()
     std::string text;
     if (format_.byteOrderMark)
         text += csv::kByteOrderMark;
-    table::AppendSummaryLine(text, table::SummaryHeader(*summarizer_), format_);
+    const bool paper = style_ == table::SummaryStyle::kPaper;
+    const std::vector<std::size_t> quantities =
+        paper ? table::PaperQuantities(*summarizer_, naclOnly_) : std::vector<std::size_t>();
+    table::AppendSummaryLine(text,
+                             paper ? table::PaperSummaryHeader(*summarizer_, quantities)
+                                   : table::SummaryHeader(*summarizer_),
+                             format_);
     Status written = Ok();
     const auto writeOut = [&] {
         if (written) {
@@ -74,7 +87,11 @@ Status BatchSummary::OnEnd()
         text.clear();
     };
     summarizer_->Finish([&](const table::GroupSummary& group) {
-        table::AppendSummaryLine(text, table::SummaryRow(*summarizer_, group, format_), format_);
+        table::AppendSummaryLine(
+            text,
+            paper ? table::PaperSummaryRow(*summarizer_, group, quantities, format_)
+                  : table::SummaryRow(*summarizer_, group, format_),
+            format_);
         if (text.size() >= kFlushBytes)
             writeOut();
     });

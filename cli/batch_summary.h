@@ -44,6 +44,8 @@ private:
     table::SummaryRequest request_;
     int digits_;
     table::SummaryFormat format_;
+    table::SummaryStyle style_;
+    bool naclOnly_;
     std::optional<table::Summarizer> summarizer_;
     OutputFile file_;
 };

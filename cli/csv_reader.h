@@ -11,15 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "cli/record_source.h"
 #include "cli/result.h"
 #include "csv/parser.h"
 #include "table/record.h"
 
 namespace quenwell::cli {
 
-using table::Record;
-
-class CsvReader {
+class CsvReader : public RecordSource {
 public:
     /// Longest record accepted, in bytes (1 MiB); a longer one is an error,
     /// so a stray quote cannot swallow the whole input into memory.
@@ -27,7 +26,7 @@ public:
 
     /// Reads from an open file descriptor, which stays the caller's.
     explicit CsvReader(int fd);
-    ~CsvReader();
+    ~CsvReader() override;
     CsvReader(const CsvReader&) = delete;
     CsvReader& operator=(const CsvReader&) = delete;
 
@@ -41,21 +40,21 @@ public:
 
     /// Stores the next record and returns true; returns false at the end of
     /// the input. After an error, every call returns that error.
-    Result<bool> Next(Record& record);
+    Result<bool> Next(Record& record) override;
 
     /// Bytes consumed so far, for progress.
-    unsigned long long bytesRead() const { return bytesRead_; }
+    unsigned long long bytesRead() const override { return bytesRead_; }
 
     /// Called, on the thread that calls Next, before Next waits for input
     /// that has not arrived yet (a pipe or a terminal), so that what was made
     /// of the records already read can be passed on first. When it returns
     /// false, Next does not wait and returns an error. Only with a hook does
     /// Interrupt reach a Next that waits.
-    void SetBeforeWait(std::function<bool()> hook) { beforeWait_ = std::move(hook); }
+    void SetBeforeWait(std::function<bool()> hook) override { beforeWait_ = std::move(hook); }
 
     /// From another thread: makes a Next that waits, or will wait, for input
     /// return an error, so that the thread reading can end.
-    void Interrupt();
+    void Interrupt() override;
 
 private:
     bool Fill();

@@ -9,6 +9,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "workbook/reader.h"
 
 namespace quenwell::cli {
 namespace {
@@ -95,6 +96,15 @@ Status SetSystem(Options& o, std::string_view v)
     return Ok();
 }
 
+Status SetEos(Options& o, std::string_view v)
+{
+    const std::optional<HeatingModel> model = table::ParseHeatingModel(v);
+    if (!model)
+        return Error{table::UnknownHeatingModelMessage("--eos", v)};
+    o.eos = *model;
+    return Ok();
+}
+
 Status SetPlot(Options& o, std::string_view v)
 {
     if (!diagram::PlotFormatOf(v))
@@ -143,6 +153,12 @@ const OptionDef kOptions[] = {
          o.decimalComma = false;
          return Ok();
      }},
+    {"sheet", 0, true, [](Options& o, std::string_view v) {
+         if (v.empty())
+             return Status(Error{"--sheet needs the name of a worksheet"});
+         o.worksheet = std::string(v);
+         return Ok();
+     }},
     {"hh", 0, true, [](Options& o, std::string_view v) {
          o.hhColumn = std::string(v);
          return Ok();
@@ -168,6 +184,14 @@ const OptionDef kOptions[] = {
          o.summary = std::string(v);
          return Ok();
      }},
+    {"summary-style", 0, true, [](Options& o, std::string_view v) {
+         const std::optional<table::SummaryStyle> style = table::ParseSummaryStyle(v);
+         if (!style)
+             return Status(Error{"--summary-style must be full or paper, not '" + std::string(v) + "'"});
+         o.summaryStyle = *style;
+         o.summaryStyleGiven = true;
+         return Ok();
+     }},
     {"stat", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
              return Status(Error{"--stat needs a column name"});
@@ -186,18 +210,14 @@ const OptionDef kOptions[] = {
          return Ok();
      }},
     {"trap-t", 0, true, [](Options& o, std::string_view v) {
-         if (Status set = SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
-             !set)
-             return set;
-         if (!(*o.trapT <= kHighestIsochoreTh))
-             return Status(Error{"--trap-t must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
-                                 " degrees C, the top of the isochores' range, not '" +
-                                 std::string(v) + "'"});
-         return Ok();
+         // Its top is the model's, checked once --eos is known too.
+         o.trapTText = std::string(v);
+         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
      }},
     {"trap-p", 0, true, [](Options& o, std::string_view v) {
          return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
      }},
+    {"eos", 0, true, SetEos},
     {"system", 0, true, SetSystem},
     {"halite", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
@@ -328,6 +348,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (!operands.empty())
         options.input = operands[0];
+    if (options.worksheet && !workbook::FormatOfName(options.input))
+        return Error{"--sheet only applies to an .xlsx or .ods FILE"};
     if (options.reverse) {
         const bool nacl = options.system == table::FluidSystem::H2ONaCl;
         const char* stray = options.hhColumn       ? "--hh"
@@ -344,10 +366,20 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             return Error{std::string(stray) + " does not apply to --reverse, which reads "
                          "compositions and writes temperatures"};
     }
+    if (options.trapT) {
+        // The top of the trapping temperatures is the model's.
+        const HeatingModel model = options.eos.value_or(table::kDefaultHeatingModel);
+        const double highest = table::HighestTrapTemperature(model);
+        if (!(*options.trapT <= highest))
+            return Error{"--trap-t must be at most " + FormatFixed(highest, 0) + " degrees C, " +
+                         table::HighestTrapTemperatureWhy(model) + ", not '" +
+                         options.trapTText + "'"};
+    }
     if (!options.heating) {
         const char* stray = options.thColumn ? "--th"
                             : options.trapT  ? "--trap-t"
                             : options.trapP  ? "--trap-p"
+                            : options.eos    ? "--eos"
                                              : nullptr;
         if (stray)
             return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
@@ -381,6 +413,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                          "--summary FILE"};
         if (!options.consistency.empty())
             return Error{"--consistency only applies to a summary: add --summary FILE"};
+        if (options.summaryStyleGiven)
+            return Error{"--summary-style only applies to a summary: add --summary FILE"};
         if (!options.stats.empty() && !thDiagram)
             return Error{"--stat only applies to a summary or a th-salinity diagram: add "
                          "--summary FILE"};
@@ -404,7 +438,8 @@ Computes XNaCl (the mass ratio NaCl/(NaCl+CaCl2)) and salinity (wt.% NaCl+CaCl2)
 of fluid inclusions in H2O-NaCl-CaCl2 from Tm-HH (hydrohalite melting) and
 Tm-ice (last ice melting), in degrees C, for every row of a CSV table.
 
-Reads FILE, or standard input when FILE is absent or "-". Writes the table to
+Reads FILE, or standard input when FILE is absent or "-": a CSV table, or a
+worksheet of an .xlsx or .ods workbook (see --sheet). Writes the table to
 standard output with every input column unchanged and these columns appended:
   XNaCl         mass ratio NaCl/(NaCl+CaCl2) of the dissolved salts
   Salinity_wt%  wt.% NaCl+CaCl2
@@ -429,6 +464,15 @@ Options:
                         results; on by default when the delimiter is a semicolon,
                         off otherwise
       --no-decimal-comma  numbers use a decimal point, also with semicolons
+      --sheet NAME      the worksheet to read of an .xlsx or .ods FILE (default:
+                        the first). Each cell is read as stored: a formula's
+                        last computed value, numbers in full (in the table's
+                        decimal mark), dates as 2024-03-01 or 2024-03-01
+                        12:30:00; rows with nothing in them are passed over,
+                        and messages give the row's number in the worksheet.
+                        The table is written comma-separated unless
+                        --delimiter says otherwise. A workbook is read from
+                        a FILE, not from standard input
       --hh COLUMN       the header name of the Tm-HH column
       --ice COLUMN      the header name of the Tm-ice column
       --digits N        decimals of the results, 0 to 17 (default 2), rounded
@@ -474,6 +518,15 @@ Options:
                         columns, over the computed rows, in the table's
                         delimiter, decimal mark and --digits; "-" is standard
                         output when the table goes to -o
+      --summary-style STYLE
+                        full (default): every statistic above; or paper: the
+                        table a paper prints, one row per group with n (its
+                        computed rows) and a "mean ± sd" cell per quantity
+                        that has values, followed by (k) when only k rows
+                        have one: Tm-HH, Tm-ice, Tm-halite, XNaCl, Salinity_wt%,
+                        NaCl_wt%, CaCl2_wt%, the Th or --stat columns and
+                        the heating stage's; an H2O-NaCl table shows neither
+                        XNaCl, NaCl_wt% nor CaCl2_wt%
       --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th
                         column
       --consistency QUANTITY=WIDTH
@@ -496,10 +549,16 @@ Options:
                         empty, or the caution that goes with them). In
                         h2o-nacl-cacl2 the salinity stands in as NaCl-
                         equivalent, and the note says so when CaCl2 is present
+      --eos MODEL       the heating stage's model: driesner (default), the
+                        Driesner model on IAPWS-95 water with curved
+                        isochores, 0 to 1000 degrees C and 1 to 5000 bar; or
+                        bodnar, the empirical set with straight isochores,
+                        kept to reproduce published numbers (see below)
       --th COLUMN       the header name of the Th column; found as the summary
                         finds it when not given
-      --trap-t T        trapping temperature (degrees C, at most 700): add
-                        P_trap_bar, the pressure at T on each row's isochore
+      --trap-t T        trapping temperature (degrees C, at most 1000, or 700
+                        with --eos bodnar): add P_trap_bar, the pressure at
+                        T on each row's isochore
       --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
                         at P on each row's isochore
       --reverse         the other way round: read compositions and append the
@@ -518,20 +577,35 @@ A row that cannot be read or breaks a range rule keeps its place with empty
 results and the reason in Warning, and is reported on standard error as
 quenwell-batch:FILE:LINE: message.
 
-The heating stage (H2O-NaCl; see docs/heating-stage.md) uses the equations of
-Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) for the salinity from ice,
-Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005) from
-halite, Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson (2002,
-MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in Fluid Inclusions
-in Minerals: Methods and Applications, 117-130) for the isochore, which is
-taken as a straight line from (Th, Ph), and Knight & Bodnar (1989, Geochim.
-Cosmochim. Acta 53, 3-8) for the critical point. Values are withheld, with the
-reason in Heating_note, when the salinity exceeds 40 wt.%, Th < 0, Th >= Tc,
-Th > 821 (the density's and Ph's range), Tm-halite >= Th (or, for a salinity
-not from Tm-halite, NaCl above halite saturation at Th), or (isochore only)
-Th > 700; a trapping value when it lies below Th or Ph, above 6000 bar or
-above 700 degrees C (--trap-t above 700 is refused). A Th cell that is empty
-or not a number is a note too; it does not change the exit status.
+The heating stage (H2O-NaCl; see docs/heating-stage.md) takes the salinity
+from ice by Bodnar (1993, Geochim. Cosmochim. Acta 57, 683-684) or from halite
+by Sterner, Hall & Bodnar (1988, Geochim. Cosmochim. Acta 52, 989-1005), then
+computes on one of two models:
+  driesner  the phase relations of Driesner & Heinrich (2007, Geochim.
+            Cosmochim. Acta 71, 4880-4901) for Ph and the critical point, the
+            brine volume of Driesner (2007, Geochim. Cosmochim. Acta 71,
+            4902-4919) for the density and the isochore, on IAPWS-95 water
+            (Wagner & Pruss 2002, J. Phys. Chem. Ref. Data 31, 387-535); the
+            isochore is the curve of constant density at the salinity.
+            Withheld: Th < 0.01 or > 1000, Th >= Tc, Tm-halite >= Th, a
+            liquid saturated with halite at Th, a Ph so far below 1 bar that
+            the density leaves its 1-bar value by more than 1%, the isochore
+            where it falls from Th, and a trapping value below Th or Ph, above
+            1000 degrees C or above 5000 bar. Ph or a trapping pressure below
+            1 bar comes with a caution.
+  bodnar    Bodnar (1983, Econ. Geol. 78, 535-542) for the density, Atkinson
+            (2002, MSc thesis, Virginia Tech) for Ph, Bodnar & Vityk (1994, in
+            Fluid Inclusions in Minerals: Methods and Applications, 117-130)
+            for the isochore, a straight line from (Th, Ph), and Knight &
+            Bodnar (1989, Geochim. Cosmochim. Acta 53, 3-8) for the critical
+            point. Withheld: salinity > 40 wt.%, Th < 0, Th >= Tc, Th > 821
+            (the density's and Ph's range), Tm-halite >= Th (or, for a
+            salinity not from Tm-halite, NaCl above halite saturation at Th),
+            (isochore only) Th > 700, and a trapping value below Th or Ph,
+            above 6000 bar or above 700 degrees C.
+The reason is in Heating_note; --trap-t above the model's top (1000, or 700
+with bodnar) is refused. A Th cell that is empty or not a number is a note
+too; it does not change the exit status.
 
 With --reverse, each row's composition is read from the columns
 XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt% (wt.%), and these columns

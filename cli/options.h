@@ -9,6 +9,7 @@
 
 #include "cli/result.h"
 #include "diagram/options.h"
+#include "table/heating.h"
 #include "table/summary.h"
 
 namespace quenwell::cli {
@@ -18,6 +19,7 @@ struct Options {
     std::optional<std::string> output;      ///< -o; standard output when absent or "-"
     std::optional<char> delimiter;          ///< --delimiter; detected when absent
     std::optional<bool> decimalComma;       ///< --(no-)decimal-comma; by delimiter when absent
+    std::optional<std::string> worksheet;   ///< --sheet: the worksheet of an .xlsx or .ods FILE
     std::optional<std::string> hhColumn;    ///< --hh
     std::optional<std::string> iceColumn;   ///< --ice
     int digits = 2;                         ///< --digits, 0 to 17
@@ -27,12 +29,16 @@ struct Options {
     std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
     std::optional<std::string> group;       ///< --group COLUMN: groups of the diagram and summary
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
+    table::SummaryStyle summaryStyle = table::SummaryStyle::kFull;  ///< --summary-style
+    bool summaryStyleGiven = false;
     std::vector<std::string> stats;         ///< --stat COLUMN, repeatable, in order
     std::vector<table::ConsistencyWidth> consistency;  ///< --consistency QUANTITY=WIDTH
     bool heating = false;                   ///< --heating
     std::optional<std::string> thColumn;    ///< --th
     std::optional<double> trapT;            ///< --trap-t, degrees C
+    std::string trapTText;                  ///< --trap-t as given, for its message
     std::optional<double> trapP;            ///< --trap-p, bar
+    std::optional<HeatingModel> eos;        ///< --eos; table::kDefaultHeatingModel when absent
     table::FluidSystem system = table::FluidSystem::H2ONaClCaCl2;  ///< --system
     std::optional<std::string> haliteColumn;  ///< --halite
     bool reverse = false;                   ///< --reverse: compositions in, temperatures out

@@ -155,7 +155,7 @@ constexpr std::size_t kDecideEvery = 64;
 // or the consumer stops. A record is read into `pending` and only then moved
 // into the batch, so that a batch can be handed over whenever the input
 // makes the reader wait.
-void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::RowWriter& writer,
+void ReadRows(RecordSource& reader, const table::TableLayout& layout, const table::RowWriter& writer,
               bool linesOnly, Record* spare, BatchQueue& queue)
 {
     RowBatch* batch = nullptr;
@@ -221,13 +221,13 @@ void ReadRows(CsvReader& reader, const table::TableLayout& layout, const table::
 }  // namespace
 
 struct RowPipeline::Shared {
-    Shared(CsvReader& r, const table::TableLayout& l, const table::RowWriter& rw,
+    Shared(RecordSource& r, const table::TableLayout& l, const table::RowWriter& rw,
            std::function<bool()> w, bool lines)
         : reader(r), layout(l), writer(rw), beforeWait(std::move(w)), linesOnly(lines)
     {
     }
 
-    CsvReader& reader;
+    RecordSource& reader;
     const table::TableLayout layout;
     const table::RowWriter& writer;
     const std::function<bool()> beforeWait;
@@ -261,7 +261,7 @@ struct RowPipeline::Shared {
     }
 };
 
-RowPipeline::RowPipeline(CsvReader& reader, const table::TableLayout& layout,
+RowPipeline::RowPipeline(RecordSource& reader, const table::TableLayout& layout,
                          const table::RowWriter& writer, std::function<bool()> beforeWait,
                          bool linesOnly)
     : shared_(std::make_unique<Shared>(reader, layout, writer, std::move(beforeWait), linesOnly))

@@ -18,7 +18,7 @@
 #include <memory>
 #include <string_view>
 
-#include "cli/csv_reader.h"
+#include "cli/record_source.h"
 #include "cli/result.h"
 #include "table/output.h"
 #include "table/row.h"
@@ -48,7 +48,7 @@ public:
     /// with it, the caller takes computed rows through TakeLines and sees
     /// the results of rows without results only (Row::result is then not
     /// kept for a row whose line is written).
-    RowPipeline(CsvReader& reader, const table::TableLayout& layout,
+    RowPipeline(RecordSource& reader, const table::TableLayout& layout,
                 const table::RowWriter& writer, std::function<bool()> beforeWait,
                 bool linesOnly = false);
     /// Stops reading, also when the reader is waiting for input.

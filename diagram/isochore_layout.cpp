@@ -1,12 +1,15 @@
 // Pressure against temperature: each inclusion's isochore from (Th, Ph),
 // the L-V curve of each group's mean salinity up to its critical point, and
-// the trapping temperature and pressure as lines (isochores.h).
+// the trapping temperature and pressure as lines (isochores.h), on the
+// run's heating model.
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/eos/brine/driesner2007.h"
+#include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "diagram/isochores.h"
@@ -24,6 +27,50 @@ constexpr int kCurveSamples = 160;
 
 // The critical point's mark: an open circle, larger than a marker.
 constexpr double kCriticalRadius = 2.4;
+
+// In a cloud of isochores drawn as one image at 300 dpi, each of a hair's
+// width, fewer pieces of each curve are enough.
+constexpr int kCloudIsochoreSegments = 8;
+
+// Where each model's equations end: the axes do not go beyond.
+double HighestTemperature(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? eos::brine::kHighestTemperature
+                                           : kHighestIsochoreTh;
+}
+double HighestPressure(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? eos::brine::kHighestPressure
+                                           : kHighestIsochorePressure;
+}
+
+// One inclusion's isochore on the model: P at T and T at P from (Th, Ph),
+// by the functions that give the table's trapping values.
+class Isochore {
+public:
+    Isochore(const IsochoreLine& line, HeatingModel model) : line_(line), model_(model)
+    {
+        if (model == HeatingModel::Driesner)
+            curved_ = CurvedIsochoreOf(line.salinity, line.th);
+    }
+    double PressureAt(double t) const
+    {
+        return model_ == HeatingModel::Driesner
+                   ? CurvedIsochorePressure(curved_, t)
+                   : IsochorePressure(line_.th, line_.ph, line_.slope, t);
+    }
+    double TemperatureAt(double p) const
+    {
+        return model_ == HeatingModel::Driesner
+                   ? CurvedIsochoreTemperature(curved_, p)
+                   : IsochoreTemperature(line_.th, line_.ph, line_.slope, p);
+    }
+
+private:
+    IsochoreLine line_;
+    HeatingModel model_;
+    CurvedIsochore curved_;
+};
 
 // An axis fitted to [low, high] whose end stays at or below `cap`: more
 // ticks are tried until the rounded end fits, else the end is cut to it.
@@ -68,6 +115,7 @@ IsochoreAxes FitIsochoreAxes(const PlotData& data)
         thLow = 100.0;
         thHigh = 300.0;
     }
+    const HeatingModel model = data.heatingModel();
     const std::optional<double>& trapT = data.trapT();
     const std::optional<double>& trapP = data.trapP();
     double tLow = thLow;
@@ -76,61 +124,102 @@ IsochoreAxes FitIsochoreAxes(const PlotData& data)
         tLow = std::min(tLow, *trapT);
         tHigh = std::max(thHigh, *trapT);
     }
+    const double highestT = HighestTemperature(model), highestP = HighestPressure(model);
+    // Where an isochore reaches the trapping pressure; beyond the model's
+    // range (NaN) it reaches it off the axes.
     if (trapP)
         for (const IsochoreLine& line : data.isochores())
-            if (*trapP >= line.ph && line.slope > 0.0)
-                tHigh = std::max(tHigh, IsochoreTemperature(line.th, line.ph, line.slope, *trapP));
-    for (const GroupIsochores& g : data.groupIsochores())
-        if (g.count > 0 && g.salinityMean <= kHighestHeatingSalinity)
-            tHigh = std::max(tHigh, CriticalPointOf(g.salinityMean).temperature);
+            if (*trapP >= line.ph && line.slope > 0.0) {
+                const double at = Isochore(line, model).TemperatureAt(std::min(*trapP, highestP));
+                if (std::isfinite(at))
+                    tHigh = std::max(tHigh, at);
+            }
+    for (const GroupIsochores& g : data.groupIsochores()) {
+        const double tc = g.count > 0 ? CriticalPointOn(g.salinityMean, model).temperature : NAN;
+        if (std::isfinite(tc))
+            tHigh = std::max(tHigh, tc);
+    }
     tLow = std::max(tLow, kLowestTh);
-    const Axis t = CappedAxis(tLow, tHigh, kHighestIsochoreTh);
+    const Axis t = CappedAxis(tLow, tHigh, highestT);
 
     double pHigh = trapP ? *trapP : 0.0;
-    for (const IsochoreLine& line : data.isochores())
-        pHigh = std::max(pHigh, IsochorePressure(line.th, line.ph, line.slope, t.high));
+    for (const IsochoreLine& line : data.isochores()) {
+        // Past the model's range the isochore leaves the axes at the top.
+        const double p = Isochore(line, model).PressureAt(t.high);
+        pHigh = std::max(pHigh, std::isfinite(p) ? p : highestP);
+    }
     for (const GroupIsochores& g : data.groupIsochores()) {
-        if (g.count == 0 || g.salinityMean > kHighestHeatingSalinity)
+        if (g.count == 0)
             continue;
-        const CriticalPoint c = CriticalPointOf(g.salinityMean);
+        const CriticalPoint c = CriticalPointOn(g.salinityMean, model);
         if (c.temperature <= t.high)
             pHigh = std::max(pHigh, c.pressure);
     }
     if (!(pHigh > 0.0))
         pHigh = 1000.0;
-    return {t, CappedAxis(0.0, pHigh, kHighestIsochorePressure)};
+    return {t, CappedAxis(0.0, pHigh, highestP)};
 }
 
-IsochoreSegment ClipIsochore(const IsochoreLine& line, const IsochoreAxes& axes)
+std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
+                                  const IsochoreAxes& axes, int segments)
 {
-    IsochoreSegment s;
-    if (line.th < axes.t.low || line.th > axes.t.high || line.ph < axes.p.low ||
-        line.ph > axes.p.high)
-        return s;
-    s.shown = true;
-    s.t0 = line.th;
-    s.p0 = line.ph;
-    s.t1 = axes.t.high;
-    s.p1 = IsochorePressure(line.th, line.ph, line.slope, s.t1);
-    if (s.p1 > axes.p.high) {
-        s.p1 = axes.p.high;
-        s.t1 = IsochoreTemperature(line.th, line.ph, line.slope, s.p1);
+    std::vector<TpPoint> path;
+    if (!(line.th >= axes.t.low && line.th <= axes.t.high && line.ph >= axes.p.low &&
+          line.ph <= axes.p.high))
+        return path;
+    const Isochore isochore(line, model);
+    // The end: at the right edge, or where the isochore reaches the top
+    // first (NaN pressure: beyond the model's range, so above the top).
+    double t1 = axes.t.high;
+    double p1 = isochore.PressureAt(t1);
+    if (!(p1 <= axes.p.high)) {
+        p1 = axes.p.high;
+        t1 = std::min(isochore.TemperatureAt(p1), axes.t.high);
+        if (!std::isfinite(t1))
+            return {{line.th, line.ph}};
     }
-    return s;
+    path.push_back({line.th, line.ph});
+    if (model == HeatingModel::Driesner) {
+        for (int i = 1; i < segments; ++i) {
+            const double t = line.th + (t1 - line.th) * i / segments;
+            const double p = isochore.PressureAt(t);
+            if (std::isfinite(p))
+                path.push_back({t, p});
+        }
+    }
+    path.push_back({t1, p1});
+    return path;
 }
 
-std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t)
+CriticalPoint CriticalPointOn(double salinity, HeatingModel model)
+{
+    if (model == HeatingModel::Driesner)
+        return DriesnerCriticalPointOf(salinity);
+    if (!(salinity >= 0.0 && salinity <= kHighestHeatingSalinity))
+        return {NAN, NAN};
+    return CriticalPointOf(salinity);
+}
+
+std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t, HeatingModel model)
 {
     std::vector<TpPoint> curve;
-    if (!(salinity >= 0.0 && salinity <= kHighestHeatingSalinity))
-        return curve;
+    const CriticalPoint c = CriticalPointOn(salinity, model);
     const double from = std::max(t.low, kLowestTh);
-    const double to = std::min(CriticalPointOf(salinity).temperature, t.high);
+    const double to = std::min(std::isfinite(c.temperature) ? c.temperature
+                               : model == HeatingModel::Driesner ? HighestTemperature(model)
+                                                                 : NAN,
+                               t.high);
     if (!(from < to))
         return curve;
     for (int i = 0; i <= kCurveSamples; ++i) {
         const double temperature = from + (to - from) * i / kCurveSamples;
-        curve.push_back({temperature, PressureAtTh(salinity, temperature)});
+        const double p = model == HeatingModel::Driesner
+                             ? (i == kCurveSamples && to == c.temperature
+                                    ? c.pressure
+                                    : DriesnerBubblePressure(salinity, temperature))
+                             : PressureAtTh(salinity, temperature);
+        if (std::isfinite(p))
+            curve.push_back({temperature, p});
     }
     return curve;
 }
@@ -138,6 +227,7 @@ std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t)
 void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
 {
     const IsochoreAxes axes = FitIsochoreAxes(data);
+    const HeatingModel model = data.heatingModel();
     const Axis& tAxis = axes.t;
     const Axis& pAxis = axes.p;
 
@@ -164,43 +254,54 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, double pageHeight)
     std::vector<std::vector<PagePoint>> curves(groups.size());
     for (std::size_t g = 0; g < groups.size(); ++g)
         if (groups[g].count > 0)
-            for (const TpPoint& q : LiquidVapourCurve(groups[g].salinityMean, tAxis))
+            for (const TpPoint& q : LiquidVapourCurve(groups[g].salinityMean, tAxis, model))
                 curves[g].push_back(at(q.t, q.p));
     for (const std::vector<PagePoint>& path : curves)
         canvas.Polyline(path, Pen{0xffffff, 2.4});
     for (std::size_t g = 0; g < curves.size(); ++g)
         canvas.Polyline(curves[g], Pen{GroupColour(g), 1.1});
-    // The isochores, each a line from its (Th, Ph) marker; a dense cloud
-    // goes into one image layer, whose cost does not grow with the rows.
+    // The isochores, each a line (or a curve of straight pieces) from its
+    // (Th, Ph) marker; a dense cloud goes into one image layer, whose cost
+    // does not grow with the rows.
+    const bool cloud = data.isochores().size() > kVectorPointLimit;
+    const int segments = cloud ? kCloudIsochoreSegments : kIsochoreSegments;
+    std::vector<PagePoint> page;
     const auto feed = [&](PointSink& sink) {
         for (const IsochoreLine& line : data.isochores()) {
-            const IsochoreSegment s = ClipIsochore(line, axes);
-            if (s.shown)
-                sink.Bar(at(s.t0, s.p0), at(s.t1, s.p1), line.group);
+            const std::vector<TpPoint> path = IsochorePath(line, model, axes, segments);
+            for (std::size_t i = 1; i < path.size(); ++i)
+                sink.Bar(at(path[i - 1].t, path[i - 1].p), at(path[i].t, path[i].p), line.group);
         }
         for (const IsochoreLine& line : data.isochores())
-            if (ClipIsochore(line, axes).shown)
+            if (line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
+                line.ph <= pAxis.high)
                 sink.Marker(at(line.th, line.ph), line.group);
     };
-    if (data.isochores().size() > kVectorPointLimit) {
+    if (cloud) {
         canvas.PointLayer(frame, feed);
     } else {
-        struct VectorIsochores final : PointSink {
-            explicit VectorIsochores(Canvas& c) : canvas(c) {}
-            void Bar(PagePoint a, PagePoint b, std::size_t group) override
-            {
-                canvas.Line(a, b, Pen{GroupColour(group), 0.5});
+        for (const IsochoreLine& line : data.isochores()) {
+            const std::vector<TpPoint> path = IsochorePath(line, model, axes, segments);
+            if (path.size() == 2) {
+                canvas.Line(at(path[0].t, path[0].p), at(path[1].t, path[1].p),
+                            Pen{GroupColour(line.group), 0.5});
+            } else if (path.size() > 2) {
+                page.clear();
+                for (const TpPoint& q : path)
+                    page.push_back(at(q.t, q.p));
+                canvas.Polyline(page, Pen{GroupColour(line.group), 0.5});
             }
-            void Marker(PagePoint p, std::size_t group) override { canvas.Marker(p, group); }
-            Canvas& canvas;
-        } vector(canvas);
-        feed(vector);
+        }
+        for (const IsochoreLine& line : data.isochores())
+            if (line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
+                line.ph <= pAxis.high)
+                canvas.Marker(at(line.th, line.ph), line.group);
     }
     // The critical points over everything.
     for (std::size_t g = 0; g < groups.size(); ++g) {
-        if (groups[g].count == 0 || groups[g].salinityMean > kHighestHeatingSalinity)
+        if (groups[g].count == 0)
             continue;
-        const CriticalPoint c = CriticalPointOf(groups[g].salinityMean);
+        const CriticalPoint c = CriticalPointOn(groups[g].salinityMean, model);
         if (c.temperature <= tAxis.high && c.pressure <= pAxis.high)
             canvas.Polygon(Circle(at(c.temperature, c.pressure), kCriticalRadius), Brush{},
                            Pen{GroupColour(g), 1.0});

@@ -1,6 +1,8 @@
 // The isochore diagram's arithmetic: its axes, each isochore's part within
-// them and the L-V curves, from the heating stage's equations in
-// core/h2o_nacl.h (none of them written here). No Qt.
+// them and the L-V curves, from the heating stage's equations of the run's
+// model (PlotData::heatingModel): the empirical set of
+// core/systems/h2o_nacl/h2o_nacl.h or the Driesner model of
+// core/systems/h2o_nacl/curved_isochore.h, none of them written here. No Qt.
 #pragma once
 
 #include <vector>
@@ -25,27 +27,37 @@ struct IsochoreAxes {
 /// highest Th and kDefaultIsochoreSpan more, far enough for the isochores
 /// to reach the trapping pressure and for each L-V curve's critical point;
 /// pressure from 0 to where the isochores leave that range, the trapping
-/// pressure and the critical points. Both end within the equations' range:
-/// kHighestIsochoreTh and kHighestIsochorePressure.
+/// pressure and the critical points. Both end within the model's range:
+/// kHighestIsochoreTh and kHighestIsochorePressure on the empirical set,
+/// 1000 degrees C and 5000 bar on the Driesner model.
 IsochoreAxes FitIsochoreAxes(const PlotData& data);
-
-/// The part of an isochore within the axes: from (Th, Ph) to where it
-/// leaves them, at the right or the top. `shown` is false when (Th, Ph) is
-/// outside the axes.
-struct IsochoreSegment {
-    bool shown = false;
-    double t0 = 0.0, p0 = 0.0, t1 = 0.0, p1 = 0.0;
-};
-IsochoreSegment ClipIsochore(const IsochoreLine& line, const IsochoreAxes& axes);
 
 /// A point of a curve: temperature, degrees C, and pressure, bar.
 struct TpPoint {
     double t, p;
 };
 
-/// The L-V curve at a salinity (Atkinson 2002) from the axis's start (at
-/// least 0 degrees C) to the critical point (Knight & Bodnar 1989) or the
-/// axis's end, whichever comes first; empty above 40 wt.%.
-std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t);
+/// Straight pieces of a curved isochore on the page: smooth at print size.
+inline constexpr int kIsochoreSegments = 32;
+
+/// The part of an isochore within the axes, from (Th, Ph) to where it
+/// leaves them at the right or the top: the two ends of the empirical set's
+/// straight line, or `segments` pieces of the Driesner model's curve, even
+/// in temperature. Empty when (Th, Ph) is outside the axes.
+std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
+                                  const IsochoreAxes& axes, int segments = kIsochoreSegments);
+
+/// The L-V curve at a salinity from the axis's start (at least 0 degrees C)
+/// to the critical point or the axis's end, whichever comes first: on the
+/// empirical set Atkinson (2002) to Knight & Bodnar (1989), empty above 40
+/// wt.%; on the Driesner model the liquid branch of the L+V surface to the
+/// critical curve (Driesner & Heinrich 2007), where the liquid is not
+/// saturated with halite.
+std::vector<TpPoint> LiquidVapourCurve(double salinity, const Axis& t, HeatingModel model);
+
+/// The critical point the diagram circles for a salinity, on the model;
+/// NaN members where it has none (above 40 wt.% on the empirical set, above
+/// 1000 degrees C on the Driesner model).
+CriticalPoint CriticalPointOn(double salinity, HeatingModel model);
 
 }  // namespace quenwell::diagram

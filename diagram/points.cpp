@@ -58,7 +58,7 @@ void PlotData::AddIsochore(double salinity, std::optional<double> th, std::optio
         return;
     }
     const std::size_t index = GroupIndex(group);
-    isochores_.push_back({*th, *ph, *slope, index});
+    isochores_.push_back({*th, *ph, *slope, index, salinity});
     if (groupIsochores_.size() <= index)
         groupIsochores_.resize(index + 1);
     GroupIsochores& g = groupIsochores_[index];

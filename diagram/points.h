@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/systems/h2o_nacl/heating.h"
 #include "table/value_lists.h"
 
 namespace quenwell::diagram {
@@ -39,13 +40,16 @@ struct GroupExtent {
     double thMean = 0.0, salinityMean = 0.0;
 };
 
-/// One inclusion's isochore on the isochore diagram: the straight line from
-/// (th, ph) with the slope (core/h2o_nacl.h).
+/// One inclusion's isochore on the isochore diagram, from (th, ph): on the
+/// empirical set the straight line with the slope (core/systems/h2o_nacl/
+/// h2o_nacl.h), on the Driesner model the curve of constant density at the
+/// salinity (core/systems/h2o_nacl/curved_isochore.h).
 struct IsochoreLine {
     double th;          ///< degrees C
     double ph;          ///< bar
     double slope;       ///< bar per degree C
     std::size_t group;  ///< as PlotPoint::group
+    double salinity;    ///< wt.% NaCl (or NaCl-equivalent)
 };
 
 /// How a record is kept in value lists: its fields as numbers (a group
@@ -67,12 +71,16 @@ struct RecordFields<PlotPoint> {
 };
 template <>
 struct RecordFields<IsochoreLine> {
-    static constexpr std::size_t kCount = 4;
+    static constexpr std::size_t kCount = 5;
     static void Put(const IsochoreLine& l, double* f)
     {
         f[0] = l.th, f[1] = l.ph, f[2] = l.slope, f[3] = static_cast<double>(l.group);
+        f[4] = l.salinity;
     }
-    static IsochoreLine Get(const double* f) { return {f[0], f[1], f[2], static_cast<std::size_t>(f[3])}; }
+    static IsochoreLine Get(const double* f)
+    {
+        return {f[0], f[1], f[2], static_cast<std::size_t>(f[3]), f[4]};
+    }
 };
 
 /// Records appended one at a time, then read in order as often as needed.
@@ -208,6 +216,12 @@ public:
         trapP_ = p;
     }
     const std::optional<double>& trapT() const { return trapT_; }
+
+    /// The model the heating values came from, which draws the isochores
+    /// and the L-V curves: the empirical set unless the run says otherwise
+    /// (as the one-argument EvaluateHeating). Before the first isochore.
+    void SetHeatingModel(HeatingModel model) { heatingModel_ = model; }
+    HeatingModel heatingModel() const { return heatingModel_; }
     const std::optional<double>& trapP() const { return trapP_; }
 
     /// Counts a row that has no point (not computed).
@@ -250,6 +264,7 @@ private:
     RecordList<IsochoreLine> isochores_;
     std::vector<GroupIsochores> groupIsochores_;
     std::optional<double> trapT_, trapP_;
+    HeatingModel heatingModel_ = HeatingModel::Bodnar;
 };
 
 }  // namespace quenwell::diagram

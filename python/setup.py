@@ -27,10 +27,10 @@ if not (GENERATED / "res" / "version.h").exists() or \
         (GENERATED / "res" / "version.h").read_text(encoding="utf-8") != _header:
     (GENERATED / "res" / "version.h").write_text(_header, encoding="utf-8")
 
-# The layers the extension links in the tree: the core, the CSV and table
-# libraries, the diagrams without Qt and the batch tool without its
+# The layers the extension links in the tree: the core, the CSV, table and
+# workbook libraries, the diagrams without Qt and the batch tool without its
 # main and its Qt module.
-LAYERS = ["core", "csv", "table", "diagram", "cli"]
+LAYERS = ["core", "csv", "table", "diagram", "workbook", "cli"]
 NOT_LINKED = {"cli/main.cpp", "cli/plot_module.cpp", "diagram/plot.cpp", "diagram/qt_canvas.cpp"}
 SOURCES = sorted(str(p.relative_to(ROOT)) for layer in LAYERS for p in (ROOT / layer).rglob("*.cpp")
                  if str(p.relative_to(ROOT)) not in NOT_LINKED)
@@ -43,6 +43,7 @@ extension = Extension(
     # -ffp-contract=off: the same bits as every other build (quenwell::exact_fp).
     extra_compile_args=["-std=c++17", "-O2", "-ffp-contract=off", "-fvisibility=hidden"],
     extra_link_args=["-pthread"],
+    libraries=["zip", "expat"],  # the workbook library's (libzip-dev, libexpat1-dev)
     language="c++",
 )
 

@@ -27,8 +27,14 @@ rm -rf "$site.new"
 mkdir -p "$site.new"
 cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
 cp LICENSE THIRD-PARTY-NOTICES.md "$site.new/"
+# The worker's XML parser for workbooks, sax, is the version web/package-lock.json
+# locks, from its npm package.
+sax=web/node_modules/sax/lib/sax.js
+if [[ ! -f $sax ]]; then
+  (cd web && npm ci --no-audit --no-fund --loglevel=error)
+fi
 node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" "$build/web/quenwell-engine.wasm" \
-  web/site/worker.js \
+  "$sax" web/site/workbook.js web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"
 if [[ -d $site ]]; then mv "$site" "$site.old"; fi

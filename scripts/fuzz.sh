@@ -18,7 +18,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-}
 [[ -z $seconds || $seconds =~ ^[0-9]+$ ]] || { echo "usage: $0 [SECONDS [TARGET...]]" >&2; exit 2; }
 build=build-fuzz
-targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table fuzz_csv)
+targets=(fuzz_parse fuzz_format fuzz_calculate fuzz_table fuzz_csv fuzz_workbook)
 if (($# > 1)); then targets=("${@:2}"); fi
 
 cmake --preset fuzz >/dev/null
@@ -30,7 +30,7 @@ for target in "${targets[@]}"; do
   # the CSV parser starts from the tables of the table target
   [ "$target" = fuzz_csv ] && seeds=("$PWD/fuzz/seeds/fuzz_table")
   max_len=256
-  case $target in fuzz_table | fuzz_csv) max_len=2048 ;; esac  # whole tables, not single numbers
+  case $target in fuzz_table | fuzz_csv | fuzz_workbook) max_len=2048 ;; esac  # whole tables, not single numbers
   # The smoke run's inputs per target, chosen for about ten seconds each.
   case $target in
     fuzz_parse) runs=500000 ;;
@@ -38,6 +38,7 @@ for target in "${targets[@]}"; do
     fuzz_calculate) runs=1000000 ;;
     fuzz_table) runs=10000 ;;
     fuzz_csv) runs=50000 ;;
+    fuzz_workbook) runs=20000 ;;
   esac
   if [[ -z $seconds ]]; then
     # libFuzzer writes what it finds into its first folder: an empty one,

@@ -13,6 +13,7 @@ packages=(
   build-essential cmake git
   qt6-base-dev libgl-dev fonts-dejavu-core
   libfmt-dev libfast-float-dev help2man
+  libzip-dev libexpat1-dev  # .xlsx and .ods in quenwell-batch
   pybind11-dev python3-dev python3-numpy python3-pandas  # the Python package
 )
 

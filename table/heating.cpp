@@ -1,7 +1,10 @@
 #include "table/heating.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "core/eos/brine/driesner2007.h"
+#include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/words.h"
 #include "table/output.h"
 
@@ -27,6 +30,51 @@ std::string UnknownSystemMessage(std::string_view option, std::string_view name)
     text += name;
     text += "'";
     return text;
+}
+
+std::optional<HeatingModel> ParseHeatingModel(std::string_view name)
+{
+    name = TrimBlanks(name);
+    for (const HeatingModelName& m : kHeatingModels)
+        if (EqualNoCase(name, m.name))
+            return m.model;
+    return std::nullopt;
+}
+
+const char* HeatingModelNameOf(HeatingModel model)
+{
+    for (const HeatingModelName& m : kHeatingModels)
+        if (m.model == model)
+            return m.name;
+    return "";
+}
+
+std::string UnknownHeatingModelMessage(std::string_view option, std::string_view name)
+{
+    std::string text(option);
+    text += " must be ";
+    for (std::size_t i = 0; i < std::size(kHeatingModels); ++i) {
+        if (i > 0)
+            text += i + 1 == std::size(kHeatingModels) ? " or " : ", ";
+        text += kHeatingModels[i].name;
+        if (kHeatingModels[i].model == kDefaultHeatingModel)
+            text += " (the default)";
+    }
+    text += ", not '";
+    text += name;
+    text += "'";
+    return text;
+}
+
+double HighestTrapTemperature(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? eos::brine::kHighestTemperature : kHighestIsochoreTh;
+}
+
+const char* HighestTrapTemperatureWhy(HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? "the top of the Driesner model's range"
+                                           : "the top of the isochores' range";
 }
 
 void AppendHeatingNote(std::string& text, const HeatingResult& result)

@@ -30,6 +30,32 @@ std::optional<FluidSystem> ParseFluidSystem(std::string_view name);
 /// the registry's names in its order.
 std::string UnknownSystemMessage(std::string_view option, std::string_view name);
 
+/// The heating models by the names a user gives them (--eos), the default
+/// first: the one place these names are.
+struct HeatingModelName {
+    const char* name;
+    HeatingModel model;
+};
+inline constexpr HeatingModelName kHeatingModels[] = {
+    {"driesner", HeatingModel::Driesner},
+    {"bodnar", HeatingModel::Bodnar},
+};
+inline constexpr HeatingModel kDefaultHeatingModel = kHeatingModels[0].model;
+
+/// The model a user's name stands for, in any case, blanks around it
+/// ignored, as --system reads its names (--eos).
+std::optional<HeatingModel> ParseHeatingModel(std::string_view name);
+/// The name a model is given by (kHeatingModels).
+const char* HeatingModelNameOf(HeatingModel model);
+/// "--eos must be driesner (the default) or bodnar, not 'NAME'".
+std::string UnknownHeatingModelMessage(std::string_view option, std::string_view name);
+
+/// The highest trapping temperature (degrees C) a model's isochores reach,
+/// where a --trap-t above is refused: the empirical isochores' 700, the
+/// Driesner model's 1000. And what that bound is, for the message.
+double HighestTrapTemperature(HeatingModel model);
+const char* HighestTrapTemperatureWhy(HeatingModel model);
+
 /// The heating columns, in order: the first three always (with the heating
 /// stage), P_trap_bar with a trapping temperature, T_trap_C with a trapping
 /// pressure, Heating_note always and last.
@@ -48,12 +74,14 @@ struct HeatingRequest {
     std::optional<std::string> thColumn;  ///< --th; found by its usual names when absent
     std::optional<double> trapT;          ///< --trap-t, degrees C
     std::optional<double> trapP;          ///< --trap-p, bar
+    HeatingModel model = kDefaultHeatingModel;  ///< --eos
 };
 
 /// How the rows' heating stage is read, settled with the header.
 struct HeatingLayout {
     std::size_t th = 0;  ///< index of the Th column
     std::optional<double> trapT, trapP;
+    HeatingModel model = kDefaultHeatingModel;
     int digits = 2;      ///< of the output cells, as ResultFormat::digits
 };
 

@@ -539,7 +539,8 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
             r.error = th.error;
             return r;
         }
-        layout.heating = HeatingLayout{*th.column, request.heating->trapT, request.heating->trapP};
+        layout.heating = HeatingLayout{*th.column, request.heating->trapT, request.heating->trapP,
+                                       request.heating->model};
     }
     r.setup = SetUpTable(header, std::move(layout), request.digits);
     if (nacl)

@@ -320,7 +320,7 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
         in.nacl = r.naclWt();  // halite saturation follows the NaCl alone
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
-    h.values = EvaluateHeating(in);
+    h.values = EvaluateHeating(in, heating.model);
     h.th = in.th;
 }
 

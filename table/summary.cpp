@@ -156,6 +156,15 @@ SummarizerSearch Summarizer::ForHeader(const Record& header, const SummaryReques
             s.heating_.push_back(h);
         }
     }
+    if (request.halite) {
+        if (FindQuantity(s.names_, kHaliteQuantity)) {
+            fail(HeaderError::Kind::kHeatingQuantityTaken, Choice::kNone, "")->quantity =
+                kHaliteQuantity;
+            return r;
+        }
+        s.halite_ = s.names_.size();
+        s.names_.emplace_back(kHaliteQuantity);
+    }
     for (const ConsistencyWidth& w : request.consistency) {
         const std::optional<std::size_t> q = FindQuantity(s.names_, w.quantity);
         if (!q) {
@@ -219,6 +228,8 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
             Keep(g, q, fixed[q]);
     Keep(g, 4, result.naclWt());
     Keep(g, 5, result.cacl2Wt());
+    if (halite_ && result.tmHalite && std::isfinite(*result.tmHalite))
+        Keep(g, *halite_, *result.tmHalite);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
         if (IsBlankOnly(cell))
@@ -326,6 +337,75 @@ std::vector<GroupSummary> Summarizer::Finish()
     std::vector<GroupSummary> out;
     Finish([&](const GroupSummary& g) { out.push_back(g); });
     return out;
+}
+
+bool Summarizer::HasValues(std::size_t quantity) const
+{
+    for (std::size_t i = quantity; i < counts_.size(); i += names_.size())
+        if (counts_[i] > 0)
+            return true;
+    return false;
+}
+
+std::optional<SummaryStyle> ParseSummaryStyle(std::string_view text)
+{
+    if (text == "full")
+        return SummaryStyle::kFull;
+    if (text == "paper")
+        return SummaryStyle::kPaper;
+    return std::nullopt;
+}
+
+std::vector<std::size_t> PaperQuantities(const Summarizer& summarizer, bool naclOnly)
+{
+    const std::vector<std::string>& names = summarizer.quantityNames();
+    std::vector<std::size_t> order;
+    const auto add = [&](std::size_t q) {
+        if (summarizer.HasValues(q))
+            order.push_back(q);
+    };
+    const std::optional<std::size_t> halite = FindQuantity(names, kHaliteQuantity);
+    add(0);  // Tm-HH
+    add(1);  // Tm-ice
+    if (halite)
+        add(*halite);
+    for (std::size_t q = 2; q < names.size(); ++q) {
+        const bool restated = naclOnly && (q == 2 || q == 4 || q == 5);  // XNaCl, NaCl, CaCl2
+        if (q != halite && !restated)
+            add(q);
+    }
+    return order;
+}
+
+std::vector<std::string> PaperSummaryHeader(const Summarizer& summarizer,
+                                            const std::vector<std::size_t>& quantities)
+{
+    std::vector<std::string> header{summarizer.groupHeader(), "n"};
+    for (const std::size_t q : quantities)
+        header.push_back(summarizer.quantityNames()[q]);
+    return header;
+}
+
+std::vector<std::string> PaperSummaryRow(const Summarizer& summarizer, const GroupSummary& g,
+                                         const std::vector<std::size_t>& quantities,
+                                         const SummaryFormat& format)
+{
+    std::vector<std::string> row{g.name, std::to_string(g.computedRows)};
+    for (const std::size_t q : quantities) {
+        const Statistics& s = g.quantities[q];
+        std::string cell;
+        if (s.count > 0) {
+            SummaryFormat quantityFormat = format;
+            quantityFormat.digits = std::min(format.digits + summarizer.extraDigits(q), 17);
+            cell = Number(s.mean, quantityFormat);
+            if (s.sd)
+                cell += " \u00B1 " + Number(*s.sd, quantityFormat);
+            if (s.count != g.computedRows)
+                cell += " (" + std::to_string(s.count) + ")";
+        }
+        row.push_back(std::move(cell));
+    }
+    return row;
 }
 
 std::vector<std::string> SummaryHeader(const Summarizer& summarizer)

@@ -92,7 +92,19 @@ struct SummaryRequest {
     /// the columns above (P_trap_bar and T_trap_C when a trapping
     /// temperature or pressure was given).
     bool heating = false, trapT = false, trapP = false;
+    /// The Tm-halite values that gave a row's salinity (H2O-NaCl) are
+    /// summarised too, as the last quantity, "Tm-halite".
+    bool halite = false;
 };
+
+/// The two summaries: every statistic of every quantity (kFull), or the
+/// table a paper prints (kPaper, PaperSummaryHeader).
+enum class SummaryStyle { kFull, kPaper };
+/// "full" or "paper".
+std::optional<SummaryStyle> ParseSummaryStyle(std::string_view text);
+
+/// Name of the Tm-halite quantity (SummaryRequest::halite).
+inline constexpr const char* kHaliteQuantity = "Tm-halite";
 
 /// How the summary's text is written: as the result table is.
 struct SummaryFormat {
@@ -143,6 +155,8 @@ public:
     /// column), when there is one.
     std::optional<std::size_t> firstColumnQuantity() const;
     const std::vector<ConsistencyWidth>& consistency() const { return consistency_; }
+    /// Whether some group has a value of the quantity; before Finish.
+    bool HasValues(std::size_t quantity) const;
     /// Keeps the values in `lists` rather than in memory (the web page's
     /// engine keeps them outside itself); before the first row.
     void KeepValuesIn(std::shared_ptr<ValueLists> lists) { lists_ = std::move(lists); }
@@ -194,6 +208,7 @@ private:
     std::unordered_map<std::string, std::uint32_t> groupIndex_;
     std::uint32_t lastGroup_ = 0;  // rows of one group usually come together
     std::vector<std::size_t> heating_;  // per heating quantity: its kHeatingColumns index
+    std::optional<std::size_t> halite_;  // the Tm-halite quantity, when summarised
     // The values, a list of lists_ per quantity, and how many of them each
     // group has: counts_[group * quantities + quantity].
     std::shared_ptr<ValueLists> lists_ = MemoryValueLists();
@@ -229,6 +244,23 @@ std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSum
 /// doubled), as the result table is written.
 void AppendSummaryLine(std::string& text, const std::vector<std::string>& cells,
                        const SummaryFormat& format);
+
+/// The quantities a paper's table shows, in order: those with a value in
+/// some group, Tm-halite after Tm-ice, and for an H2O-NaCl table
+/// (`naclOnly`) neither XNaCl, NaCl_wt% nor CaCl2_wt%, which only restate
+/// its salinity. Before Finish.
+std::vector<std::size_t> PaperQuantities(const Summarizer& summarizer, bool naclOnly);
+
+/// The paper's header: the group column, n (the group's computed rows) and
+/// each quantity's name; its rows: the group, n, and per quantity
+/// "mean ± sd", or the mean alone of a single value, with "(k)" after it
+/// when the quantity has k values and k is not n; empty without values.
+/// Numbers as SummaryRow writes them.
+std::vector<std::string> PaperSummaryHeader(const Summarizer& summarizer,
+                                            const std::vector<std::size_t>& quantities);
+std::vector<std::string> PaperSummaryRow(const Summarizer& summarizer, const GroupSummary& group,
+                                         const std::vector<std::size_t>& quantities,
+                                         const SummaryFormat& format);
 
 /// The whole summary as CSV bytes, a UTF-8 byte-order mark first when
 /// format.byteOrderMark: what quenwell-batch --summary writes.

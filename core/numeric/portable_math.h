@@ -11,6 +11,15 @@ namespace quenwell {
 /// input, to within 0.54 ULP (Arm's optimized-routines pow, without FMA).
 double Pow(double x, double y);
 
+/// e to the power x, as the C standard's exp for every finite and special
+/// input, to within 0.52 ULP (Arm's optimized-routines exp, without FMA).
+double Exp(double x);
+
+/// The natural logarithm, as the C standard's log for every special input
+/// (NaN below zero, -inf at zero), to within 0.52 ULP (the log kernel of
+/// Pow, rounded once).
+double Log(double x);
+
 /// sqrt(x*x + y*y) without undue overflow or underflow, as the C standard's
 /// hypot for every special input, to within 1 ULP (musl's algorithm: the
 /// squares split exactly, one correctly rounded square root).

@@ -1,10 +1,14 @@
-// pow for the core, the same bits on every machine and in every build.
+// pow, exp and log for the core, the same bits on every machine and in every
+// build.
 //
-// The C library's pow is not: glibc picks an FMA-compiled variant on CPUs
+// The C library's are not: glibc picks an FMA-compiled variant on CPUs
 // that have FMA, whose last bit differs from the plain one for about one
 // input in 1500, and WebAssembly has no FMA. This is the pow of Arm's
 // optimized routines (as in musl and glibc), without its FMA branches, so a
 // table gives the same 17 digits natively on any CPU and in the browser.
+// Exp and Log are its two kernels on their own: Exp is Arm's exp (the same
+// table and polynomial), Log returns the kernel's rounded sum, a log more
+// accurate than Arm's log, which has tables of its own.
 //
 // Copyright (c) 2018, Arm Limited. SPDX-License-Identifier: MIT
 // (Permission is hereby granted, free of charge, to any person obtaining a
@@ -652,6 +656,38 @@ double Pow(double x, double y)
     ehi = yhi * lhi;
     elo = ylo * lhi + y * llo; /* |elo| < |ehi| * 2^-25.  */
     return exp_inline(ehi, elo, sign_bias);
+}
+
+double Exp(double x)
+{
+    const std::uint32_t abstop = top12(x) & 0x7ff;
+    if (PredictFalse(abstop >= top12(1024.0))) {
+        if (AsUint64(x) == AsUint64(-std::numeric_limits<double>::infinity()))
+            return 0.0;
+        if (abstop >= top12(std::numeric_limits<double>::infinity()))
+            return 1.0 + x;  // NaN, +inf
+    }
+    return exp_inline(x, 0.0, 0);
+}
+
+double Log(double x)
+{
+    std::uint64_t ix = AsUint64(x);
+    const std::uint32_t top = top12(x);
+    if (PredictFalse(top - 0x001 >= 0x7ff - 0x001)) {
+        // Zero, subnormal, negative, inf or NaN; a positive subnormal is
+        // normalized with the sign bit for the exponent, as Pow does.
+        if (ix * 2 == 0)
+            return -std::numeric_limits<double>::infinity();  // log(+-0)
+        if (ix == AsUint64(std::numeric_limits<double>::infinity()))
+            return x;
+        if (top >= 0x7ff)
+            return MathInvalid(x);  // x < 0 or NaN
+        ix = AsUint64(x * 0x1p52);
+        ix -= 52ULL << 52;
+    }
+    double tail;
+    return log_inline(ix, &tail);
 }
 
 #undef A

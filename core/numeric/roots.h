@@ -126,4 +126,57 @@ inline double FindRootNewton(FDF fdf, double a, double b, double fa, double fb)
     return x;
 }
 
+/// The root of a function that increases through [lo, hi], by Newton's
+/// method from x0 (clamped to the bracket), for an equation whose good
+/// starting value is known: the bracket shrinks to the signs seen, a step
+/// that would leave it is replaced by bisection, and an end is evaluated
+/// only when a step heads past it, so that a start close to the root costs
+/// no evaluation at the ends. fdf(x) returns f(x) and writes f'(x) into its
+/// second argument. Stops when a step is below relStep relative; returns
+/// NaN when the end a step heads for has f of the same sign (no root in
+/// the bracket) or f is not a number.
+template <typename FDF>
+inline double FindIncreasingRoot(FDF fdf, double lo, double hi, double x0, double relStep)
+{
+    bool loSeen = false, hiSeen = false;
+    double x = std::fmin(std::fmax(x0, lo), hi);
+    for (int step = 0; step < kMaxRootSteps; ++step) {
+        double df = 0.0;
+        double f = fdf(x, df);
+        if (f == 0.0)
+            return x;
+        if (f < 0.0) {
+            lo = x;
+            loSeen = true;
+        } else if (f > 0.0) {
+            hi = x;
+            hiSeen = true;
+        } else {
+            return std::numeric_limits<double>::quiet_NaN();
+        }
+        double next = x - f / df;
+        if (!(next > lo && next < hi)) {
+            const bool up = f < 0.0;
+            if (up ? !hiSeen : !loSeen) {
+                const double end = up ? hi : lo;
+                f = fdf(end, df);
+                if (up ? !(f >= 0.0) : !(f <= 0.0))
+                    return std::numeric_limits<double>::quiet_NaN();
+                if (f == 0.0)
+                    return end;
+                (up ? hiSeen : loSeen) = true;
+                next = end - f / df;
+                if (!(next > lo && next < hi))
+                    next = 0.5 * (lo + hi);
+            } else {
+                next = 0.5 * (lo + hi);
+            }
+        }
+        if (std::fabs(next - x) <= relStep * std::fabs(next) || hi - lo <= relStep * std::fabs(hi))
+            return next;
+        x = next;
+    }
+    return x;
+}
+
 }  // namespace quenwell::numeric

@@ -216,9 +216,14 @@ def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan, nacl=np
     trap_t: a trapping temperature (degrees C): adds trap_p, the pressure at
     it on each isochore; trap_p: a trapping pressure (bar): adds trap_t.
     eos: the equations, by the names quenwell-batch --eos takes
-    (:data:`EOS`, the default first; None: the default): "bodnar", the
-    empirical set (density Bodnar 1983, pressure at Th Atkinson 2002, linear
-    isochores Bodnar & Vityk 1994, critical point Knight & Bodnar 1989).
+    (:data:`EOS`, the default first; None: the default): "driesner", curved
+    isochores on IAPWS-95 water (Wagner & Pruss 2002, J. Phys. Chem. Ref.
+    Data 31, 387-535) with the phase relations of Driesner & Heinrich (2007,
+    Geochim. Cosmochim. Acta 71, 4880-4901) and the brine volume of Driesner
+    (2007, Geochim. Cosmochim. Acta 71, 4902-4919), see docs/driesner-model.md;
+    "bodnar", the empirical set (density Bodnar 1983, pressure at Th
+    Atkinson 2002, linear isochores Bodnar & Vityk 1994, critical point
+    Knight & Bodnar 1989).
 
     Values the rules withhold are NaN, with the reason in ``note``; values
     given with a caution carry it there too. Returns a :class:`Heating`.
@@ -266,8 +271,8 @@ def reverse(xnacl=None, salinity=None, *, nacl=None, cacl2=None) -> Reversal:
 # The keyword arguments that are quenwell-batch's options, by the call they
 # apply to; each goes to the tool's own parser as --name (a flag when True).
 _TABLE_OPTIONS = {"hh", "ice", "system", "halite", "sigma", "heating", "th", "trap_t",
-                  "trap_p", "reverse", "decimal_comma", "tm_hh_unobserved"}
-_SUMMARY_OPTIONS = {"group", "stat", "consistency"}
+                  "trap_p", "eos", "reverse", "decimal_comma", "tm_hh_unobserved"}
+_SUMMARY_OPTIONS = {"group", "stat", "consistency", "summary_style"}
 _PLOT_OPTIONS = {"group", "stat", "plot_type", "plot_size"}
 # quenwell-batch's options that name its files and streams, which these
 # calls have in their own arguments.
@@ -373,7 +378,7 @@ def evaluate(df, *, as_text: bool = False, digits: Optional[int] = None, **optio
     column unchanged, a result column the frame has already replaced.
 
     The tool's table options as keywords: hh, ice, system ("h2o-nacl-cacl2"
-    or "h2o-nacl"), halite, sigma, heating, th, trap_t, trap_p, reverse,
+    or "h2o-nacl"), halite, sigma, heating, th, trap_t, trap_p, eos, reverse,
     decimal_comma, tm_hh_unobserved ("maximum": an empty Tm-HH taken as the
     calculator advises); any other option the tool has goes to it as
     --name=value (a flag when True). as_text=True gives the result cells as the tool's text
@@ -405,6 +410,8 @@ def summarize(df, group: Optional[str] = None, *, as_text: bool = False,
     ``consistency={"Th": 15}`` a column Consistent (yes, no, too few).
 
     group: the column that groups the rows (one group "all" without).
+    summary_style="paper": the table a paper shows ("mean ± sd" per
+    quantity, as text), as --summary-style paper.
     The options of :func:`evaluate` apply too. Numbers as floats (NaN where
     the tool's cell is empty), or, with as_text=True, the tool's cells with
     ``digits`` decimals.
@@ -420,8 +427,8 @@ def summarize(df, group: Optional[str] = None, *, as_text: bool = False,
                               ["--delimiter=,", "-o", os.devnull + ".table",
                                "--summary", os.devnull + ".summary"] + args, bool(as_text))
     out = _frame(columns, None)
-    for c in ("n", "n_computed"):
-        if not as_text and c in out.columns:
+    for c in ("n", "n_computed"):  # counts, where they are numbers
+        if c in out.columns and out[c].dtype.kind == "f":
             out[c] = out[c].astype(np.int64)
     return out
 

@@ -67,12 +67,13 @@ def evaluate(df: pd.DataFrame, *, as_text: bool = ..., digits: Optional[int] = .
              hh: Optional[str] = ..., ice: Optional[str] = ..., system: Optional[str] = ...,
              halite: Optional[str] = ..., sigma: Optional[float] = ...,
              heating: bool = ..., th: Optional[str] = ..., trap_t: Optional[float] = ...,
-             trap_p: Optional[float] = ..., reverse: bool = ...,
+             trap_p: Optional[float] = ..., eos: Optional[str] = ..., reverse: bool = ...,
              decimal_comma: Optional[bool] = ..., tm_hh_unobserved: Optional[str] = ...,
              **options: Any) -> pd.DataFrame: ...
 def summarize(df: pd.DataFrame, group: Optional[str] = ..., *, as_text: bool = ...,
               digits: Optional[int] = ..., stat: Union[str, Iterable[str], None] = ...,
-              consistency: Optional[Dict[str, float]] = ..., **options: Any) -> pd.DataFrame: ...
+              consistency: Optional[Dict[str, float]] = ..., summary_style: Optional[str] = ...,
+              **options: Any) -> pd.DataFrame: ...
 def plot(df: pd.DataFrame, kind: str = ..., path: Union[str, PathLike[str], None] = ..., *,
          group: Optional[str] = ..., name: str = ..., size: Optional[str] = ...,
          stat: Union[str, Iterable[str], None] = ..., **options: Any) -> Diagram: ...

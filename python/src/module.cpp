@@ -32,6 +32,7 @@
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "res/version.h"
+#include "table/heating.h"
 #include "table/output.h"
 #include "table/row.h"
 #include "table/summary.h"
@@ -257,46 +258,35 @@ py::dict NaCl(const Doubles& ice, const Doubles& halite)
 }
 
 // ---------------------------------------------------------------------------
-// Heating stage: one model per equation of state, by the name the tool's
-// --eos gives it, the default first. A model is one line here.
+// Heating stage: the models by the names the tool's --eos gives them
+// (table::kHeatingModels, the default first).
 
-struct HeatingModel {
-    const char* name;
-    HeatingValues (*evaluate)(const HeatingInput&);
-};
-
-constexpr HeatingModel kHeatingModels[] = {
-    {"bodnar", EvaluateHeating},  // the empirical set of core/systems/h2o_nacl/heating.h
-};
-
-// The model of a name, or the default for none.
-const HeatingModel& FindHeatingModel(const std::optional<std::string>& name)
+HeatingModel FindHeatingModel(const std::optional<std::string>& name)
 {
     if (!name)
-        return kHeatingModels[0];
-    std::string names;
-    for (const HeatingModel& model : kHeatingModels) {
-        if (*name == model.name)
-            return model;
-        names += std::string(names.empty() ? "" : " or ") + model.name +
-                 (&model == kHeatingModels ? " (the default)" : "");
-    }
-    throw py::value_error("eos must be " + names + ", not '" + *name + "'");
+        return table::kDefaultHeatingModel;
+    const std::optional<HeatingModel> model = table::ParseHeatingModel(*name);
+    if (!model)
+        throw py::value_error(table::UnknownHeatingModelMessage("eos", *name));
+    return *model;
 }
 
 std::vector<std::string> HeatingModelNames()
 {
     std::vector<std::string> names;
-    for (const HeatingModel& model : kHeatingModels)
+    for (const table::HeatingModelName& model : table::kHeatingModels)
         names.emplace_back(model.name);
     return names;
 }
 
-std::vector<std::string> HeatingNotesTexts()
+// The notes of the rules a model applies.
+std::vector<std::string> HeatingNotesTexts(const std::optional<std::string>& eos)
 {
+    const HeatingModel model = FindHeatingModel(eos);
     std::vector<std::string> texts;
     for (const HeatingRuleInfo& info : kHeatingRules)
-        texts.emplace_back(info.text);
+        if (info.models & ModelBit(model))
+            texts.emplace_back(info.text);
     return texts;
 }
 
@@ -314,7 +304,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
                  std::optional<double> trapT, std::optional<double> trapP,
                  const std::optional<std::string>& eos)
 {
-    const HeatingModel& model = FindHeatingModel(eos);
+    const HeatingModel model = FindHeatingModel(eos);
     CheckSameSize(salinity, th);
     CheckSameSize(salinity, halite);
     CheckSameSize(salinity, nacl);
@@ -346,7 +336,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
             in.trapT = trapT;
             in.trapP = trapP;
             table::HeatingResult r;
-            r.values = model.evaluate(in);
+            r.values = EvaluateHeating(in, model);
             const std::optional<double>* values[] = {&r.values.density, &r.values.ph,
                                                      &r.values.slope, &r.values.trapP,
                                                      &r.values.trapT};
@@ -569,6 +559,10 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     if (!search.summarizer)
         throw py::value_error(cli::HeaderMessage(*search.error));
     table::Summarizer& summarizer = *search.summarizer;
+    // As quenwell-batch --summary writes it (cli/batch_summary.cpp).
+    const bool paper = options.summaryStyle == table::SummaryStyle::kPaper;
+    const bool naclOnly = options.system == table::FluidSystem::H2ONaCl;
+    std::vector<std::size_t> paperQuantities;
     std::vector<table::GroupSummary> groups;
     {
         py::gil_scoped_release release;
@@ -577,12 +571,30 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
             t.FillRow(i, row);
             summarizer.AddRow(row, table::EvaluateRow(row, setup.layout));
         }
+        if (paper)
+            paperQuantities = table::PaperQuantities(summarizer, naclOnly);
         groups = summarizer.Finish();
     }
-    const std::vector<std::string> header = table::SummaryHeader(summarizer);
     table::SummaryFormat format;
     format.decimalComma = setup.layout.decimalComma;
     format.digits = options.digits;
+    if (paper) {
+        // A paper's table is text ("mean ± sd"), as the tool writes it.
+        const std::vector<std::string> header =
+            table::PaperSummaryHeader(summarizer, paperQuantities);
+        std::vector<TextColumn> cellsOut(header.size());
+        for (const table::GroupSummary& g : groups) {
+            const std::vector<std::string> row =
+                table::PaperSummaryRow(summarizer, g, paperQuantities, format);
+            for (std::size_t c = 0; c < row.size() && c < cellsOut.size(); ++c)
+                cellsOut[c].Add(row[c]);
+        }
+        py::list out;
+        for (std::size_t c = 0; c < header.size(); ++c)
+            out.append(py::make_tuple(header[c], true, cellsOut[c].ToPython()));
+        return out;
+    }
+    const std::vector<std::string> header = table::SummaryHeader(summarizer);
     // Columns: the group, n, n_computed, the statistics, Consistent.
     const std::size_t quantities = summarizer.quantityNames().size();
     const std::size_t stats = std::size(table::kStatisticSuffixes);
@@ -680,7 +692,7 @@ PYBIND11_MODULE(_core, m)
     m.def("heating", &Heating, py::arg("salinity"), py::arg("th"), py::arg("tm_halite"),
           py::arg("nacl"), py::arg("trap_t"), py::arg("trap_p"), py::arg("eos"));
     m.def("heating_models", &HeatingModelNames);
-    m.def("heating_notes", &HeatingNotesTexts);
+    m.def("heating_notes", &HeatingNotesTexts, py::arg("eos") = py::none());
     m.def("reverse", &ReverseArrays, py::arg("first"), py::arg("second"), py::arg("salts"));
     m.def("reverse_reasons", &ReverseReasons);
     m.def("check_options", &CheckOptions, py::arg("args"));

@@ -51,9 +51,9 @@ def test_nan_and_infinity_are_values_with_a_reason():
     assert np.isnan(h.density).all() and all(h.note)
     # The rules of a salinity no temperature gives: negative, and above
     # halite saturation without a Tm-halite.
-    notes = quenwell._core.heating_notes()
-    assert quenwell.heating(-1.0, 200.0).note == notes[0]
-    assert quenwell.heating(35.0, 100.0).note in notes
+    notes = quenwell._core.heating_notes("bodnar")
+    assert quenwell.heating(-1.0, 200.0, eos="bodnar").note == notes[0]
+    assert quenwell.heating(35.0, 100.0, eos="bodnar").note in notes
     rv = quenwell.reverse([np.nan], [10.0])
     assert rv.warning[0] == "XNaCl is not a number" and np.isnan(rv.tm_hh[0])
 
@@ -82,7 +82,7 @@ def test_wrong_shapes_and_values_raise_value_error():
         quenwell.composition([-25, -30], [-10, -5, -1])
     with pytest.raises(ValueError, match="^--sigma must be"):
         quenwell.composition(-25, -10, sigma=11)
-    with pytest.raises(ValueError, match="^eos must be bodnar \\(the default\\), not 'driesner2'"):
+    with pytest.raises(ValueError, match="^eos must be .*, not 'driesner2'$"):
         quenwell.heating(10, 200, eos="driesner2")
     with pytest.raises(ValueError, match="^--trap-t must be"):
         quenwell.heating(10, 200, trap_t=float("inf"))

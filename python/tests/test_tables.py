@@ -77,6 +77,8 @@ CASES = [
     ("generated", {"heating": True, "trap_t": 400, "trap_p": 150, "sigma": 0.5},
      ["--heating", "--trap-t", "400", "--trap-p", "150", "--sigma", "0.5"]),
     ("generated", {"tm_hh_unobserved": "maximum"}, ["--tm-hh-unobserved", "maximum"]),
+    ("generated", {"heating": True, "eos": "bodnar", "trap_t": 400, "trap_p": 150},
+     ["--heating", "--eos", "bodnar", "--trap-t", "400", "--trap-p", "150"]),
     ("nacl", {"system": "h2o-nacl", "heating": True, "trap_t": 400, "trap_p": 2000, "sigma": 0.1},
      ["--system", "h2o-nacl", "--heating", "--trap-t", "400", "--trap-p", "2000", "--sigma", "0.1"]),
 ]
@@ -121,15 +123,16 @@ def test_decimal_commas_as_the_tool_reads_them(tool, tmp_path):
 
 
 def test_generated_tables_hold_every_note(tool, generated, nacl_table):
+    """Every note of the empirical set, whose rules these rows were chosen
+    for, but those of a salinity no temperature gives (heating() takes one:
+    test_arrays)."""
     notes = "; ".join(
-        list(tool.table(generated, "--heating", "--trap-t", "400", "--trap-p", "150")
-             ["Heating_note"]) +
-        list(tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--trap-t", "400",
-                        "--trap-p", "2000")["Heating_note"])).split("; ")
-    # Every heating rule but those of a salinity no temperature gives
-    # (heating() takes one: test_arrays).
-    typed = {quenwell.heating(-1.0, 200.0).note, quenwell.heating(35.0, 100.0).note}
-    assert set(_core.heating_notes()) - typed <= set(notes)
+        list(tool.table(generated, "--heating", "--eos", "bodnar", "--trap-t", "400",
+                        "--trap-p", "150")["Heating_note"]) +
+        list(tool.table(nacl_table, "--system", "h2o-nacl", "--heating", "--eos", "bodnar",
+                        "--trap-t", "400", "--trap-p", "2000")["Heating_note"])).split("; ")
+    typed = {quenwell.heating(s, 100.0, eos="bodnar").note for s in (-1.0, 35.0)}
+    assert set(_core.heating_notes("bodnar")) - typed <= set(notes)
 
 
 def test_reverse_equals_the_tool(tool, generated, tmp_path):
@@ -249,6 +252,18 @@ def test_summarize_equals_the_tool(tool, tmp_path, table, options, args):
             assert quenwell.summarize(df, "FIA", as_text=True, **options).equals(expected)
 
 
+def test_paper_summary_equals_the_tool(tool, tmp_path):
+    summary = tmp_path / "summary.csv"
+    for table, options, args in [("assemblages.csv", {}, []),
+                                 ("heating-example.csv", {"heating": True}, ["--heating"])]:
+        path = DOCS / table
+        tool.run(path, "-o", tmp_path / "out.csv", "--summary", summary, "--group", "FIA",
+                 "--summary-style", "paper", *args)
+        expected = pd.read_csv(summary, dtype=str, keep_default_na=False)
+        assert quenwell.summarize(read(path), "FIA", summary_style="paper", **options).equals(
+            expected)
+
+
 @pytest.mark.parametrize("table,kind,options,args", [
     ("assemblages.csv", "salinity-xnacl", {"group": "FIA"}, ["--group", "FIA"]),
     ("assemblages.csv", "th-salinity", {"group": "FIA"}, ["--group", "FIA"]),
@@ -298,6 +313,7 @@ ERRORS = [
     ({"reverse": True, "sigma": 0.1}, ["--reverse", "--sigma", "0.1"]),
     ({"heating": True, "th": "Th2"}, ["--heating", "--th", "Th2"]),
     ({"tm_hh_unobserved": "max"}, ["--tm-hh-unobserved", "max"]),
+    ({"heating": True, "eos": "idealgas"}, ["--heating", "--eos", "idealgas"]),
     ({"no_such": "x"}, ["--no-such", "x"]),
 ]
 

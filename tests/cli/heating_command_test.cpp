@@ -1,6 +1,8 @@
 // quenwell-batch --heating as a user runs it: the heating columns after the
 // freezing-stage results, a note for every row without heating values, the
-// H2O-NaCl system, and clear refusals of options that do not fit.
+// H2O-NaCl system, both models (--eos: the Driesner model by default, the
+// empirical set of Bodnar and others), and clear refusals of options that
+// do not fit.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,8 +37,9 @@ protected:
 using quenwell::test::Lines;
 
 // The appended cells of one row: what follows "id,Tm-HH,Tm-ice,Th," and the
-// row's own four cells. Values from the published check values (HokieFlincs
-// runs HF08, HF21, HF22) and the heating rules.
+// row's own four cells. On the empirical set (--eos bodnar): values from the
+// published check values (HokieFlincs runs HF08, HF21, HF22) and the heating
+// rules.
 struct RowCase {
     const char* row;       // id,Tm-HH,Tm-ice,Th
     const char* appended;  // the result cells after the row's own
@@ -69,7 +72,7 @@ TEST_F(Heating, EachRowGetsItsHeatingValuesOrItsNote)
     std::string input = "id,Tm-HH,Tm-ice,Th\n";
     for (const RowCase& c : cases)
         input += std::string(c.row) + "\n";
-    const Result r = Run({"--heating", "--trap-t", "400", "--trap-p=1000"}, input);
+    const Result r = Run({"--heating", "--eos", "bodnar", "--trap-t", "400", "--trap-p=1000"}, input);
     EXPECT_EQ(r.status, 1);  // the rejected row, and only it, is reported
     EXPECT_EQ(Lines(r.err), std::vector<std::string>{"quenwell-batch:" + Path("in.csv") +
                                                      ":12: Tm-HH cannot be < -52 oC"});
@@ -79,6 +82,52 @@ TEST_F(Heating, EachRowGetsItsHeatingValuesOrItsNote)
                         "Density_g/cm3,Ph_bar,dPdT_bar/C,P_trap_bar,T_trap_C,Heating_note");
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(lines[i + 1], std::string(cases[i].row) + "," + cases[i].appended);
+}
+
+// The Driesner model is the default: the same columns, its own values and
+// rules. Pure water (Tm-ice 0) against IAPWS-95 as the model gives it, to
+// the printed digits of the model's check values: at Th 200 Ph 15.549279
+// bar, 864.658102 kg/m3, the isochore at 809.8030 bar 50 oC above Th and
+// at 3253.2549 bar 200 oC above; at Th 350 Ph 165.294151 bar and 574.706518
+// kg/m3. Then a brine trapped at Th (P_trap = Ph) and the model's limits.
+TEST_F(Heating, TheDriesnerModelIsTheDefault)
+{
+    const RowCase cases[] = {
+        {"w200,-21.2,0,200",
+         "1.0000,0.0000,0.0000,0.0000,NaCl-H2O,,0.864658,15.5493,15.6117,809.8030,250.0000,"},
+        {"w350,-21.2,0,350",
+         "1.0000,0.0000,0.0000,0.0000,NaCl-H2O,,0.574707,165.2942,6.1913,,446.0795,trapping "
+         "temperature < Th: the inclusion was not homogeneous there"},
+        {"hf08,-21.2,-5,250",
+         "1.0000,7.8646,7.8646,0.0000,NaCl-H2O,,0.870317,37.9968,14.5685,37.9968,304.6444,"},
+        {"tc,-21.2,-5,450", "1.0000,7.8646,7.8646,0.0000,NaCl-H2O,,,,,,,Th >= Tc (the critical "
+                            "temperature at this salinity): no homogenization to liquid"},
+        {"hot,-21.2,-5,1200", "1.0000,7.8646,7.8646,0.0000,NaCl-H2O,,,,,,,Th > 1000 oC: "
+                              "outside the range of the Driesner model"},
+    };
+    std::string input = "id,Tm-HH,Tm-ice,Th\n";
+    for (const RowCase& c : cases)
+        input += std::string(c.row) + "\n";
+    const Result byDefault = Run({"--heating", "--digits", "4", "--trap-t", "250", "--trap-p",
+                                  "809.803"},
+                                 input);
+    EXPECT_EQ(byDefault.status, 0) << byDefault.err;
+    const std::vector<std::string> lines = Lines(byDefault.out);
+    ASSERT_EQ(lines.size(), std::size(cases) + 1);
+    EXPECT_EQ(lines[0], "id,Tm-HH,Tm-ice,Th,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Branch,Warning,"
+                        "Density_g/cm3,Ph_bar,dPdT_bar/C,P_trap_bar,T_trap_C,Heating_note");
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(lines[i + 1], std::string(cases[i].row) + "," + cases[i].appended);
+    const Result named = Run({"--heating", "--digits", "4", "--trap-t", "250", "--trap-p",
+                              "809.803", "--eos", " Driesner "},
+                             input);
+    EXPECT_EQ(named.out, byDefault.out);
+    // The isochore 200 oC above Th, and the other model differs from it.
+    const Result above = Run({"--heating", "--trap-t", "400"}, "Tm-HH,Tm-ice,Th\n-21.2,0,200\n");
+    EXPECT_THAT(above.out, HasSubstr(",0.8647,15.55,15.61,3253.25,\n"));
+    const Result bodnar = Run({"--heating", "--eos", "bodnar", "--trap-t", "400"},
+                              "Tm-HH,Tm-ice,Th\n-21.2,0,200\n");
+    EXPECT_THAT(bodnar.out, HasSubstr(",0.8667,15.51,15.69,3154.11,\n"));
 }
 
 // Only the trapping column asked for is added; --th names the column; the
@@ -91,11 +140,11 @@ TEST_F(Heating, ColumnsFollowTheOptions)
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {{"--heating", "--th", "t hom"},
+        {{"--heating", "--eos=bodnar", "--th", "t hom"},
          {"Tm-HH;Tm-ice;T hom;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning;"
           "Density_g/cm3;Ph_bar;dPdT_bar/C;Heating_note",
           "-21,2;-5;250;1,00;7,86;7,86;0,00;NaCl-H2O;;0,8663;37,56;13,63;"}},
-        {{"--heating", "--th=T hom", "--trap-p", "1000", "--digits", "3"},
+        {{"--heating", "--th=T hom", "--trap-p", "1000", "--digits", "3", "--eos", "BODNAR"},
          {"Tm-HH;Tm-ice;T hom;XNaCl;Salinity_wt%;NaCl_wt%;CaCl2_wt%;Branch;Warning;"
           "Density_g/cm3;Ph_bar;dPdT_bar/C;T_trap_C;Heating_note",
           "-21,2;-5;250;1,000;7,865;7,865;0,000;NaCl-H2O;;0,86632;37,561;13,626;320,631;"}},
@@ -124,7 +173,7 @@ TEST_F(Heating, ASecondRunGivesTheSameTable)
 TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
 {
     for (const char* halite : {"Tm-halite", "Tm(halite)", "TM_HALITE", "Tmhalite", " Tm halite "}) {
-        const Result r = Run({"--system", "h2o-nacl", "--heating"},
+        const Result r = Run({"--system", "h2o-nacl", "--heating", "--eos", "bodnar"},
                              std::string("Tm-ice,") + halite + ",Th\n"
                              "-5,,250\n"
                              "-10,n.d.,150\n"
@@ -152,14 +201,14 @@ TEST_F(Heating, TheNaClSystemTakesIceOrHalite)
     EXPECT_EQ(Lines(named.out)[1], ",200,1.00,31.87,31.87,0.00,halite,");
 }
 
-// The values a user could take for results are withheld beyond the
-// equations' range, with the note: no density of zero or less (the density
-// polynomial's at high Th), no trapping temperature past the isochores'
-// 700 degrees C; and the halite-bearing caution follows the NaCl content, so
-// a CaCl2 brine of 28 wt.% with 2.5 wt.% NaCl gets none.
+// On the empirical set, the values a user could take for results are
+// withheld beyond the equations' range, with the note: no density of zero or
+// less (the density polynomial's at high Th), no trapping temperature past
+// the isochores' 700 degrees C; and the halite-bearing caution follows the
+// NaCl content, so a CaCl2 brine of 28 wt.% with 2.5 wt.% NaCl gets none.
 TEST_F(Heating, NothingBeyondTheEquationsRange)
 {
-    const Result nacl = Run({"--system", "h2o-nacl", "--heating"},
+    const Result nacl = Run({"--system", "h2o-nacl", "--heating", "--eos", "bodnar"},
                             "Tm-ice,Tm-halite,Th\n,205,905\n,205,821\n");
     EXPECT_EQ(nacl.status, 0) << nacl.err;
     EXPECT_EQ(Lines(nacl.out).at(1),
@@ -167,7 +216,7 @@ TEST_F(Heating, NothingBeyondTheEquationsRange)
               "density and Ph equations (Tc at 30 wt.%)");
     EXPECT_THAT(Lines(nacl.out).at(2), testing::StartsWith(",205,821,1.00,32.13,32.13,0.00,halite,,0."));
 
-    const Result trap = Run({"--heating", "--trap-p", "5999"},
+    const Result trap = Run({"--heating", "--eos", "bodnar", "--trap-p", "5999"},
                             "Tm-HH,Tm-ice,Th\n-21.2,-5,300\n-21.2,-5,200\n");
     EXPECT_EQ(trap.status, 0) << trap.err;
     EXPECT_EQ(Lines(trap.out).at(1), "-21.2,-5,300,1.00,7.86,7.86,0.00,NaCl-H2O,,0.7958,81.63,"
@@ -176,7 +225,7 @@ TEST_F(Heating, NothingBeyondTheEquationsRange)
     EXPECT_EQ(Lines(trap.out).at(2), "-21.2,-5,200,1.00,7.86,7.86,0.00,NaCl-H2O,,0.9257,14.69,"
                                      "16.39,565.17,");
 
-    const Result brine = Run({"--heating"}, "Tm-HH,Tm-ice,Th\n-44.71,-37.67,200\n");
+    const Result brine = Run({"--heating", "--eos", "bodnar"}, "Tm-HH,Tm-ice,Th\n-44.71,-37.67,200\n");
     EXPECT_EQ(brine.status, 0) << brine.err;
     EXPECT_THAT(Lines(brine.out).at(1),
                 testing::EndsWith(",2.50,25.50,cotectic,,1.0896,11.91,19.66,NaCl-equivalent "
@@ -228,7 +277,8 @@ TEST_F(Heating, ATmHaliteCellIsReadStrictly)
 // them. Withheld values are left out; an H2O-NaCl table has no Tm-HH.
 TEST_F(Heating, SummaryDescribesTheHeatingNumbers)
 {
-    const Result r = Run({"--heating", "--trap-p", "1000", "--group", "FIA", "--summary", "-",
+    const Result r = Run({"--heating", "--eos", "bodnar", "--trap-p", "1000", "--group", "FIA",
+                          "--summary", "-",
                           "-o", Path("out.csv"), "--consistency", "ph_bar=1.3",
                           "--consistency", "T_trap_C=0.1"},
                          "FIA,Tm-HH,Tm-ice,Th\n"
@@ -267,13 +317,20 @@ TEST_F(Heating, OptionsThatDoNotFitAreRefused)
     const Case cases[] = {
         {{"--trap-t", "400"}, "--trap-t only applies to the heating stage: add --heating"},
         {{"--th", "Th"}, "--th only applies to the heating stage: add --heating"},
+        {{"--eos", "driesner"}, "--eos only applies to the heating stage: add --heating"},
+        {{"--heating", "--th", "Th", "--eos", "iapws-95"},
+         "--eos must be driesner (the default) or bodnar, not 'iapws-95'"},
+        {{"--heating", "--th", "Th", "--eos="}, "--eos must be driesner (the default) or bodnar, not ''"},
         {{"--heating", "--trap-p", "1 kbar"},
          "--trap-p must be a trapping pressure in bar, not '1 kbar'"},
         {{"--heating", "--trap-t", "1e999"},
          "--trap-t must be a trapping temperature in degrees C, not '1e999'"},
-        {{"--heating", "--trap-t", "700.01"},
+        {{"--heating", "--th", "Th", "--trap-t", "700.01", "--eos", "bodnar"},
          "--trap-t must be at most 700 degrees C, the top of the isochores' range, not "
          "'700.01'"},
+        {{"--heating", "--th", "Th", "--trap-t", "1000.01"},
+         "--trap-t must be at most 1000 degrees C, the top of the Driesner model's range, not "
+         "'1000.01'"},
         {{"--system", "ternary"}, "--system must be h2o-nacl-cacl2 (the default) or h2o-nacl"},
         {{"--halite", "H"}, "--halite only applies to --system h2o-nacl"},
         {{"--system", "h2o-nacl", "--hh", "Tm-HH"}, "--hh does not apply to --system h2o-nacl"},

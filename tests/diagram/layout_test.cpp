@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "diagram/canvas.h"
 #include "diagram/isochores.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace quenwell::diagram;
+using quenwell::HeatingModel;
 
 // Keeps the texts and the dashed lines drawn and counts the rest.
 class RecordingCanvas final : public Canvas {
@@ -216,11 +218,11 @@ TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
             EXPECT_GE(axes.p.high, *c.trapP);
         }
         for (const IsochoreLine& line : data.isochores()) {
-            const IsochoreSegment s = ClipIsochore(line, axes);
-            ASSERT_TRUE(s.shown);
-            EXPECT_TRUE(s.t1 == axes.t.high || s.p1 == axes.p.high);
-            EXPECT_NEAR(s.p1, quenwell::IsochorePressure(line.th, line.ph, line.slope, s.t1),
-                        1e-9 * s.p1);
+            const std::vector<TpPoint> s = IsochorePath(line, HeatingModel::Bodnar, axes);
+            ASSERT_EQ(s.size(), 2u);  // a straight line
+            EXPECT_TRUE(s[1].t == axes.t.high || s[1].p == axes.p.high);
+            EXPECT_NEAR(s[1].p, quenwell::IsochorePressure(line.th, line.ph, line.slope, s[1].t),
+                        1e-9 * s[1].p);
         }
 
         RecordingCanvas canvas;
@@ -248,13 +250,64 @@ TEST(IsochoreDiagram, AxesTrapLinesAndLegend)
 TEST(IsochoreDiagram, LiquidVapourCurveEndsAtTheCriticalPoint)
 {
     const Axis t{100.0, 600.0, 100.0};
-    const std::vector<TpPoint> low = LiquidVapourCurve(10.0, t);
+    const std::vector<TpPoint> low = LiquidVapourCurve(10.0, t, HeatingModel::Bodnar);
     ASSERT_FALSE(low.empty());
     EXPECT_EQ(low.front().t, 100.0);
     EXPECT_EQ(low.back().t, quenwell::CriticalPointOf(10.0).temperature);
     EXPECT_EQ(low.back().p, quenwell::PressureAtTh(10.0, low.back().t));
-    EXPECT_EQ(LiquidVapourCurve(25.0, t).back().t, 600.0);  // Tc 661
-    EXPECT_TRUE(LiquidVapourCurve(40.5, t).empty());
+    EXPECT_EQ(LiquidVapourCurve(25.0, t, HeatingModel::Bodnar).back().t, 600.0);  // Tc 661
+    EXPECT_TRUE(LiquidVapourCurve(40.5, t, HeatingModel::Bodnar).empty());
+}
+
+// On the Driesner model: the isochores are curves of the model's pressure
+// at each temperature, rising to the edge of the axes, which end within
+// 1000 oC and 5000 bar; the L-V curve is the model's bubble pressure up to
+// its critical point; a dense cloud takes fewer pieces per curve.
+TEST(IsochoreDiagram, DriesnerIsochoresAreCurvesOfTheModel)
+{
+    PlotData data("in.csv");
+    data.SetHeatingModel(HeatingModel::Driesner);
+    for (auto [salinity, th] : {std::pair{0.0, 200.0}, std::pair{10.0, 300.0}}) {
+        const quenwell::CurvedIsochore iso = quenwell::CurvedIsochoreOf(salinity, th);
+        data.AddIsochore(salinity, th, iso.ph, iso.slope);
+    }
+    data.SetTrapping(450.0, 2000.0);
+    const IsochoreAxes axes = FitIsochoreAxes(data);
+    EXPECT_GE(axes.t.high, 450.0);
+    EXPECT_LE(axes.t.high, 1000.0);
+    EXPECT_GE(axes.p.high, 2000.0);
+    EXPECT_LE(axes.p.high, 5000.0);
+    for (const IsochoreLine& line : data.isochores()) {
+        const quenwell::CurvedIsochore iso = quenwell::CurvedIsochoreOf(line.salinity, line.th);
+        const std::vector<TpPoint> path = IsochorePath(line, HeatingModel::Driesner, axes);
+        ASSERT_EQ(path.size(), static_cast<std::size_t>(kIsochoreSegments) + 1);
+        EXPECT_EQ(path.front().t, line.th);
+        EXPECT_EQ(path.front().p, line.ph);
+        EXPECT_TRUE(path.back().t == axes.t.high || path.back().p == axes.p.high);
+        for (std::size_t i = 1; i < path.size(); ++i) {
+            EXPECT_GT(path[i].t, path[i - 1].t);
+            EXPECT_GT(path[i].p, path[i - 1].p);
+            EXPECT_NEAR(path[i].p, quenwell::CurvedIsochorePressure(iso, path[i].t),
+                        1e-9 * path[i].p);
+        }
+        EXPECT_EQ(IsochorePath(line, HeatingModel::Driesner, axes, 8).size(), 9u);
+    }
+    // Pure water: the bubble pressure is IAPWS-95's saturation pressure, to
+    // the model's critical point.
+    const Axis t{100.0, 500.0, 100.0};
+    const std::vector<TpPoint> water = LiquidVapourCurve(0.0, t, HeatingModel::Driesner);
+    ASSERT_FALSE(water.empty());
+    const quenwell::CriticalPoint c = CriticalPointOn(0.0, HeatingModel::Driesner);
+    EXPECT_NEAR(c.temperature, 373.946, 1e-6);  // IAPWS-95 Tc
+    EXPECT_EQ(water.back().t, c.temperature);
+    EXPECT_EQ(water.back().p, c.pressure);
+    EXPECT_NEAR(quenwell::DriesnerBubblePressure(0.0, 200.0), 15.549279, 1e-6);
+
+    RecordingCanvas canvas;
+    DrawDiagram(canvas, data, PlotType::Isochores, PageHeightPt(kDefaultPlotSize));
+    EXPECT_EQ(canvas.depth, 0);
+    EXPECT_EQ(canvas.markers, 2u);
+    EXPECT_TRUE(canvas.Drew(": 2 inclusions"));
 }
 
 // Up to 5000 isochores each is a line and a marker of its own; one more

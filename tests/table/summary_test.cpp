@@ -257,3 +257,52 @@ TEST(Summary, JudgesConsistencyByW90)
 }
 
 }  // namespace
+
+// The paper's table, from the same groups: "mean ± sd" per quantity with
+// values, "(k)" where fewer rows than n have one, the mean alone of one
+// value, nothing without values.
+std::string PaperSummary(const Table& table, const SummaryRequest& request, bool naclOnly,
+                         const SummaryFormat& format = {})
+{
+    SummarizerSearch search =
+        Summarizer::ForHeader(Split(table.header, table.delimiter), request, table.decimalComma);
+    Summarizer& s = *search.summarizer;
+    for (const char* line : table.rows) {
+        const Record row = Split(line, table.delimiter);
+        s.AddRow(row, naclOnly ? EvaluateNaClRow(row[1], row[2], false, std::nullopt)
+                               : EvaluateRow(row[1], row[2], table.decimalComma, std::nullopt));
+    }
+    const std::vector<std::size_t> quantities = PaperQuantities(s, naclOnly);
+    std::string text;
+    AppendSummaryLine(text, PaperSummaryHeader(s, quantities), format);
+    s.Finish([&](const GroupSummary& g) {
+        AppendSummaryLine(text, PaperSummaryRow(s, g, quantities, format), format);
+    });
+    return text;
+}
+
+TEST(PaperSummary, MeanAndSdOfEachQuantityWithValues)
+{
+    EXPECT_EQ(PaperSummary(kFias, {"FIA", {}, {}}, false),
+              "FIA,n,Tm-HH,Tm-ice,XNaCl,Salinity_wt%,NaCl_wt%,CaCl2_wt%,Th\n"
+              "A,3,-27.07 ± 5.08,-5.00 ± 5.00,0.56 ± 0.38,7.31 ± 7.04,4.24 ± 3.97,3.07 ± 5.32,"
+              "151.25 ± 1.06 (2)\n"
+              "B,4,-30.60 ± 10.85,-15.00 ± 11.55,0.57 ± 0.50,15.53 ± 8.85,5.46 ± 2.78,"
+              "10.07 ± 11.63,406.40 ± 7.78 (3)\n"
+              "C,0,,,,,,,\n"
+              "D,1,-35.00,-21.00,0.21,21.44,4.45,16.99,131.50\n");
+    const std::string semicolons =
+        PaperSummary(kFias, {"FIA", {}, {}}, false, SummaryFormat{';', true, 2, false, false});
+    EXPECT_THAT(semicolons, HasSubstr("\nD;1;-35,00;-21,00;0,21;21,44;4,45;16,99;131,50\n"));
+}
+
+TEST(PaperSummary, AnH2ONaClTableShowsTmHaliteAndNoRestatedSalts)
+{
+    // Tm-halite gives the salinity where it holds a number; there is no Th.
+    const Table rows{"FIA,Tm-ice,Tm-halite", {"A,-5,", "A,,250", "A,,260"}};
+    SummaryRequest request{"FIA", {}, {}};
+    request.halite = true;
+    const std::string text = PaperSummary(rows, request, true);
+    EXPECT_EQ(text.substr(0, text.find('\n')), "FIA,n,Tm-ice,Tm-halite,Salinity_wt%");
+    EXPECT_THAT(text, HasSubstr("\nA,3,-5.00 (1),255.00 ± 7.07 (2),"));
+}

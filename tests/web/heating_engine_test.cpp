@@ -1,6 +1,7 @@
 // The page's heating stage of one inclusion: the same numbers and notes as
 // quenwell-batch --heating gives the same inclusion as a table row, for each
-// source of the salinity; texts that are not numbers are notes.
+// source of the salinity and each model; texts that are not numbers, and a
+// model of no known name, are notes.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,13 +13,13 @@
 namespace {
 
 std::vector<std::string> Answer(int source, const std::string& a, const std::string& b,
-                                const std::string& th, const std::string& trapT = "",
-                                const std::string& trapP = "")
+                                const std::string& th, const std::string& trapT,
+                                const std::string& trapP, const std::string& eos)
 {
     std::vector<std::string> lines;
     std::istringstream s(qw_heating(source, a.data(), a.size(), b.data(), b.size(), th.data(),
                                     th.size(), trapT.data(), trapT.size(), trapP.data(),
-                                    trapP.size()));
+                                    trapP.size(), eos.data(), eos.size()));
     for (std::string line; std::getline(s, line);)
         lines.push_back(line);
     lines.resize(7);  // trailing empty cells
@@ -31,6 +32,7 @@ struct Case {
     std::vector<std::string> expected;  // salinity, then the cells of quenwell-batch --heating
 };
 
+// On the empirical set: the cells of quenwell-batch --heating --eos bodnar.
 TEST(HeatingEngine, OneInclusionAsATableRow)
 {
     const Case cases[] = {
@@ -73,8 +75,32 @@ TEST(HeatingEngine, OneInclusionAsATableRow)
           "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), c.expected)
+        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP, "bodnar"), c.expected)
             << c.source << " " << c.a << " " << c.th;
+}
+
+// The Driesner model by default, as quenwell-batch --heating; a model's name
+// as --eos reads it; an unknown one is a note.
+TEST(HeatingEngine, TheModelAsQuenwellBatchEosReadsIt)
+{
+    const std::vector<std::string> driesner = {"7.86", "0.8703", "38.00", "14.57",
+                                               "2204.17", "317.94", ""};
+    for (const char* eos : {"", "driesner", " Driesner "})
+        EXPECT_EQ(Answer(kQwFromCalculator, "-21.2", "-5", "250", "400", "1000", eos), driesner)
+            << "'" << eos << "'";
+    EXPECT_EQ(Answer(kQwFromCalculator, "-21.2", "-5", "250", "400", "1000", "BODNAR")[1],
+              "0.8663");
+    EXPECT_EQ(Answer(kQwTyped, "10", "", "200", "", "", "iapws"),
+              (std::vector<std::string>{"", "", "", "", "", "",
+                                        "Model must be driesner (the default) or bodnar, not "
+                                        "'iapws'"}));
+    // Its trapping temperatures reach 1000 oC, the empirical set's 700.
+    const std::vector<std::string> hot = Answer(kQwTyped, "0", "", "350", "720", "", "");
+    EXPECT_NE(hot[4], "");
+    EXPECT_EQ(hot[6], "");
+    EXPECT_EQ(Answer(kQwTyped, "10", "", "200", "1000.5", "", "")[6],
+              "Trapping temperature (°C) must be at most 1000 °C, the top of the Driesner "
+              "model's range, not '1000.5'");
 }
 
 // A decimal comma between digits is the decimal mark in every field, as in
@@ -94,8 +120,8 @@ TEST(HeatingEngine, EveryFieldReadsADecimalComma)
         };
         const std::vector<std::string> withPoints =
             Answer(c.source, points(c.a), points(c.b), points(c.th), points(c.trapT),
-                   points(c.trapP));
-        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP), withPoints) << c.a;
+                   points(c.trapP), "");
+        EXPECT_EQ(Answer(c.source, c.a, c.b, c.th, c.trapT, c.trapP, ""), withPoints) << c.a;
         EXPECT_FALSE(withPoints[1].empty()) << c.a;  // a density: the fields were read
     }
 }

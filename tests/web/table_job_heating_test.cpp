@@ -1,6 +1,7 @@
 // The page's table with the heating stage against quenwell-batch --heating:
-// the same table, trapping values and summary give the same bytes; a
-// trapping value that is not a number is refused before any output.
+// the same table, trapping values, model and summary give the same bytes; a
+// trapping value that is not a number, or a model of no known name, is
+// refused before any output.
 #include <optional>
 #include <cstring>
 #include <string>
@@ -19,6 +20,7 @@ struct Case {
     std::string input;
     const char* trapT;  // "" for none
     const char* trapP;
+    const char* eos;    // "" for the default
 };
 
 struct Output {
@@ -27,8 +29,8 @@ struct Output {
 
 Output ThroughThePage(const Case& c)
 {
-    const std::string t = c.trapT, p = c.trapP;
-    qw_table_heating(1, t.data(), t.size(), p.data(), p.size());
+    const std::string t = c.trapT, p = c.trapP, eos = c.eos;
+    qw_table_heating(1, t.data(), t.size(), p.data(), p.size(), eos.data(), eos.size());
     EXPECT_EQ(qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "", 0, "", 0), 0)
         << qw_table_message();
     while (qw_table_step(1000) == 0) {
@@ -38,7 +40,7 @@ Output ThroughThePage(const Case& c)
     const char* summary = qw_table_summary_csv();  // made by this call, sized after it
     out.summary.assign(summary, qw_table_summary_csv_size());
     qw_table_close();
-    qw_table_heating(0, "", 0, "", 0);
+    qw_table_heating(0, "", 0, "", 0, "", 0);
     return out;
 }
 
@@ -54,6 +56,8 @@ Output ThroughTheBatchTool(const Case& c, const quenwell::test::ScratchDir& scra
         options.trapT = std::stod(c.trapT);
     if (*c.trapP)
         options.trapP = std::stod(c.trapP);
+    if (*c.eos)
+        options.eos = quenwell::table::ParseHeatingModel(c.eos);
     quenwell::cli::BatchSummary summary(options);
     EXPECT_NE(quenwell::cli::RunBatch(options, {&summary}), quenwell::cli::kFailed);
     return {quenwell::test::ReadFile(scratch.Path("out.csv")),
@@ -66,9 +70,11 @@ TEST(TableJobHeating, SameBytesAsTheBatchTool)
     const std::string table = "Sample,Tm-HH,Tm-ice,Th\nA,-21.2,-5,250\nB,-25,-10,150\n"
                               "C,-21.2,-0.5,381\nD,-21.2,-5,n.d.\nE,-60,-5,200\n";
     const Case kCases[] = {
-        {"no trapping value", table, "", ""},
-        {"both trapping values", table, "400", "1000"},
-        {"semicolons and decimal commas", "Tm-HH;Tm-ice;Th(LV)\r\n-21,2;-5;250\r\n", "400", ""},
+        {"no trapping value", table, "", "", ""},
+        {"both trapping values", table, "400", "1000", ""},
+        {"semicolons and decimal commas", "Tm-HH;Tm-ice;Th(LV)\r\n-21,2;-5;250\r\n", "400", "", ""},
+        {"the empirical set", table, "400", "1000", "bodnar"},
+        {"the Driesner model named", table, "400", "1000", "driesner"},
     };
     for (const Case& c : kCases) {
         const Output page = ThroughThePage(c);
@@ -92,20 +98,27 @@ TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
     const std::string table = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
     const struct {
         const char* trapT;
+        const char* eos;
         const char* message;
     } cases[] = {
-        {"400 C", "Trapping temperature (°C) must be a number, not '400 C'"},
-        // beyond the isochores' range, refused as quenwell-batch --trap-t is
-        {"700.5", "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' "
-                  "range, not '700.5'"},
+        {"400 C", "", "Trapping temperature (°C) must be a number, not '400 C'"},
+        // beyond the model's isochores, refused as quenwell-batch --trap-t is
+        {"700.5", "bodnar",
+         "Trapping temperature (°C) must be at most 700 °C, the top of the isochores' range, "
+         "not '700.5'"},
+        {"1000.5", "",
+         "Trapping temperature (°C) must be at most 1000 °C, the top of the Driesner model's "
+         "range, not '1000.5'"},
+        {"", "steam", "Model must be driesner (the default) or bodnar, not 'steam'"},
     };
     for (const auto& c : cases) {
-        qw_table_heating(1, c.trapT, std::strlen(c.trapT), "", 0);
+        qw_table_heating(1, c.trapT, std::strlen(c.trapT), "", 0, c.eos, std::strlen(c.eos));
         EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
         EXPECT_STREQ(qw_table_message(), c.message);
+        EXPECT_EQ(qw_table_output_size(), 0u);
         qw_table_close();
     }
-    qw_table_heating(0, "", 0, "", 0);
+    qw_table_heating(0, "", 0, "", 0, "", 0);
 }
 
 // The page words a header that does not suit the heating stage in its own
@@ -123,11 +136,11 @@ TEST(TableJobHeating, AHeaderWithoutItsThColumnIsWordedForThePage)
          "columns 3 and 4 could both be Th (the header was read as comma-separated)"},
     };
     for (const auto& c : cases) {
-        qw_table_heating(1, "", 0, "", 0);
+        qw_table_heating(1, "", 0, "", 0, "", 0);
         EXPECT_EQ(qw_table_open(c.table.data(), c.table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
         EXPECT_STREQ(qw_table_message(), c.message);
         qw_table_close();
-        qw_table_heating(0, "", 0, "", 0);
+        qw_table_heating(0, "", 0, "", 0, "", 0);
     }
 }
 

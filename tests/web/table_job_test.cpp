@@ -278,7 +278,8 @@ TEST(TableJob, InputInSlicesReadsAsAWhole)
 
 // With the heating stage, the page's isochore diagram is the bytes of
 // quenwell-batch --heating --plot x.svg --plot-type isochores with the same
-// trapping values; a group name that is markup stays text in both.
+// trapping values and model (the Driesner model's curves, the empirical
+// set's lines); a group name that is markup stays text in both.
 TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
 {
     const quenwell::test::ScratchDir scratch("quenwell-table-job-isochores");
@@ -290,17 +291,21 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         const char* group;
         const char* trapT;  // "" for none
         const char* trapP;
+        const char* eos;    // "" for the default
     } kTables[] = {
-        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000"},
-        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500"},
-        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", ""},
+        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", ""},
+        {QUENWELL_SOURCE_DIR "/docs/heating-example.csv", "FIA", "400", "1000", "bodnar"},
+        {QUENWELL_SOURCE_DIR "/docs/assemblages.csv", "", "", "1500", ""},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "700", "", "bodnar"},
+        {scratch.Path("odd.csv"), "<b>&amp;</b>", "900", "", ""},
     };
     for (const auto& t : kTables) {
-        SCOPED_TRACE(t.file + " --group '" + t.group + "'");
+        SCOPED_TRACE(t.file + " --group '" + t.group + "' --eos '" + t.eos + "'");
         const std::string input = quenwell::test::ReadFile(t.file);
         const std::string name = t.file.substr(t.file.rfind('/') + 1);
-        const std::string group = t.group, trapT = t.trapT, trapP = t.trapP;
-        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size());
+        const std::string group = t.group, trapT = t.trapT, trapP = t.trapP, eos = t.eos;
+        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size(), eos.data(),
+                         eos.size());
         ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, group.data(), group.size(),
                                 "", 0),
                   0)
@@ -309,7 +314,7 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         }
         const std::string page = qw_table_isochore_svg(name.data(), name.size());
         qw_table_close();
-        qw_table_heating(0, "", 0, "", 0);
+        qw_table_heating(0, "", 0, "", 0, "", 0);
 
         std::vector<std::string> args{t.file, "-o", "/dev/null", "--heating", "--plot", "d.svg",
                                       "--plot-type", "isochores"};
@@ -319,6 +324,8 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
             args.insert(args.end(), {"--trap-t", trapT});
         if (!trapP.empty())
             args.insert(args.end(), {"--trap-p", trapP});
+        if (!eos.empty())
+            args.insert(args.end(), {"--eos", eos});
         const quenwell::test::CommandResult r =
             quenwell::test::RunProgram(QUENWELL_BATCH_PATH, args, "/dev/null", scratch.path());
         ASSERT_LE(r.status, 1) << r.err;

@@ -9,13 +9,20 @@
 // random value formatted with a random number of decimals, %g texts, and
 // the output cells the table library makes of the same two texts as a row
 // (random digits, decimal comma and sigma), and the reverse step's answer
-// for the composition (or, after a failed rule, for a random one) as bits.
+// for the composition (or, after a failed rule, for a random one) as bits;
+// then, on every fourth line, IAPWS-95 water at a random state (density on each branch, pressure
+// and its derivatives) and on the saturation line (ps, rho', rho'', Tsat),
+// and the portable exp and log of random arguments, as bits.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 
+#include "core/eos/water/iapws95.h"
+#include "core/numeric/portable_math.h"
 #include "core/systems/h2o_nacl_cacl2/calculate.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
@@ -194,6 +201,37 @@ int main(int argc, char** argv)
         AppendBits(line, back.tmHH);
         line += '|';
         AppendBits(line, back.tmIce);
+
+        if (i % 4 != 0) {  // water on every fourth line: its solves cost more than the rest
+            line += '\n';
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            continue;
+        }
+        namespace water = quenwell::eos::iapws95;
+        const double tK = 273.15 + r.Below(100001) / 100.0;  // 0-1000 oC
+        const double pMPa = 0.1 + r.Below(1000001) / 1000.0;  // 1 bar-10 kbar
+        for (water::Branch branch :
+             {water::Branch::Stable, water::Branch::Liquid, water::Branch::Vapour}) {
+            line += '|';
+            AppendBits(line, water::Density(tK, pMPa, branch));
+        }
+        const water::State state = water::StateAt(r.Below(1200001) / 1000.0, tK);
+        for (double v : {state.p, state.dpdrho, state.dpdT}) {
+            line += '|';
+            AppendBits(line, v);
+        }
+        const water::Saturation sat = water::SaturationAt(water::kTt + r.Below(373937) / 1000.0);
+        for (double v : {sat.p, sat.rhoL, sat.rhoV, water::SaturationTemperature(sat.p)}) {
+            line += '|';
+            AppendBits(line, v);
+        }
+        const double expArg = (static_cast<double>(r.Below(2000001)) - 1000000) / 1400.0;
+        const double mantissa = 1.0 + r.Below(1000000) / 1e6;
+        const double logArg = std::ldexp(mantissa, static_cast<int>(r.Below(200)) - 100);
+        for (double v : {quenwell::Exp(expArg), quenwell::Log(logArg)}) {
+            line += '|';
+            AppendBits(line, v);
+        }
         line += '\n';
         std::fwrite(line.data(), 1, line.size(), stdout);
     }

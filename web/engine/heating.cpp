@@ -14,8 +14,8 @@
 
 namespace quenwell::web {
 
-bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& value,
-              std::string& error)
+bool ReadTrap(std::string_view text, bool temperature, HeatingModel model,
+              std::optional<double>& value, std::string& error)
 {
     const char* what = temperature ? "Trapping temperature (°C)" : "Trapping pressure (bar)";
     text = TrimBlanks(text);
@@ -26,9 +26,10 @@ bool ReadTrap(std::string_view text, bool temperature, std::optional<double>& va
         error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
         return false;
     }
-    if (temperature && !(*value <= kHighestIsochoreTh)) {
-        error = std::string(what) + " must be at most " + FormatFixed(kHighestIsochoreTh, 0) +
-                " °C, the top of the isochores' range, not '" + std::string(text) + "'";
+    const double highest = table::HighestTrapTemperature(model);
+    if (temperature && !(*value <= highest)) {
+        error = std::string(what) + " must be at most " + FormatFixed(highest, 0) + " °C, " +
+                table::HighestTrapTemperatureWhy(model) + ", not '" + std::string(text) + "'";
         return false;
     }
     return true;
@@ -47,7 +48,8 @@ extern "C" {
 
 const char* qw_heating(int source, const char* a, std::size_t aSize, const char* b,
                        std::size_t bSize, const char* th, std::size_t thSize, const char* trapT,
-                       std::size_t trapTSize, const char* trapP, std::size_t trapPSize)
+                       std::size_t trapTSize, const char* trapP, std::size_t trapPSize,
+                       const char* eos, std::size_t eosSize)
 {
     namespace table = quenwell::table;
     // Each field with its decimal commas as points, as every field of the
@@ -61,8 +63,18 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     layout.digits = kDigits;
     std::string error;
     table::RowResult r;
-    if (!quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.trapT, error) ||
-        !quenwell::web::ReadTrap(std::string_view(trapP, trapPSize), false, layout.trapP, error)) {
+    const std::string_view model = quenwell::TrimBlanks(std::string_view(eos, eosSize));
+    if (!model.empty()) {
+        if (const std::optional<quenwell::HeatingModel> m = table::ParseHeatingModel(model))
+            layout.model = *m;
+        else
+            error = table::UnknownHeatingModelMessage("Model", model);
+    }
+    if (!error.empty() ||
+        !quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.model,
+                                 layout.trapT, error) ||
+        !quenwell::web::ReadTrap(std::string_view(trapP, trapPSize), false, layout.model,
+                                 layout.trapP, error)) {
         r.status = table::RowStatus::Unreadable;
         r.heating.unread = error;
     } else {

@@ -236,6 +236,7 @@ struct Job {
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
+    bool paperSummary = false;  // the summary a paper prints (--summary-style paper)
     std::string summaryCsv;
     std::string summaryPage;
     std::string message;
@@ -264,6 +265,7 @@ struct NextOptions {
     char decimalMark = 0;  // 0: by the delimiter
     bool unobservedMaximum = false;  // qw_table_next_unobserved_hh
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
+    bool paperSummary = false;        // qw_table_next_summary_style
     // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
     std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
 };
@@ -280,6 +282,7 @@ bool DecimalComma(char decimalMark, char delimiter)
 struct HeatingChoice {
     bool on = false;
     std::string trapT, trapP;  // texts; empty for none
+    std::string eos;           // the model's name; empty for the default
 };
 HeatingChoice g_heating;
 
@@ -472,6 +475,7 @@ int ReadHeader(Job& job)
         job.isochores.emplace("", job.groupColumn ? groupName : std::string());
         job.isochores->KeepPointsIn(lists);
         job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
+        job.isochores->SetHeatingModel(job.heating->model);
     }
     if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
         job.hasTh = true;
@@ -489,11 +493,12 @@ extern "C" {
 /// (quenwell-batch --heating), with the trapping temperature and pressure
 /// as texts (empty for none; --trap-t, --trap-p).
 void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize)
+                      std::size_t trapPSize, const char* eos, std::size_t eosSize)
 {
     g_heating.on = on != 0;
     g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
     g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
+    g_heating.eos.assign(eos ? eos : "", eos ? eosSize : 0);
 }
 
 /// Starts a table: `input` (kept by the caller until qw_table_close), or
@@ -534,9 +539,18 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     std::optional<quenwell::table::HeatingRequest> heating;
     if (g_heating.on) {
         heating.emplace();
+        // The model as quenwell-batch --eos reads it.
+        const std::string_view model = quenwell::TrimBlanks(g_heating.eos);
+        if (!model.empty()) {
+            const std::optional<quenwell::HeatingModel> m = quenwell::table::ParseHeatingModel(model);
+            if (!m)
+                return Fail(quenwell::table::UnknownHeatingModelMessage("Model", model), 0);
+            heating->model = *m;
+        }
         std::string error;
-        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->trapT, error) ||
-            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->trapP, error)) {
+        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->model, heating->trapT, error) ||
+            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->model, heating->trapP,
+                                     error)) {
             Fail(error, 0);
             return 1;
         }
@@ -582,6 +596,7 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.unobservedMaximum = next.unobservedMaximum;
     job.csv = next.csv;
     job.figures = next.figures;
+    job.paperSummary = next.paperSummary;
     job.csvFrom = next.csvFrom;
     job.csvUntil = next.csvUntil;
     job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
@@ -715,6 +730,7 @@ void qw_table_next_options(int fit, int decimalMark)
     g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
 }
 void qw_table_next_unobserved_hh(int maximum) { g_next.unobservedMaximum = maximum != 0; }
+void qw_table_next_summary_style(int paper) { g_next.paperSummary = paper != 0; }
 void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;
@@ -813,8 +829,23 @@ static void Summarize(Job& job)
     format.digits = job.format.digits;
     format.crlf = job.reader->crlf();
     format.byteOrderMark = job.reader->hadByteOrderMark();
+    // The page has no H2O-NaCl system: no column is left out as restated.
+    const std::vector<std::size_t> quantities =
+        job.paperSummary ? quenwell::table::PaperQuantities(*job.summarizer, false)
+                         : std::vector<std::size_t>();
     const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
-    job.summaryCsv = quenwell::table::SummaryText(*job.summarizer, groups, format);
+    const std::vector<std::string> header =
+        job.paperSummary ? quenwell::table::PaperSummaryHeader(*job.summarizer, quantities)
+                         : quenwell::table::SummaryHeader(*job.summarizer);
+    const auto cellsOf = [&](const quenwell::table::GroupSummary& g) {
+        return job.paperSummary ? quenwell::table::PaperSummaryRow(*job.summarizer, g, quantities, format)
+                                : quenwell::table::SummaryRow(*job.summarizer, g, format);
+    };
+    if (format.byteOrderMark)
+        job.summaryCsv += quenwell::csv::kByteOrderMark;
+    quenwell::table::AppendSummaryLine(job.summaryCsv, header, format);
+    for (const quenwell::table::GroupSummary& g : groups)
+        quenwell::table::AppendSummaryLine(job.summaryCsv, cellsOf(g), format);
     const auto put = [&](const std::vector<std::string>& cells) {
         Record r;
         for (const std::string& c : cells)
@@ -822,9 +853,9 @@ static void Summarize(Job& job)
         PutRow(job.summaryPage, 0, 0, r);
     };
     PutU32(job.summaryPage, static_cast<std::uint32_t>(1 + groups.size()));
-    put(quenwell::table::SummaryHeader(*job.summarizer));
+    put(header);
     for (const quenwell::table::GroupSummary& g : groups)
-        put(quenwell::table::SummaryRow(*job.summarizer, g, format));
+        put(cellsOf(g));
 }
 
 const char* qw_table_summary_csv()

@@ -8,8 +8,11 @@
 
 extern "C" {
 
+/// The heating stage of the next table: on or off, the trapping values'
+/// texts (empty for none) and the model's name as quenwell-batch --eos
+/// reads it (empty for the default).
 void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize);
+                      std::size_t trapPSize, const char* eos, std::size_t eosSize);
 int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
                   const char* sigma, std::size_t sigmaSize, const char* group,
                   std::size_t groupSize, const char* consistency, std::size_t consistencySize);
@@ -24,6 +27,9 @@ void qw_table_next_options(int fit, int decimalMark);
 /// empty takes Tm-HH as the calculator advises (quenwell-batch
 /// --tm-hh-unobserved maximum); else it has its advice as its reason.
 void qw_table_next_unobserved_hh(int maximum);
+/// For the next qw_table_open only: the summary is the table a paper prints
+/// (quenwell-batch --summary-style paper) when `paper`, else every statistic.
+void qw_table_next_summary_style(int paper);
 /// The decimal mark of a table pasted from a spreadsheet when none is
 /// chosen: ',' when it is read with decimal commas
 /// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),

@@ -181,6 +181,7 @@
       a: source === 0 ? $('tm-hh').value : source === 1 ? $('heating-salinity').value : $('heating-halite').value,
       b: source === 0 ? $('tm-ice').value : '',
       th: $('heating-th').value, trapT: $('heating-trap-t').value, trapP: $('heating-trap-p').value,
+      eos: $('heating-eos').value,
     });
     const ids = ['heating-salinity-out', 'heating-density', 'heating-ph', 'heating-slope',
                  'heating-p-trap', 'heating-t-trap'];
@@ -209,14 +210,16 @@
     if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
       return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
     }
-    // The heating stage as quenwell-batch --heating [--trap-t T] [--trap-p P].
+    // The heating stage as quenwell-batch --heating [--eos MODEL] [--trap-t T] [--trap-p P].
     const heating = $('heating').checked;
     return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
              consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
              tmHHMaximum: $('tm-hh-maximum').checked,
              trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
+             eos: heating ? $('eos').value : '',
              decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
-                          (table && table.decimalMark) || '' };
+                          (table && table.decimalMark) || '',
+             summaryStyle: $('summary-style').value };
   }
 
   function clearResults() {
@@ -276,6 +279,7 @@
     progress.hidden = false;
     $('stop').hidden = false;
     progress.value = 0;
+    if (table.workbook && !await readWorksheet(chosen, thisRun)) return;
     status.textContent = 'Computing ' + table.name + ' …';
     let answer;
     // Performance measures 'page: …', for bench/web_bench.sh.
@@ -433,6 +437,9 @@
       body.append(tr);
     }
     $('summary-table').tBodies[0].replaceChildren(body);
+    const paper = $('summary-style').value === 'paper';
+    $('summary-hint-paper').hidden = !paper;
+    $('summary-hint-full').hidden = paper;
     $('summary-area').hidden = false;
   }
 
@@ -582,12 +589,55 @@
     document.body.dataset.table = 'stopped';
   });
 
+  // A workbook's worksheet becomes the table's CSV in the worker, read
+  // again when another worksheet or decimal mark is chosen; false when it
+  // cannot be read (the page says why) or another table came meanwhile.
+  async function readWorksheet(chosen, thisRun) {
+    const wanted = { worksheet: $('worksheet').value, decimalComma: chosen.decimalMark === ',' };
+    const key = JSON.stringify(wanted);
+    if (table.workbook.key === key) return true;
+    $('table-status').textContent = 'Reading ' + table.name + ' …';
+    let read;
+    try {
+      read = await ask(Object.assign({ kind: 'workbook', blob: table.workbook.file, name: table.name }, wanted));
+    } catch (error) {
+      read = { ok: false, line: 0, error: failureText(error) };
+    }
+    if (thisRun !== run) return false;
+    if (!read.ok) {
+      $('progress').hidden = true;
+      $('stop').hidden = true;
+      $('table-status').textContent = '';
+      showTableError(read.line > 0 ? table.name + ':' + read.line + ': ' + read.error
+                                   : table.name + ': ' + read.error);
+      document.body.dataset.table = 'error';
+      return false;
+    }
+    table.blob = read.csv;
+    table.workbook.key = key;
+    const select = $('worksheet');
+    select.replaceChildren(...read.worksheetNames.map((name) => {
+      const option = document.createElement('option');
+      option.value = name;
+      option.textContent = name;
+      return option;
+    }));
+    select.value = read.worksheetName;
+    $('worksheet-field').hidden = false;
+    return true;
+  }
+
   const megabytes = (bytes) => (bytes / 1e6).toLocaleString('en', { maximumFractionDigits: 1 }) + ' MB';
 
   async function openFile(file) {
     if (!file) return;
-    // The worker reads the file itself, a slice at a time: no copy here.
-    table = { blob: file, name: file.name, delimiter: 0, pasted: false };
+    // The worker reads the file itself, a slice at a time: no copy here. A
+    // workbook's worksheet comes as comma-separated CSV (readWorksheet).
+    const workbook = /\.(xlsx|ods)$/i.test(file.name);
+    table = { blob: file, name: file.name, delimiter: workbook ? ','.charCodeAt(0) : 0, pasted: false,
+              workbook: workbook ? { file, key: null } : null };
+    $('worksheet').replaceChildren();
+    $('worksheet-field').hidden = true;
     $('mark-note').hidden = true;
     await compute(true);
   }
@@ -610,6 +660,11 @@
     // mark, unless chosen, as its delimiter says or, with tabs, as its
     // cells are written (a spreadsheet in a comma locale copies "-28,4").
     table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+    $('worksheet-field').hidden = true;
+    // The table running now ends first: the worker answers the question
+    // below only after it, and it is no longer wanted.
+    ++run;
+    stopTable();
     const note = $('mark-note');
     note.hidden = true;
     if ($('decimal-mark').value === '') {
@@ -624,8 +679,10 @@
     compute(true);
   });
 
-  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'trap-t',
-                    'trap-p', 'tm-hh-maximum']) {
+  $('worksheet').addEventListener('change', () => compute(true));
+
+  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'eos',
+                    'trap-t', 'trap-p', 'tm-hh-maximum', 'summary-style']) {
     $(id).addEventListener('change', () => compute());
   }
 

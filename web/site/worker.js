@@ -2,8 +2,8 @@
 // WebAssembly, and its bytes QuenwellEngineWasm, prepended to this file by
 // the build) off the main thread.
 // Messages in: {id, kind: 'calc' | 'reverse' | 'heating' | 'table' | 'page' |
-// 'figures' | 'paste-mark', ...}; out: the answer with the same id, and {kind: 'progress'}
-// while a table is computed.
+// 'figures' | 'paste-mark' | 'workbook', ...}; out: the answer with the same
+// id, and {kind: 'progress'} while a table is computed.
 'use strict';
 
 let engine = null;
@@ -50,10 +50,11 @@ function calculate(message) {
 
 // One inclusion's heating stage: the salinity, the five values and the note.
 function heating(message) {
-  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP],
-    ([a, b, th, trapT, trapP], [aSize, bSize, thSize, trapTSize, trapPSize]) =>
+  const answer = withText([message.a, message.b, message.th, message.trapT, message.trapP,
+                           message.eos || ''],
+    ([a, b, th, trapT, trapP, eos], [aSize, bSize, thSize, trapTSize, trapPSize, eosSize]) =>
       engine.UTF8ToString(engine._qw_heating(message.source, a, aSize, b, bSize, th, thSize,
-                                             trapT, trapTSize, trapP, trapPSize)));
+                                             trapT, trapTSize, trapP, trapPSize, eos, eosSize)));
   const cells = answer.split('\n');
   while (cells.length < 7) cells.push('');
   return { cells };
@@ -217,11 +218,14 @@ async function computeTable(message) {
   // `until` (-1: to the end), with the figures or not, when shared.
   const open = (csv, withFigures, from, until) => {
     engine._qw_table_close();
-    withText([message.trapT || '', message.trapP || ''], ([trapT, trapP], [trapTSize, trapPSize]) =>
-      engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize));
+    withText([message.trapT || '', message.trapP || '', message.eos || ''],
+      ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
+        engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
+                                 eos, eosSize));
     engine._qw_table_next_options(message.fit ? 1 : 0,
                                   message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
     engine._qw_table_next_unobserved_hh(message.tmHHMaximum ? 1 : 0);
+    engine._qw_table_next_summary_style(message.summaryStyle === 'paper' ? 1 : 0);
     if (message.split !== undefined) {
       engine._qw_table_next_parts(csv, withFigures);
       engine._qw_table_next_csv_rows(from, until);
@@ -371,6 +375,19 @@ function page(message) {
   return { header: rows[0].cells, rows: rows.slice(1) };
 }
 
+// A workbook's worksheet as CSV (workbook.js): {csv: Blob, worksheetName,
+// worksheetNames}, or the fault and the worksheet row it concerns.
+async function readWorkbook(message) {
+  try {
+    const read = await QuenwellWorkbook.toCsv(message.blob, message.name,
+                                              { worksheet: message.worksheet, decimalComma: message.decimalComma });
+    return { ok: true, csv: read.csv, worksheetName: read.worksheetName, worksheetNames: read.worksheetNames };
+  } catch (error) {
+    if (!(error instanceof QuenwellWorkbook.WorkbookError)) throw error;
+    return { ok: false, error: error.message, line: error.row };
+  }
+}
+
 // One request at a time, in order: a table's slices are awaited, and the
 // requests after it wait for its answer.
 let queue = Promise.resolve();
@@ -385,6 +402,7 @@ async function handle(message) {
     else if (message.kind === 'page') answer = page(message);
     else if (message.kind === 'figures') answer = await computeTable(message);
     else if (message.kind === 'paste-mark') answer = pasteMark(message);
+    else if (message.kind === 'workbook') answer = await readWorkbook(message);
     else answer = { failed: 'unknown request ' + message.kind };
   } catch (error) {
     // The engine stops for good (emscripten's abort) when it cannot have

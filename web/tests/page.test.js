@@ -27,6 +27,11 @@ const site = path.resolve(option('--site'));
 // The page's file in the site's folder: index.html, or the one-file page.
 const pageFile = args.includes('--page') ? option('--page') : 'index.html';
 const batch = path.resolve(option('--batch'));
+// The tool's workbook reader on its own (tests/workbook/workbook_to_csv), and
+// the script that writes the test workbooks, for the workbook tests.
+const workbookTool = args.includes('--workbook-tool') ? path.resolve(option('--workbook-tool'))
+  : path.join(path.dirname(batch), '..', 'tests', 'workbook', 'workbook_to_csv');
+const workbookFiles = path.join(__dirname, '..', '..', 'tests', 'workbook', 'workbook_files.py');
 const corpus = path.join(__dirname, 'corpus');
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-page-'));
 
@@ -404,6 +409,84 @@ test('table: the corpus through "Open a table" gives quenwell-batch\'s bytes and
     }
     await checkTable(page, input, name, await openTable(page, input), expected);
   }
+  await closePage(page);
+});
+
+// The workbooks the tests write (tests/workbook/workbook_files.py), once.
+let workbookFolder = null;
+function workbooks() {
+  if (!workbookFolder) {
+    workbookFolder = path.join(scratch, 'workbooks');
+    const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+    execFileSync(python, [workbookFiles, workbookFolder]);
+  }
+  return workbookFolder;
+}
+
+test('workbooks: the page\'s reader gives the cells of quenwell-batch\'s, row for row', async () => {
+  const folder = workbooks();
+  const page = await browser.newPage();
+  const root = path.join(__dirname, '..');
+  await page.setContent('<!doctype html><title>reader</title>');
+  await page.addScriptTag({ content: fs.readFileSync(path.join(root, 'node_modules/sax/lib/sax.js'), 'utf8') +
+                                     '\n' + fs.readFileSync(path.join(root, 'site/workbook.js'), 'utf8') +
+                                     '\nwindow.QuenwellWorkbook = QuenwellWorkbook;' });
+  // The records as workbook_to_csv lists them: the row, then the cells.
+  const listing = (file, worksheet) => page.evaluate(async (base64, name, worksheet) => {
+    const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const cell = (c) => /[",\n\r]/.test(c) ? '"' + c.replace(/"/g, '""') + '"' : c;
+    let out = '';
+    try {
+      await QuenwellWorkbook.records(new Blob([bytes]), name, { worksheet }, (row, cells) => {
+        out += row + (cells.length ? ',' : '') + cells.map(cell).join(',') + '\n';
+      });
+    } catch (error) {
+      return { out, error: error.message, row: error.row };
+    }
+    return { out };
+  }, fs.readFileSync(file).toString('base64'), path.basename(file), worksheet);
+  const cases = [['table.xlsx', ''], ['table.xlsx', 'other'], ['table-openpyxl.xlsx', ''],
+                 ['table-openpyxl.xlsx', 'Other'], ['table.ods', ''], ['table.ods', 'Other']];
+  for (const [name, worksheet] of cases) {
+    const file = path.join(folder, name);
+    const tool = spawnSync(workbookTool, worksheet ? [file, worksheet] : [file], { encoding: 'utf8' });
+    assert.equal(tool.status, 0, name + ': ' + tool.stderr);
+    const got = await listing(file, worksheet);
+    assert.equal(got.error, undefined, name + ': ' + got.error);
+    assert.equal(got.out, tool.stdout, name + ' ' + worksheet + ': the page reads other cells than the tool');
+  }
+  // Each hostile file is refused by both, on the same row.
+  for (const line of fs.readFileSync(path.join(folder, 'hostile', 'hostile.tsv'), 'utf8').trim().split('\n')) {
+    const name = line.split('\t')[0];
+    if (!/\.(xlsx|ods)$/.test(name)) continue;
+    const file = path.join(folder, 'hostile', name);
+    const tool = spawnSync(workbookTool, [file], { encoding: 'utf8' });
+    const got = await listing(file, '');
+    assert.ok(got.error, name + ': the page read a file the tool refuses');
+    assert.notEqual(tool.status, 0, name);
+    const toolRow = Number(tool.stderr.split(':')[0]);
+    if (!Number.isNaN(toolRow)) assert.equal(got.row, toolRow, name + ': ' + got.error + ' / ' + tool.stderr);
+  }
+  await page.close();
+});
+
+test('workbooks: "Open a table" with an .xlsx or .ods gives quenwell-batch\'s bytes; a worksheet is chosen', async () => {
+  const folder = workbooks();
+  const page = await openPage();
+  for (const name of ['table.xlsx', 'table.ods', 'table-openpyxl.xlsx']) {
+    const input = path.join(folder, name);
+    await checkTable(page, input, name, await openTable(page, input), runBatch(input));
+  }
+  // The second worksheet, chosen on the page.
+  const input = path.join(folder, 'table.ods');
+  assert.equal(await openTable(page, input), 'done');
+  await startTable(page);
+  await (await control(page, 'Worksheet')).select('Other');
+  await checkTable(page, input, 'table.ods Other', await tableOutcome(page), runBatch(input, ['--sheet', 'Other']));
+  // A file that is not what its name says gets the page's message, no table.
+  assert.equal(await openTable(page, path.join(folder, 'hostile', 'csv.xlsx')), 'error');
+  assert.match(await page.$eval('#table-error', (e) => e.textContent),
+               /^csv\.xlsx: not readable as an \.xlsx workbook: it is not a zip archive/);
   await closePage(page);
 });
 
@@ -960,6 +1043,29 @@ test('summary and Th–salinity diagram: the bytes of quenwell-batch --summary, 
   await closePage(page);
 });
 
+test('summary for a paper: the bytes of quenwell-batch --summary-style paper', async () => {
+  const input = path.join(scratch, 'paper.csv');
+  fs.writeFileSync(input, ['FIA;Tm-HH;Tm-ice;Th', 'A;-30;-10;150,5', 'A;-30;-11;', 'A;-29,5;-10,5;149',
+                           'B;-21,2;-5;400,1', 'C;-60;-6;410'].join('\n') + '\n');
+  const page = await openPage();
+  assert.equal(await openTable(page, input), 'done');
+  await startTable(page);
+  await (await control(page, 'Group column')).select('FIA');
+  assert.equal(await tableOutcome(page), 'done');
+  await startTable(page);
+  await (await control(page, 'Summary')).select('paper');
+  assert.equal(await tableOutcome(page), 'done');
+  const summaryFile = path.join(scratch, 'paper-summary.csv');
+  const r = spawnSync(batch, [input, '-o', path.join(scratch, 'paper-out.csv'), '--group', 'FIA',
+                              '--summary', summaryFile, '--summary-style', 'paper'], { encoding: 'buffer' });
+  assert.equal(r.status, 1, r.stderr.toString());  // C's row is not computed
+  const expected = fs.readFileSync(summaryFile);
+  assert.match(expected.toString(), /^FIA;n;Tm-HH;Tm-ice;XNaCl;/);
+  const got = await downloaded(page, 'Download summary CSV');
+  assert.ok(got.bytes.equals(expected), 'summary differs:\n' + got.bytes.toString() + '\nquenwell-batch:\n' + expected.toString());
+  await closePage(page);
+});
+
 test('texts: one row, no rows, none or some not computed', async () => {
   const page = await openPage();
   const cases = [
@@ -1146,7 +1252,7 @@ test('heating stage: the isochore diagram is quenwell-batch --plot-type isochore
   await closePage(page);
 });
 
-test('heating stage: Download CSV is quenwell-batch --heating with the same trapping values', async () => {
+test('heating stage: Download CSV is quenwell-batch --heating with the same model and trapping values', async () => {
   // Rows with values, cautions, a Th beyond Tc, a Th that is text and a
   // rejected row; the ternary rows carry the NaCl-equivalent caution.
   const input = path.join(scratch, 'heating.csv');
@@ -1160,6 +1266,10 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same trap
       extra: ['--heating', '--trap-t', '400'] },
     { set: () => setText(page, 'Trapping pressure (bar)', '1000'),
       extra: ['--heating', '--trap-t', '400', '--trap-p', '1000'] },
+    { set: async () => (await control(page, 'Heating model')).select('bodnar'),
+      extra: ['--heating', '--eos', 'bodnar', '--trap-t', '400', '--trap-p', '1000'] },
+    { set: async () => (await control(page, 'Heating model')).select('driesner'),
+      extra: ['--heating', '--eos', 'driesner', '--trap-t', '400', '--trap-p', '1000'] },
     { set: async () => (await control(page, 'Heating stage')).click(), extra: [] },
   ];
   for (const step of steps) {
@@ -1263,7 +1373,14 @@ test('heating stage of one inclusion: the cells of quenwell-batch --heating for 
   await setText(page, 'Th', '250');
   await setText(page, 'Trapping temperature', '400');
   await setText(page, 'Trapping pressure', '1000');
-  assert.deepEqual(await compute(), batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', []));
+  const driesner = await compute();
+  assert.deepEqual(driesner, batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', []));
+  // The empirical set, as --eos bodnar; then the default again.
+  await (await control(page, 'Model')).select('bodnar');
+  const bodnar = await compute();
+  assert.deepEqual(bodnar, batchCells('Tm-HH,Tm-ice,Th', '-21.2,-5,250', ['--eos', 'bodnar']));
+  assert.notDeepEqual(bodnar, driesner);
+  await (await control(page, 'Model')).select('driesner');
   await setText(page, 'Tm-HH', '-25');
   await setText(page, 'Tm-ice', '-10');
   await setText(page, 'Th', '150');

@@ -1,12 +1,18 @@
 #include "core/systems/h2o_nacl/heating.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "core/eos/brine/driesner2007.h"
+#include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
 namespace quenwell {
+namespace {
 
-HeatingValues EvaluateHeating(const HeatingInput& in)
+namespace brine = eos::brine;
+
+HeatingValues EvaluateBodnar(const HeatingInput& in)
 {
     HeatingValues v;
     HeatingNotes& notes = v.notes;
@@ -84,6 +90,111 @@ HeatingValues EvaluateHeating(const HeatingInput& in)
         }
     }
     return v;
+}
+
+HeatingValues EvaluateDriesner(const HeatingInput& in)
+{
+    HeatingValues v;
+    HeatingNotes& notes = v.notes;
+    const double s = in.salinity;
+    const double th = in.th;
+    // Written so that a NaN fails each test: no number is never in range.
+    if (s < 0.0)
+        notes.add(HeatingRule::SalinityBelowZero);
+    if (!(s <= kHighestSalinity))
+        notes.add(HeatingRule::SalinityAboveAll);
+    if (th < kLowestTh)
+        notes.add(HeatingRule::ThBelowZero);
+    else if (th < kLowestDriesnerTh)
+        notes.add(HeatingRule::ThBelowTriple);
+    if (th > brine::kHighestTemperature)
+        notes.add(HeatingRule::ThAboveModel);
+    if (notes.empty()) {
+        switch (RouteAt(MoleFractionOfSalinity(s), th)) {
+        case HomogenizationRoute::Liquid:
+            break;
+        case HomogenizationRoute::Halite:
+            notes.add(HeatingRule::HaliteAtTh);
+            break;
+        case HomogenizationRoute::Critical:
+        case HomogenizationRoute::Outside:
+            notes.add(HeatingRule::ThNotBelowTc);
+            break;
+        }
+    }
+    if (in.tmHalite && !(*in.tmHalite < th))
+        notes.add(HeatingRule::HaliteNotBelowTh);
+    if (!notes.empty())
+        return v;
+
+    const CurvedIsochore isochore = CurvedIsochoreOf(s, th);
+    // The one way the liquid route has no density: Eq. 17 at a Ph below
+    // water's triple-point pressure, where water has no boiling point.
+    if (!std::isfinite(isochore.density)) {
+        notes.add(HeatingRule::PhBelowTriple);
+        return v;
+    }
+    if (isochore.ph < brine::kLowestPressure) {
+        const double atOneBar = brine::LiquidDensity(th, brine::kLowestPressure, isochore.x);
+        if (!(std::fabs(isochore.density - atOneBar) <= kSubBarDensityTolerance * atOneBar)) {
+            notes.add(HeatingRule::PhFarBelowModel);
+            return v;
+        }
+    }
+    v.density = isochore.density / kKgPerM3PerGPerCm3;
+    v.ph = isochore.ph;
+    if (in.naclEquivalent)
+        notes.add(HeatingRule::NaClEquivalent);
+    if (isochore.ph < brine::kLowestPressure)
+        notes.add(HeatingRule::PhBelowModel);
+    if (!(isochore.slope > 0.0)) {
+        notes.add(HeatingRule::IsochoreFalls);
+        return v;
+    }
+    v.slope = isochore.slope;
+
+    if (in.trapT) {
+        if (!(*in.trapT >= th)) {
+            notes.add(HeatingRule::TrapTBelowTh);
+        } else if (!(*in.trapT <= brine::kHighestTemperature)) {
+            notes.add(HeatingRule::TrapTAboveModel);
+        } else {
+            // NaN where the isochore has left the model's pressures first.
+            const double p = CurvedIsochorePressure(isochore, *in.trapT);
+            if (!(p <= brine::kHighestPressure))
+                notes.add(HeatingRule::TrapPAboveModel);
+            else
+                v.trapP = p;
+        }
+    }
+    if (in.trapP) {
+        if (!(*in.trapP >= isochore.ph)) {
+            notes.add(HeatingRule::TrapPBelowPh);
+        } else if (!(*in.trapP <= brine::kHighestPressure)) {
+            notes.add(HeatingRule::TrapPAboveModel);
+        } else {
+            // NaN where the isochore reaches that pressure only beyond the
+            // model's temperatures.
+            const double t = CurvedIsochoreTemperature(isochore, *in.trapP);
+            if (!(t <= brine::kHighestTemperature))
+                notes.add(HeatingRule::TrapTAboveModel);
+            else
+                v.trapT = t;
+        }
+    }
+    return v;
+}
+
+}  // namespace
+
+HeatingValues EvaluateHeating(const HeatingInput& input, HeatingModel model)
+{
+    return model == HeatingModel::Driesner ? EvaluateDriesner(input) : EvaluateBodnar(input);
+}
+
+HeatingValues EvaluateHeating(const HeatingInput& input)
+{
+    return EvaluateBodnar(input);
 }
 
 NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite)

@@ -1,11 +1,15 @@
 // The heating-stage step of one inclusion: from its salinity and Th to its
 // density, its pressure at Th, its isochore slope and, when asked, the
 // trapping pressure at a temperature or the trapping temperature at a
-// pressure (core/h2o_nacl.h). Its rules say where a value is withheld and
-// where it comes with a caution; each rule's bound is a named constant of
-// core/h2o_nacl.h and its text is written once, in kHeatingRules. A rule's
-// bound itself passes (the comparisons are strict, as the freezing-stage
-// rules' are), except where the physics excludes it (Th = Tc, Tm-halite = Th).
+// pressure, on one of two models (HeatingModel): the empirical set of
+// core/systems/h2o_nacl/h2o_nacl.h with its straight isochores, or the
+// Driesner (2007) brine on IAPWS-95 water with its curved isochores
+// (core/systems/h2o_nacl/curved_isochore.h). Its rules say where a value is
+// withheld and where it comes with a caution; each rule's bound is a named
+// constant of those headers (or of core/eos/brine/) and its text is written
+// once, in kHeatingRules. A rule's bound itself passes (the comparisons are
+// strict, as the freezing-stage rules' are), except where the physics
+// excludes it (Th = Tc, Tm-halite = Th, halite saturation at Th).
 #pragma once
 
 #include <array>
@@ -17,29 +21,50 @@
 
 namespace quenwell {
 
+/// The two models of the heating stage.
+enum class HeatingModel {
+    /// Driesner & Heinrich (2007) phase relations and the Driesner (2007)
+    /// brine volume on IAPWS-95 water: curved isochores, 0-1000 oC and
+    /// 1-5000 bar.
+    Driesner,
+    /// The empirical set (Bodnar 1983, Atkinson 2002, Bodnar & Vityk 1994):
+    /// straight isochores, kept to reproduce published numbers.
+    Bodnar,
+};
+
 enum class HeatingRule {
     // Withhold every heating value:
     SalinityBelowZero,  ///< salinity < 0 (a salinity typed in)
-    SalinityAbove,      ///< salinity > 40 wt.%
+    SalinityAbove,      ///< salinity > 40 wt.% (empirical set)
+    SalinityAboveAll,   ///< salinity > 100 wt.% (Driesner)
     ThBelowZero,        ///< Th < 0
+    ThBelowTriple,      ///< Th < 0.01, water's triple point (Driesner)
+    ThAboveModel,       ///< Th > 1000 (Driesner)
     ThNotBelowTc,       ///< Th >= Tc(salinity), or the Th of no number
-    ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range
+    ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
-    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th
+    HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
+    SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
+    PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
+    PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
     // Withhold the isochore (slope and trapping values):
-    ThAboveIsochore,    ///< Th > 700
+    ThAboveIsochore,    ///< Th > 700 (empirical set)
+    IsochoreFalls,      ///< dP/dT <= 0 at Th (Driesner)
     // Withhold one trapping value:
     TrapTBelowTh,       ///< trapping temperature < Th
     TrapPBelowPh,       ///< trapping pressure < Ph
-    TrapPAbove,         ///< trapping pressure (given or found) > 6000 bar
-    TrapTAbove,         ///< trapping temperature (given or found) > 700
+    TrapPAbove,         ///< trapping pressure (given or found) > 6000 bar (empirical set)
+    TrapTAbove,         ///< trapping temperature (given or found) > 700 (empirical set)
+    TrapTAboveModel,    ///< trapping temperature (given or found) > 1000 (Driesner)
+    TrapPAboveModel,    ///< trapping pressure (given or found) > 5000 bar (Driesner)
     // Give the values with a caution:
     NaClEquivalent,     ///< the salinity holds CaCl2 and is taken as NaCl
-    HaliteBearing,      ///< NaCl > 26.3 wt.%
-    NearCritical,       ///< Th > Tc - 30
-    DensityUncertain,   ///< Th > 0.7 Tc (degrees C)
-    IsochoreLowTh,      ///< Th < 100, on the isochore values
-    IsochoreNearTc,     ///< Th > Tc - 75, on the isochore values
+    HaliteBearing,      ///< NaCl > 26.3 wt.% (empirical set)
+    NearCritical,       ///< Th > Tc - 30 (empirical set)
+    DensityUncertain,   ///< Th > 0.7 Tc (degrees C) (empirical set)
+    IsochoreLowTh,      ///< Th < 100, on the isochore values (empirical set)
+    IsochoreNearTc,     ///< Th > Tc - 75, on the isochore values (empirical set)
+    PhBelowModel,       ///< Ph or the trapping pressure < 1 bar (Driesner)
 };
 
 /// What a rule does when it applies.
@@ -50,50 +75,84 @@ enum class HeatingEffect {
     Caution,           ///< the values stand, with the rule's text
 };
 
+/// The models a rule belongs to (HeatingRuleInfo::models): bits by
+/// HeatingModel.
+constexpr unsigned ModelBit(HeatingModel model) { return 1u << static_cast<unsigned>(model); }
+inline constexpr unsigned kDriesnerOnly = ModelBit(HeatingModel::Driesner);
+inline constexpr unsigned kBodnarOnly = ModelBit(HeatingModel::Bodnar);
+inline constexpr unsigned kBothModels = kDriesnerOnly | kBodnarOnly;
+
 struct HeatingRuleInfo {
     HeatingRule rule;
     HeatingEffect effect;
+    unsigned models;   ///< the models whose step applies the rule
     const char* text;  ///< the note written with the values, or instead of them
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 18> kHeatingRules = {{
-    {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, "salinity < 0 wt.%"},
-    {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll,
+inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
+    {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
+     "salinity < 0 wt.%"},
+    {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
      "salinity > 40 wt.%: outside the range of the heating equations"},
-    {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll,
+    {HeatingRule::SalinityAboveAll, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "salinity > 100 wt.%"},
+    {HeatingRule::ThBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "Th < 0 oC: not a liquid-vapour homogenization"},
-    {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll,
+    {HeatingRule::ThBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Th < 0.01 oC: below water's triple point, where IAPWS-95 has no vapour pressure"},
+    {HeatingRule::ThAboveModel, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Th > 1000 oC: outside the range of the Driesner model"},
+    {HeatingRule::ThNotBelowTc, HeatingEffect::WithholdAll, kBothModels,
      "Th >= Tc (the critical temperature at this salinity): no homogenization to liquid"},
-    {HeatingRule::ThAboveDensity, HeatingEffect::WithholdAll,
+    {HeatingRule::ThAboveDensity, HeatingEffect::WithholdAll, kBodnarOnly,
      "Th > 821 oC: outside the range of the density and Ph equations (Tc at 30 wt.%)"},
-    {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll,
+    {HeatingRule::HaliteNotBelowTh, HeatingEffect::WithholdAll, kBothModels,
      "Tm-halite >= Th: homogenization by halite dissolution (outside these equations)"},
-    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll,
+    {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
+     "salinity"},
+    {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
      "salinity above halite saturation at Th: the liquid would hold halite (outside these "
      "equations)"},
-    {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore,
+    {HeatingRule::PhBelowTriple, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 6.1 mbar (water's triple-point pressure) where the liquid's volume starts from "
+     "water's boiling point, which IAPWS-95 has not there"},
+    {HeatingRule::PhFarBelowModel, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Ph < 1 bar, where the liquid's density differs from its value at 1 bar by more than 1%: "
+     "too far below the range of the Driesner model"},
+    {HeatingRule::ThAboveIsochore, HeatingEffect::WithholdIsochore, kBodnarOnly,
      "Th > 700 oC: outside the range of the isochore slope"},
-    {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap,
+    {HeatingRule::IsochoreFalls, HeatingEffect::WithholdIsochore, kDriesnerOnly,
+     "the isochore falls from Th (dP/dT <= 0 there: water's density maximum, or the "
+     "low-pressure volume equation): no slope nor trapping value"},
+    {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping temperature < Th: the inclusion was not homogeneous there"},
-    {HeatingRule::TrapPBelowPh, HeatingEffect::WithholdTrap,
+    {HeatingRule::TrapPBelowPh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping pressure < Ph: the inclusion was not homogeneous there"},
-    {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap,
+    {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap, kBodnarOnly,
      "trapping pressure > 6000 bar: beyond the isochores' calibration"},
-    {HeatingRule::TrapTAbove, HeatingEffect::WithholdTrap,
+    {HeatingRule::TrapTAbove, HeatingEffect::WithholdTrap, kBodnarOnly,
      "trapping temperature > 700 oC: beyond the isochores' range"},
-    {HeatingRule::NaClEquivalent, HeatingEffect::Caution,
+    {HeatingRule::TrapTAboveModel, HeatingEffect::WithholdTrap, kDriesnerOnly,
+     "trapping temperature > 1000 oC: outside the range of the Driesner model"},
+    {HeatingRule::TrapPAboveModel, HeatingEffect::WithholdTrap, kDriesnerOnly,
+     "trapping pressure > 5000 bar: outside the range of the Driesner model"},
+    {HeatingRule::NaClEquivalent, HeatingEffect::Caution, kBothModels,
      "NaCl-equivalent salinity (the fluid holds CaCl2): approximate values"},
-    {HeatingRule::HaliteBearing, HeatingEffect::Caution,
+    {HeatingRule::HaliteBearing, HeatingEffect::Caution, kBodnarOnly,
      "salinity > 26.3 wt.% (halite-bearing): density and Ph less certain"},
-    {HeatingRule::NearCritical, HeatingEffect::Caution,
+    {HeatingRule::NearCritical, HeatingEffect::Caution, kBodnarOnly,
      "near-critical (Th > Tc - 30 oC): density may be off by several %"},
-    {HeatingRule::DensityUncertain, HeatingEffect::Caution,
+    {HeatingRule::DensityUncertain, HeatingEffect::Caution, kBodnarOnly,
      "Th > 0.7 Tc: density uncertain by about 2%"},
-    {HeatingRule::IsochoreLowTh, HeatingEffect::Caution,
+    {HeatingRule::IsochoreLowTh, HeatingEffect::Caution, kBodnarOnly,
      "Th < 100 oC: the linear isochore is less accurate (trapping T off by up to 15 oC)"},
-    {HeatingRule::IsochoreNearTc, HeatingEffect::Caution,
+    {HeatingRule::IsochoreNearTc, HeatingEffect::Caution, kBodnarOnly,
      "Th > Tc - 75 oC: the linear isochore is less accurate (trapping T off by 10 oC or more)"},
+    {HeatingRule::PhBelowModel, HeatingEffect::Caution, kDriesnerOnly,
+     "pressure < 1 bar: below the range of the Driesner model (its low-temperature volume "
+     "equation taken as written)"},
 }};
 
 constexpr const HeatingRuleInfo& InfoOf(HeatingRule rule)
@@ -112,6 +171,7 @@ public:
 
 private:
     unsigned bits_ = 0;
+    static_assert(kHeatingRules.size() <= 32, "one bit of bits_ per rule");
 };
 
 struct HeatingInput {
@@ -175,8 +235,16 @@ struct NaClSalinity {
 /// breaks no rule and gives a NaN.
 NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite);
 
-/// Applies the rules and computes what they allow. A Th or salinity that is
-/// not a finite number withholds everything (ThNotBelowTc).
+/// Applies the rules of `model` and computes what they allow. A Th or
+/// salinity that is not a finite number withholds everything
+/// (ThNotBelowTc). The density is the bulk density of the liquid at Th, Ph
+/// the pressure on the liquid-vapour curve there, the slope dP/dT of the
+/// isochore at (Th, Ph); the Driesner model's trapping values are on its
+/// curved isochore, the empirical set's on a straight line.
+HeatingValues EvaluateHeating(const HeatingInput& input, HeatingModel model);
+
+/// The empirical set (HeatingModel::Bodnar), until every caller names its
+/// model.
 HeatingValues EvaluateHeating(const HeatingInput& input);
 
 }  // namespace quenwell

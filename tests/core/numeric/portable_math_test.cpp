@@ -106,3 +106,52 @@ TEST(Hypot, WithinOneUlpOfTheCLibrary)
 }
 
 }  // namespace
+
+namespace {
+
+using quenwell::Exp;
+using quenwell::Log;
+
+TEST(ExpLog, SpecialInputsAsTheCStandardSays)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (double x : {0.0, -0.0, 1.0, -1.0, 1e-320, -1e-320, 709.78, 709.79, -745.1, -745.2, -708.5,
+                     -740.0, 1000.0, -1000.0, inf, -inf, 0x1p-60, -0x1p-60}) {
+        EXPECT_EQ(Exp(x), std::exp(x)) << "exp " << x;
+    }
+    EXPECT_TRUE(std::isnan(Exp(nan)));
+    for (double x : {1.0, 2.0, 0.5, inf, DBL_MAX, DBL_MIN, DBL_TRUE_MIN, 1e-310}) {
+        EXPECT_EQ(Log(x), std::log(x)) << "log " << x;
+    }
+    EXPECT_EQ(Log(0.0), -inf);
+    EXPECT_EQ(Log(-0.0), -inf);
+    EXPECT_TRUE(std::isnan(Log(-1.0)));
+    EXPECT_TRUE(std::isnan(Log(-inf)));
+    EXPECT_TRUE(std::isnan(Log(nan)));
+}
+
+TEST(ExpLog, WithinOneUlpOfTheCLibrary)
+{
+    // The equations' arguments: exponentials of -delta^c and of Gaussians
+    // (down to underflow), logarithms of densities, temperatures and of
+    // numbers near 1, where a log loses digits if it is careless.
+    std::uint64_t s = 0x2545f4914f6cdd1dull;
+    auto next = [&s] {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return static_cast<double>(s >> 11) / 9007199254740992.0;
+    };
+    auto ulp = [](double v) { return std::nextafter(std::fabs(v), HUGE_VAL) - std::fabs(v); };
+    for (int i = 0; i < 200000; ++i) {
+        const double e = (next() - 0.9) * 800.0;
+        EXPECT_LE(std::fabs(Exp(e) - std::exp(e)), ulp(std::exp(e))) << "exp " << e;
+        for (double x : {next() * 5.0, std::ldexp(next() + 0.5, i % 200 - 100),
+                         1.0 + (next() - 0.5) * std::ldexp(1.0, -(i % 50))}) {
+            EXPECT_LE(std::fabs(Log(x) - std::log(x)), ulp(std::log(x))) << "log " << x;
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <string_view>
 
 namespace quenwell::numeric {
@@ -47,6 +48,35 @@ TEST(Roots, BrentAndNewtonFindTheBracketedRoot)
         EXPECT_GE(newton, std::fmin(c.a, c.b));
         EXPECT_LE(newton, std::fmax(c.a, c.b));
     }
+}
+
+// From a start anywhere in the bracket, on the same increasing cases; an end
+// is evaluated only when a step heads past it, and a bracket without a root
+// gives NaN.
+TEST(Roots, IncreasingRootFromAStart)
+{
+    for (const RootCase& c : kCases) {
+        for (double start : {c.a, 0.5 * (c.a + c.b), c.b, c.root + 1e-3}) {
+            SCOPED_TRACE(std::string(c.name) + " from " + std::to_string(start));
+            const double root = FindIncreasingRoot(
+                [&](double x, double& d) {
+                    d = c.df(x);
+                    return c.f(x);
+                },
+                c.a, c.b, start, 1e-15);
+            EXPECT_NEAR(root, c.root, std::string_view(c.name) == "triple" ? 1e-5 : 1e-14);
+        }
+    }
+    int calls = 0;
+    const auto line = [&calls](double x, double& d) {
+        ++calls;
+        d = 1.0;
+        return x - 2.0;
+    };
+    EXPECT_EQ(FindIncreasingRoot(line, 0.0, 100.0, 1.5, 1e-15), 2.0);
+    EXPECT_EQ(calls, 2);  // the start, then the root: neither end
+    EXPECT_TRUE(std::isnan(FindIncreasingRoot(line, 3.0, 10.0, 5.0, 1e-15)));
+    EXPECT_TRUE(std::isnan(FindIncreasingRoot(line, -10.0, 1.0, -5.0, 1e-15)));
 }
 
 }  // namespace
