@@ -1295,15 +1295,23 @@ test('heating stage: Download CSV is quenwell-batch --heating with the same mode
   assert.match(await page.$eval('#table-error', (e) => e.textContent),
                /Trapping pressure \(bar\) must be a number, not '1 kbar'/);
   assert.equal(runBatch(input, ['--heating', '--trap-p', '1 kbar']).status, 2);
-  // So is a trapping temperature beyond the isochores' 700 °C.
+  // So is a trapping temperature beyond the model's isochores: 1000 °C on
+  // the Driesner model, 700 °C on the empirical set.
   await startTable(page);
   await setText(page, 'Trapping pressure (bar)', '');
-  await setText(page, 'Trapping temperature (°C)', '800');
+  await setText(page, 'Trapping temperature (°C)', '1000.5');
   await page.keyboard.press('Tab');
   assert.equal(await tableOutcome(page), 'error');
   assert.match(await page.$eval('#table-error', (e) => e.textContent),
+               /Trapping temperature \(°C\) must be at most 1000 °C, the top of the Driesner model's range, not '1000.5'/);
+  assert.equal(runBatch(input, ['--heating', '--trap-t', '1000.5']).status, 2);
+  await startTable(page);
+  await setText(page, 'Trapping temperature (°C)', '800');
+  await (await control(page, 'Heating model')).select('bodnar');
+  assert.equal(await tableOutcome(page), 'error');
+  assert.match(await page.$eval('#table-error', (e) => e.textContent),
                /Trapping temperature \(°C\) must be at most 700 °C, the top of the isochores' range, not '800'/);
-  assert.equal(runBatch(input, ['--heating', '--trap-t', '800']).status, 2);
+  assert.equal(runBatch(input, ['--heating', '--eos', 'bodnar', '--trap-t', '800']).status, 2);
   await closePage(page);
 });
 
