@@ -54,7 +54,6 @@ RULES: tuple = tuple(_core.rule_texts())
 EOS: tuple = tuple(_core.heating_models())
 
 _BRANCHES = np.array(_core.branch_names() + [""], dtype=object)
-_COMPOSITION_REASONS = np.array(_core.composition_reasons(), dtype=object)
 _NACL_REASONS = np.array(_core.h2o_nacl_reasons(), dtype=object)
 _REVERSE_REASONS = np.array(_core.reverse_reasons(), dtype=object)
 _NACL_METHODS = np.array(["NaCl-H2O", "halite"], dtype=object)
@@ -178,8 +177,7 @@ def composition(tm_hh, tm_ice, *, sigma=None) -> Composition:
         sigma = float(sigma)
     shape, (hh, ice) = _broadcast(tm_hh=tm_hh, tm_ice=tm_ice)
     r = _core.composition(hh, ice, sigma)
-    branch = _BRANCHES[r["branch"]]
-    warning = _COMPOSITION_REASONS[r["reason"]]
+    branch, warning = r["branch"], r["warning"]
     sd = [_shaped(r[k], shape) if k in r else None for k in ("xnacl_sd", "salinity_sd")]
     return Composition(_shaped(r["xnacl"], shape), _shaped(r["salinity"], shape),
                        _shaped(r["nacl"], shape), _shaped(r["cacl2"], shape),

@@ -89,6 +89,24 @@ private:
     std::unordered_map<std::string, std::int32_t> index_;
 };
 
+// An array of texts (dtype object) from codes into `texts`: one reference to
+// each text per element, without numpy's general indexing (a third of the
+// time of a million pairs went there).
+template <typename Code>
+py::array TextArray(const py::array_t<Code>& codes, const std::vector<std::string>& texts)
+{
+    std::vector<py::str> strings(texts.begin(), texts.end());
+    py::array out(py::dtype("O"), std::vector<py::ssize_t>{codes.size()});
+    auto** data = static_cast<PyObject**>(out.mutable_data());
+    const Code* c = codes.data();
+    for (py::ssize_t i = 0; i < codes.size(); ++i) {
+        PyObject* text = strings[static_cast<std::size_t>(c[i] < 0 ? texts.size() - 1 : c[i])].ptr();
+        Py_INCREF(text);
+        data[i] = text;
+    }
+    return out;
+}
+
 Doubles ToArray(const std::vector<double>& values)
 {
     Doubles a(static_cast<py::ssize_t>(values.size()));
@@ -130,6 +148,12 @@ std::vector<std::string> CompositionReasons()
         texts[code] = table::RejectionReason(rules);
     }
     return texts;
+}
+
+std::vector<std::string> BranchNames()
+{
+    return {BranchName(Branch::Ternary), BranchName(Branch::NaClH2O),
+            BranchName(Branch::Cotectic)};
 }
 
 py::dict Composition(const Doubles& hh, const Doubles& ice, std::optional<double> sigma)
@@ -192,19 +216,15 @@ py::dict Composition(const Doubles& hh, const Doubles& ice, std::optional<double
     out["salinity"] = s;
     out["nacl"] = nacl;
     out["cacl2"] = cacl2;
-    out["branch"] = branch;
-    out["reason"] = reason;
+    std::vector<std::string> branches = BranchNames();
+    branches.emplace_back();  // -1: none
+    out["branch"] = TextArray(branch, branches);
+    out["warning"] = TextArray(reason, CompositionReasons());
     if (sigma) {
         out["xnacl_sd"] = *xSd;
         out["salinity_sd"] = *sSd;
     }
     return out;
-}
-
-std::vector<std::string> BranchNames()
-{
-    return {BranchName(Branch::Ternary), BranchName(Branch::NaClH2O),
-            BranchName(Branch::Cotectic)};
 }
 
 // ---------------------------------------------------------------------------
