@@ -1,6 +1,7 @@
 // The heating stage on the Driesner model, in us per call: one inclusion
 // (its Ph, bulk density and the pressure on its isochore at one trapping
-// temperature), the whole step with its rules on both models, and one brine
+// temperature), one that homogenizes by halite dissolution (P_m, bulk
+// density and the pressure on its isochore above Tm-halite), the whole step with its rules on both models, and one brine
 // density. Every call computes from scratch: the equations keep no state.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 #include "core/systems/h2o_nacl/heating.h"
 
 namespace {
@@ -62,6 +64,33 @@ void BM_Inclusion(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Inclusion)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// An inclusion that loses its bubble at Th (110-450 C) and its halite 1-180
+// degrees above, trapped 50-300 degrees above Tm-halite: P_m's solve and the
+// isochore from it. Run beside BM_Inclusion for the ratio.
+void BM_HaliteDissolution(benchmark::State& state)
+{
+    struct Case {
+        double th, tm, trapT;
+    };
+    std::mt19937 random(2012);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<Case> cases;
+    for (int k = 0; k < 1000; ++k) {
+        const double th = 110.0 + 340.0 * unit(random);
+        const double tm = th + 1.0 + 179.0 * unit(random);
+        cases.push_back({th, tm, tm + 50.0 + 250.0 * unit(random)});
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Case& c = cases[i];
+        i = i + 1 == cases.size() ? 0 : i + 1;
+        const HaliteDissolution h = HaliteDissolutionOf(c.th, c.tm);
+        benchmark::DoNotOptimize(h);
+        benchmark::DoNotOptimize(CurvedIsochorePressure(IsochoreAboveTm(h), c.trapT));
+    }
+}
+BENCHMARK(BM_HaliteDissolution)->Unit(benchmark::kMicrosecond);
 
 // The whole heating step of a row, rules and notes included, trapped at a
 // temperature and at a pressure (the table's --trap-t and --trap-p).

@@ -70,6 +70,16 @@ double MolarVolume(double m, double rho) { return m * kCm3PerM3 / (kGramsPerKg *
 
 double BrineMolarMass(double x) { return x * kMolarMassNaCl + (1.0 - x) * kMolarMassH2O; }
 
+// Driesner (2007) Table 3: halite's density, Eqs. 2-3. l0 = 2170.4 as the
+// paper prints it (a transcription with 2170.43 moves halite's density by
+// 0.03 kg/m3, 1.4e-5).
+constexpr double kHaliteL0 = 2.1704e3;
+constexpr double kHaliteL1 = -2.4599e-1;
+constexpr double kHaliteL2 = -9.5797e-5;
+constexpr double kHaliteL3 = 5.727e-3;
+constexpr double kHaliteL4 = 2.715e-3;
+constexpr double kHaliteL5 = 733.4;
+
 // T*_V without its derivative.
 double TStar(double t, double p, double x) { return ScaledTemperatureAt(t, p, x).t; }
 
@@ -193,6 +203,8 @@ double MoleFraction(double w)
     const double nacl = w / kMolarMassNaCl;
     return nacl / (nacl + (1.0 - w) / kMolarMassH2O);
 }
+
+double MassFraction(double x) { return x * kMolarMassNaCl / BrineMolarMass(x); }
 
 ScaledTemperature ScaledTemperatureAt(double t, double p, double x)
 {
@@ -338,6 +350,22 @@ double IsochoreTemperature(double p, double x, double rho, double tLow, double t
         return rho - b.rho;
     };
     return numeric::FindIncreasingRoot(brine, tLow, kHighestTemperature, tGuess, kIsochoreStep);
+}
+
+double HaliteDensity(double t, double p)
+{
+    const double rho0 = kHaliteL0 + kHaliteL1 * t + kHaliteL2 * t * t;
+    return rho0 + (kHaliteL3 + kHaliteL4 * Exp(t / kHaliteL5)) * p;
+}
+
+double HaliteMolarVolume(double t, double p)
+{
+    return MolarVolume(kMolarMassNaCl, HaliteDensity(t, p));
+}
+
+double LiquidMolarVolume(double t, double p, double x)
+{
+    return MolarVolume(BrineMolarMass(x), LiquidDensity(t, p, x));
 }
 
 }  // namespace quenwell::eos::brine

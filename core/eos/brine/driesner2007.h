@@ -33,6 +33,9 @@ inline constexpr double kHighestPressure = 5000.0;     ///< bar
 /// The mole fraction of NaCl of a mass fraction w.
 double MoleFraction(double w);
 
+/// The mass fraction of NaCl of a mole fraction x.
+double MassFraction(double x);
+
 /// T*_V (degrees C) and its derivative by T at constant P and x.
 struct ScaledTemperature {
     double t;
@@ -64,6 +67,17 @@ struct Density {
     VolumeEquation equation;
 };
 Density LiquidDensityWithDerivatives(double t, double p, double x);
+
+/// The density of halite at (t, p), kg/m3: Driesner (2007) Eqs. 2-3 with
+/// its Table 3, rho = l0 + l1 T + l2 T^2 + (l3 + l4 exp(T / l5)) P.
+double HaliteDensity(double t, double p);
+
+/// Halite's molar volume at (t, p), cm3/mol.
+double HaliteMolarVolume(double t, double p);
+
+/// The molar volume (cm3 per mole of H2O + NaCl) of the liquid of
+/// composition x at (t, p): LiquidDensity's, NaN where it is.
+double LiquidMolarVolume(double t, double p, double x);
 
 /// The isochore of the liquid of composition x and density rho (kg/m3): the
 /// pressure in [pLow, kHighestPressure] where it has that density at t,

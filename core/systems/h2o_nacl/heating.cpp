@@ -6,6 +6,7 @@
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 
 namespace quenwell {
 namespace {
@@ -92,6 +93,82 @@ HeatingValues EvaluateBodnar(const HeatingInput& in)
     return v;
 }
 
+// The Driesner model's trapping values on an isochore from (isochore.th,
+// isochore.ph), below which the inclusion was not homogeneous (belowStart).
+void TrapOnIsochore(const HeatingInput& in, const CurvedIsochore& isochore,
+                    HeatingRule belowStart, HeatingValues& v)
+{
+    HeatingNotes& notes = v.notes;
+    if (in.trapT) {
+        if (!(*in.trapT >= isochore.th)) {
+            notes.add(belowStart);
+        } else if (!(*in.trapT <= brine::kHighestTemperature)) {
+            notes.add(HeatingRule::TrapTAboveModel);
+        } else {
+            // NaN where the isochore has left the model's pressures first.
+            const double p = CurvedIsochorePressure(isochore, *in.trapT);
+            if (!(p <= brine::kHighestPressure))
+                notes.add(HeatingRule::TrapPAboveModel);
+            else
+                v.trapP = p;
+        }
+    }
+    if (in.trapP) {
+        if (!(*in.trapP >= isochore.ph)) {
+            notes.add(HeatingRule::TrapPBelowPh);
+        } else if (!(*in.trapP <= brine::kHighestPressure)) {
+            notes.add(HeatingRule::TrapPAboveModel);
+        } else {
+            // NaN where the isochore reaches that pressure only beyond the
+            // model's temperatures.
+            const double t = CurvedIsochoreTemperature(isochore, *in.trapP);
+            if (!(t <= brine::kHighestTemperature))
+                notes.add(HeatingRule::TrapTAboveModel);
+            else
+                v.trapT = t;
+        }
+    }
+}
+
+// Tm-halite > Th on the Driesner model: the bubble vanishes first, the
+// halite last; the input's salinity (vapour-saturated, at Tm-halite) gives
+// way to the bulk salinity of the constant-volume balance.
+HeatingValues EvaluateHaliteDissolution(const HeatingInput& in)
+{
+    HeatingValues v;
+    HeatingNotes& notes = v.notes;
+    if (in.th > kHighestHaliteDissolutionTh) {
+        notes.add(HeatingRule::HaliteDissolutionThAbove);
+        return v;
+    }
+    const HaliteDissolution h = HaliteDissolutionOf(in.th, *in.tmHalite);
+    if (h.aboveHighestPressure) {
+        notes.add(HeatingRule::HaliteDissolutionAbovePressure);
+        return v;
+    }
+    // No balance (Tm-halite at or above NaCl's melting point): as the
+    // empirical set, outside these equations.
+    if (!std::isfinite(h.pm) || !std::isfinite(h.density)) {
+        notes.add(HeatingRule::HaliteNotBelowTh);
+        return v;
+    }
+    v.density = h.density / kKgPerM3PerGPerCm3;
+    v.ph = h.pm;
+    v.salinity = h.salinity;
+    if (in.naclEquivalent)
+        notes.add(HeatingRule::NaClEquivalent);
+    if (h.pTh < brine::kLowestPressure)
+        notes.add(HeatingRule::HaliteDissolutionBelowBar);
+    notes.add(HeatingRule::HaliteDissolution);
+    if (!(h.slope > 0.0)) {
+        notes.add(HeatingRule::IsochoreFalls);
+        return v;
+    }
+    v.slope = h.slope;
+    TrapOnIsochore(in, IsochoreAboveTm(h), HeatingRule::TrapTBelowTmHalite, v);
+    return v;
+}
+
 HeatingValues EvaluateDriesner(const HeatingInput& in)
 {
     HeatingValues v;
@@ -109,6 +186,8 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         notes.add(HeatingRule::ThBelowTriple);
     if (th > brine::kHighestTemperature)
         notes.add(HeatingRule::ThAboveModel);
+    if (notes.empty() && in.tmHalite && *in.tmHalite > th)
+        return EvaluateHaliteDissolution(in);
     if (notes.empty()) {
         switch (RouteAt(MoleFractionOfSalinity(s), th)) {
         case HomogenizationRoute::Liquid:
@@ -152,36 +231,7 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
         return v;
     }
     v.slope = isochore.slope;
-
-    if (in.trapT) {
-        if (!(*in.trapT >= th)) {
-            notes.add(HeatingRule::TrapTBelowTh);
-        } else if (!(*in.trapT <= brine::kHighestTemperature)) {
-            notes.add(HeatingRule::TrapTAboveModel);
-        } else {
-            // NaN where the isochore has left the model's pressures first.
-            const double p = CurvedIsochorePressure(isochore, *in.trapT);
-            if (!(p <= brine::kHighestPressure))
-                notes.add(HeatingRule::TrapPAboveModel);
-            else
-                v.trapP = p;
-        }
-    }
-    if (in.trapP) {
-        if (!(*in.trapP >= isochore.ph)) {
-            notes.add(HeatingRule::TrapPBelowPh);
-        } else if (!(*in.trapP <= brine::kHighestPressure)) {
-            notes.add(HeatingRule::TrapPAboveModel);
-        } else {
-            // NaN where the isochore reaches that pressure only beyond the
-            // model's temperatures.
-            const double t = CurvedIsochoreTemperature(isochore, *in.trapP);
-            if (!(t <= brine::kHighestTemperature))
-                notes.add(HeatingRule::TrapTAboveModel);
-            else
-                v.trapT = t;
-        }
-    }
+    TrapOnIsochore(in, isochore, HeatingRule::TrapTBelowTh, v);
     return v;
 }
 

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "core/enum_table.h"
@@ -44,6 +45,8 @@ enum class HeatingRule {
     ThAboveDensity,     ///< Th > 821, beyond the density's and Ph's range (empirical set)
     HaliteNotBelowTh,   ///< Tm-halite >= Th: homogenization by halite dissolution
     HaliteAtTh,         ///< the liquid is saturated with halite at Th (Driesner)
+    HaliteDissolutionThAbove,  ///< Tm-halite > Th, Th > 590 (Driesner)
+    HaliteDissolutionAbovePressure,  ///< Tm-halite > Th, P at Tm-halite > 5000 bar (Driesner)
     SalinityAboveHalite,  ///< no Tm-halite, NaCl above halite saturation at Th (empirical set)
     PhBelowTriple,      ///< Eq. 17 at a Ph < water's triple-point pressure, 611.65 Pa (Driesner)
     PhFarBelowModel,    ///< Ph < 1 bar, density > 1% from its 1-bar value (Driesner)
@@ -52,6 +55,7 @@ enum class HeatingRule {
     IsochoreFalls,      ///< dP/dT <= 0 at Th (Driesner)
     // Withhold one trapping value:
     TrapTBelowTh,       ///< trapping temperature < Th
+    TrapTBelowTmHalite,  ///< trapping temperature < Tm-halite > Th (Driesner)
     TrapPBelowPh,       ///< trapping pressure < Ph
     TrapPAbove,         ///< trapping pressure (given or found) > 6000 bar (empirical set)
     TrapTAbove,         ///< trapping temperature (given or found) > 700 (empirical set)
@@ -65,6 +69,8 @@ enum class HeatingRule {
     IsochoreLowTh,      ///< Th < 100, on the isochore values (empirical set)
     IsochoreNearTc,     ///< Th > Tc - 75, on the isochore values (empirical set)
     PhBelowModel,       ///< Ph or the trapping pressure < 1 bar (Driesner)
+    HaliteDissolutionBelowBar,  ///< Tm-halite > Th, the pressure at Th < 1 bar (Driesner)
+    HaliteDissolution,  ///< Tm-halite > Th: every such row (Driesner)
 };
 
 /// What a rule does when it applies.
@@ -90,7 +96,7 @@ struct HeatingRuleInfo {
 };
 
 /// Every rule in the order its note is written: the one place these texts are.
-inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
+inline constexpr std::array<HeatingRuleInfo, 33> kHeatingRules = {{
     {HeatingRule::SalinityBelowZero, HeatingEffect::WithholdAll, kBothModels,
      "salinity < 0 wt.%"},
     {HeatingRule::SalinityAbove, HeatingEffect::WithholdAll, kBodnarOnly,
@@ -112,6 +118,11 @@ inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
     {HeatingRule::HaliteAtTh, HeatingEffect::WithholdAll, kDriesnerOnly,
      "the liquid is saturated with halite at Th: not a liquid-vapour homogenization of this "
      "salinity"},
+    {HeatingRule::HaliteDissolutionThAbove, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "Th > 590 oC with Tm-halite > Th: outside the range where homogenization by halite "
+     "dissolution has been checked"},
+    {HeatingRule::HaliteDissolutionAbovePressure, HeatingEffect::WithholdAll, kDriesnerOnly,
+     "the pressure at Tm-halite would be > 5000 bar: outside the range of the Driesner model"},
     {HeatingRule::SalinityAboveHalite, HeatingEffect::WithholdAll, kBodnarOnly,
      "salinity above halite saturation at Th: the liquid would hold halite (outside these "
      "equations)"},
@@ -128,6 +139,8 @@ inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
      "low-pressure volume equation): no slope nor trapping value"},
     {HeatingRule::TrapTBelowTh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping temperature < Th: the inclusion was not homogeneous there"},
+    {HeatingRule::TrapTBelowTmHalite, HeatingEffect::WithholdTrap, kDriesnerOnly,
+     "trapping temperature < Tm-halite: the inclusion held halite there"},
     {HeatingRule::TrapPBelowPh, HeatingEffect::WithholdTrap, kBothModels,
      "trapping pressure < Ph: the inclusion was not homogeneous there"},
     {HeatingRule::TrapPAbove, HeatingEffect::WithholdTrap, kBodnarOnly,
@@ -153,6 +166,13 @@ inline constexpr std::array<HeatingRuleInfo, 28> kHeatingRules = {{
     {HeatingRule::PhBelowModel, HeatingEffect::Caution, kDriesnerOnly,
      "pressure < 1 bar: below the range of the Driesner model (its low-temperature volume "
      "equation taken as written)"},
+    {HeatingRule::HaliteDissolutionBelowBar, HeatingEffect::Caution, kDriesnerOnly,
+     "liquid + halite at Th below 1 bar (Th below about 108 oC): the Driesner model's "
+     "low-temperature volume equation taken as written"},
+    {HeatingRule::HaliteDissolution, HeatingEffect::Caution, kDriesnerOnly,
+     "homogenization by halite dissolution (Ph is the pressure at Tm-halite): Ph, the density, "
+     "the bulk salinity and the isochore above Tm-halite are model estimates of the Driesner "
+     "model at constant volume"},
 }};
 
 constexpr const HeatingRuleInfo& InfoOf(HeatingRule rule)
@@ -166,12 +186,12 @@ static_assert(InEnumOrder(kHeatingRules, &HeatingRuleInfo::rule));
 class HeatingNotes {
 public:
     bool has(HeatingRule rule) const { return (bits_ >> static_cast<unsigned>(rule)) & 1u; }
-    void add(HeatingRule rule) { bits_ |= 1u << static_cast<unsigned>(rule); }
+    void add(HeatingRule rule) { bits_ |= std::uint64_t{1} << static_cast<unsigned>(rule); }
     bool empty() const { return bits_ == 0; }
 
 private:
-    unsigned bits_ = 0;
-    static_assert(kHeatingRules.size() <= 32, "one bit of bits_ per rule");
+    std::uint64_t bits_ = 0;
+    static_assert(kHeatingRules.size() <= 64, "one bit of bits_ per rule");
 };
 
 struct HeatingInput {
@@ -192,6 +212,10 @@ struct HeatingValues {
     std::optional<double> slope;    ///< bar per degree C
     std::optional<double> trapP;    ///< bar, at the input's trapT
     std::optional<double> trapT;    ///< degrees C, at the input's trapP
+    /// wt.% NaCl: the bulk salinity where the step finds one (homogenization
+    /// by halite dissolution on the Driesner model; it replaces the input's,
+    /// which is the vapour-saturated value at Tm-halite).
+    std::optional<double> salinity;
     HeatingNotes notes;
 };
 
@@ -240,7 +264,11 @@ NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite);
 /// (ThNotBelowTc). The density is the bulk density of the liquid at Th, Ph
 /// the pressure on the liquid-vapour curve there, the slope dP/dT of the
 /// isochore at (Th, Ph); the Driesner model's trapping values are on its
-/// curved isochore, the empirical set's on a straight line.
+/// curved isochore, the empirical set's on a straight line. On the Driesner
+/// model an inclusion with Tm-halite > Th homogenizes by halite dissolution
+/// (core/systems/h2o_nacl/halite_dissolution.h): Ph is then the pressure at
+/// Tm-halite, the density and salinity the bulk values, the slope and the
+/// trapping values those of the liquid's isochore from Tm-halite.
 HeatingValues EvaluateHeating(const HeatingInput& input, HeatingModel model);
 
 /// The empirical set (HeatingModel::Bodnar), until every caller names its

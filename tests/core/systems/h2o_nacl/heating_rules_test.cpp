@@ -15,6 +15,7 @@
 #include "core/numeric/roots.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ double DriesnerTrapT(double s, double th, double p)
 {
     return CurvedIsochoreTemperature(CurvedIsochoreOf(s, th), p);
 }
+double HalitePm(double th, double tm) { return HaliteDissolutionOf(th, tm).pm; }
 // The salinity (wt.%) whose liquid is saturated with halite at th.
 double HaliteSaturatedAt(double th)
 {
@@ -145,6 +147,12 @@ double ThOfPh(double s, double p)
     return numeric::FindRoot(f, kLowestDriesnerTh, 150.0, f(kLowestDriesnerTh), f(150.0));
 }
 double ThOfOneBar(double s) { return ThOfPh(s, eos::brine::kLowestPressure); }
+// The Th at which liquid + halite + vapour stand at 1 bar.
+double ThOfVlhOneBar()
+{
+    const auto f = [](double th) { return eos::brine::VlhPressure(th) - eos::brine::kLowestPressure; };
+    return numeric::FindRoot(f, 100.0, 120.0, f(100.0), f(120.0));
+}
 // The Th below which the density of salinity s at Ph (< 1 bar) is more than
 // kSubBarDensityTolerance from its value at 1 bar.
 double ThOfSubBarTolerance(double s)
@@ -178,6 +186,11 @@ const RuleCase kDriesnerCases[] = {
      WithHalite(In(30, 300), 300)},
     {HeatingRule::HaliteAtTh, In(HaliteSaturatedAt(200) - 1e-9, 200),
      In(HaliteSaturatedAt(200) + 1e-9, 200)},
+    {HeatingRule::HaliteDissolutionThAbove, WithHalite(In(70, kHighestHaliteDissolutionTh), 600),
+     WithHalite(In(70, Above(kHighestHaliteDissolutionTh)), 600)},
+    // P_m reaches 5000 bar at Tm-halite 494.57 for Th 300.
+    {HeatingRule::HaliteDissolutionAbovePressure, WithHalite(In(55, 300), 494.56),
+     WithHalite(In(55, 300), 494.58)},
     // 12 wt.% is on Eq. 17 there (10 wt.% is on Eq. 7, which needs no
     // boiling point).
     {HeatingRule::PhBelowTriple, In(12, ThOfPh(12, TriplePressure()) + 1e-7),
@@ -187,6 +200,10 @@ const RuleCase kDriesnerCases[] = {
     {HeatingRule::IsochoreFalls, In(3, ThOfFlatIsochore(3) + 1e-6),
      In(3, ThOfFlatIsochore(3) - 1e-6)},
     {HeatingRule::TrapTBelowTh, WithTrapT(In(5, 200), 200), WithTrapT(In(5, 200), Below(200))},
+    {HeatingRule::TrapTBelowTmHalite, WithTrapT(WithHalite(In(38, 200), 300), 300),
+     WithTrapT(WithHalite(In(38, 200), 300), Below(300))},
+    {HeatingRule::TrapPBelowPh, WithTrapP(WithHalite(In(38, 200), 300), HalitePm(200, 300)),
+     WithTrapP(WithHalite(In(38, 200), 300), Below(HalitePm(200, 300)))},
     {HeatingRule::TrapPBelowPh, WithTrapP(In(5, 200), DriesnerPh(5, 200)),
      WithTrapP(In(5, 200), Below(DriesnerPh(5, 200)))},
     {HeatingRule::TrapTAboveModel, WithTrapT(In(10, 430), 1000),
@@ -199,6 +216,10 @@ const RuleCase kDriesnerCases[] = {
      WithTrapT(In(5, 200), DriesnerTrapT(5, 200, 5000) + 1e-6)},
     {HeatingRule::NaClEquivalent, In(5, 200), AsNaClEquivalent(In(5, 200))},
     {HeatingRule::PhBelowModel, In(10, ThOfOneBar(10) + 1e-7), In(10, ThOfOneBar(10) - 1e-7)},
+    {HeatingRule::HaliteDissolutionBelowBar, WithHalite(In(30, ThOfVlhOneBar() + 1e-7), 150),
+     WithHalite(In(30, ThOfVlhOneBar() - 1e-7), 150)},
+    {HeatingRule::HaliteDissolution, WithHalite(In(30, 300), Below(300)),
+     WithHalite(In(30, 300), Above(300))},
 };
 
 void CheckRulesAtTheirBounds(const RuleCase* begin, const RuleCase* end, HeatingModel model)
