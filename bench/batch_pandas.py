@@ -28,11 +28,10 @@ def poly(t, coefficients):
     return sum(c * t**i for i, c in enumerate(coefficients))
 
 
-def main(source, target):
-    table = pd.read_csv(source, dtype=str, keep_default_na=False)
-    hh_text, ice_text = table["Tm-HH"], table["Tm-ice"]
-    hh = pd.to_numeric(hh_text.str.strip(), errors="coerce").to_numpy()
-    ice = pd.to_numeric(ice_text.str.strip(), errors="coerce").to_numpy()
+def composition(hh, ice):
+    """The equations and rules on two float64 arrays: XNaCl, salinity, NaCl
+    and CaCl2 (NaN where not accepted), branch and warning (object arrays).
+    Also bench/python_vs_core.py's yardstick for numpy."""
     unreadable = np.isnan(hh) | np.isnan(ice)
 
     with np.errstate(invalid="ignore"):
@@ -63,19 +62,30 @@ def main(source, target):
     salinity = np.where(is_cotectic, cotectic, np.where(is_nacl, nacl_h2o, ternary))
     branch = np.where(is_cotectic, "cotectic", np.where(is_nacl, "NaCl-H2O", "ternary"))
 
-    warning = np.full(len(table), "", dtype=object)
+    warning = np.full(len(hh), "", dtype=object)
     for key, text in WARNINGS:
         mask = fails[key] & ~unreadable
         warning[mask] = np.where(warning[mask] == "", text, warning[mask] + "; " + text)
     warning[unreadable] = "a temperature is not a number"
 
     nan = np.nan
-    table["XNaCl"] = np.where(accepted, x, nan)
-    table["Salinity_wt%"] = np.where(accepted, salinity, nan)
     nacl = salinity * np.minimum(x, 1.0)  # XNaCl just above 1 splits as 1
-    table["NaCl_wt%"] = np.where(accepted, nacl, nan)
-    table["CaCl2_wt%"] = np.where(accepted, salinity - nacl, nan)
-    table["Branch"] = np.where(accepted, branch, "")
+    return (np.where(accepted, x, nan), np.where(accepted, salinity, nan),
+            np.where(accepted, nacl, nan), np.where(accepted, salinity - nacl, nan),
+            np.where(accepted, branch, "").astype(object), warning, accepted)
+
+
+def main(source, target):
+    table = pd.read_csv(source, dtype=str, keep_default_na=False)
+    hh_text, ice_text = table["Tm-HH"], table["Tm-ice"]
+    hh = pd.to_numeric(hh_text.str.strip(), errors="coerce").to_numpy()
+    ice = pd.to_numeric(ice_text.str.strip(), errors="coerce").to_numpy()
+    x, salinity, nacl, cacl2, branch, warning, accepted = composition(hh, ice)
+    table["XNaCl"] = x
+    table["Salinity_wt%"] = salinity
+    table["NaCl_wt%"] = nacl
+    table["CaCl2_wt%"] = cacl2
+    table["Branch"] = branch
     table["Warning"] = warning
     table.to_csv(target, index=False, float_format="%.2f")
     return 0 if accepted.all() else 1

@@ -13,15 +13,22 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
 }
 
-BatchSummary::BatchSummary(const Options& options)
-    : path_(options.summary),
-      request_{options.group, options.stats, options.consistency, options.heating,
-               options.heating && options.trapT, options.heating && options.trapP},
-      digits_(options.digits), style_(options.summaryStyle),
-      naclOnly_(options.system == table::FluidSystem::H2ONaCl)
+table::SummaryRequest SummaryRequestOf(const Options& options)
 {
+    table::SummaryRequest request{options.group,   options.stats,
+                                  options.consistency, options.heating,
+                                  options.heating && options.trapT,
+                                  options.heating && options.trapP};
     // A paper's table shows Tm-halite when the rows have it.
-    request_.halite = style_ == table::SummaryStyle::kPaper && naclOnly_;
+    request.halite = options.summaryStyle == table::SummaryStyle::kPaper &&
+                     options.system == table::FluidSystem::H2ONaCl;
+    return request;
+}
+
+BatchSummary::BatchSummary(const Options& options)
+    : path_(options.summary), request_(SummaryRequestOf(options)), digits_(options.digits),
+      style_(options.summaryStyle), naclOnly_(options.system == table::FluidSystem::H2ONaCl)
+{
 }
 
 Status BatchSummary::OnHeader(const TableStart& table)

@@ -15,6 +15,10 @@
 
 namespace quenwell::cli {
 
+/// What the options ask the summary for: --group, --stat, --consistency
+/// and the heating stage's columns.
+table::SummaryRequest SummaryRequestOf(const Options& options);
+
 class BatchSummary final : public RowObserver {
 public:
     /// Writes to options.summary when it is set ("-": standard output);

@@ -108,4 +108,71 @@ set(CPACK_DEBIAN_PACKAGE_SECTION science)
 # it follows whatever the installed programs link. Qt's X11 platform plugin,
 # loaded at run time, ships in libqt6gui6 itself.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The programs' package takes the files installed without a component; the
+# Python package (python/) is a package of its own, below.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 include(CPack)
+
+# python3-quenwell: the Python package's component (python/CMakeLists.txt),
+# with its own copyright and changelog, built beside the programs' package:
+#   cd build && cpack --config CPackPythonConfig.cmake   # python3-quenwell_<version>_<arch>.deb
+# Its settings are the programs' package's (CPackConfig.cmake) but for these.
+if(QUENWELL_PYTHON_PACKAGE)
+  set(_quenwell_py_package python3-quenwell)
+  set(_quenwell_py_changelog ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/changelog)
+  add_custom_command(OUTPUT ${_quenwell_py_changelog}
+    COMMAND ${CMAKE_COMMAND} -DCHANGELOG=${QUENWELL_CHANGELOG}
+            -DOUTPUT=${_quenwell_py_changelog} -DPACKAGE=${_quenwell_py_package}
+            -DMAINTAINER=${CPACK_PACKAGE_CONTACT}
+            -P ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    DEPENDS ${QUENWELL_CHANGELOG} ${PROJECT_SOURCE_DIR}/cmake/debian_changelog.cmake
+    COMMENT "Writing the Python package's Debian changelog from CHANGELOG.md"
+    VERBATIM)
+  quenwell_gzip(OUTPUT ${_quenwell_py_changelog}.gz INPUT ${_quenwell_py_changelog})
+  add_custom_target(quenwell_python_changelog ALL DEPENDS ${_quenwell_py_changelog}.gz)
+  # Its copyright: the programs' and pybind11's, compiled into the
+  # extension, with pybind11's licence text as THIRD-PARTY-NOTICES.md gives it.
+  file(READ ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md _quenwell_notices)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+               ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md)
+  if(NOT _quenwell_notices MATCHES "### pybind11.*Licence: BSD-3-Clause, with this text:\n\n(.*works thereof, in binary and source code form\.)")
+    message(FATAL_ERROR "THIRD-PARTY-NOTICES.md: expected pybind11's licence text")
+  endif()
+  string(REGEX REPLACE "\n    " "\n " _quenwell_bsd "${CMAKE_MATCH_1}")
+  string(REGEX REPLACE "^    " " " _quenwell_bsd "${_quenwell_bsd}")
+  string(REGEX REPLACE "\n\n" "\n .\n" _quenwell_bsd "${_quenwell_bsd}")
+  file(READ ${PROJECT_BINARY_DIR}/package/copyright _quenwell_copyright)
+  file(WRITE ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/copyright "${_quenwell_copyright}
+Files: python/*
+Copyright: ${_quenwell_holder}
+License: Expat
+Comment: The extension module contains code of pybind11 (Copyright (c) 2016
+ Wenzel Jakob), compiled in from Debian's pybind11-dev headers; it runs on
+ Python, numpy and pandas, which this package depends on.
+
+License: BSD-3-Clause
+${_quenwell_bsd}
+")
+  install(FILES ${PROJECT_BINARY_DIR}/package/${_quenwell_py_package}/copyright
+          ${_quenwell_py_changelog}.gz ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.md
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${_quenwell_py_package} COMPONENT python)
+  file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/CPackPythonConfig.cmake @ONLY CONTENT [[
+include("@PROJECT_BINARY_DIR@/CPackConfig.cmake")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME "@_quenwell_py_package@")
+set(CPACK_DEBIAN_PACKAGE_NAME "@_quenwell_py_package@")
+set(CPACK_INSTALL_CMAKE_PROJECTS "@PROJECT_BINARY_DIR@;@PROJECT_NAME@;python;/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "Fluid-inclusion microthermometry for Python: XNaCl and salinity, heating stage")
+set(CPACK_PACKAGE_DESCRIPTION
+    "The Python package quenwell: the calculator's XNaCl and salinity in
+H2O-NaCl-CaCl2 from hydrohalite and last ice melting temperatures, the
+heating stage of H2O-NaCl and whole tables as quenwell-batch computes them,
+on numpy arrays and pandas data frames.")
+set(CPACK_DEBIAN_PACKAGE_SECTION python)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "python3 (>= @QUENWELL_PYTHON_VERSION@~), python3 (<< @QUENWELL_PYTHON_NEXT_VERSION@), python3-numpy, python3-pandas")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "@_quenwell_py_package@")
+set(CPACK_OUTPUT_CONFIG_FILE "@PROJECT_BINARY_DIR@/CPackPythonConfig.cmake")
+]])
+endif()

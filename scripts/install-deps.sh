@@ -14,6 +14,7 @@ packages=(
   qt6-base-dev libgl-dev fonts-dejavu-core
   libfmt-dev libfast-float-dev help2man
   libzip-dev libexpat1-dev  # .xlsx and .ods in quenwell-batch
+  pybind11-dev python3-dev python3-numpy python3-pandas  # the Python package
 )
 
 # Building the web page (scripts/build-web.sh).
@@ -28,6 +29,7 @@ test_packages=(
   xdotool x11-utils openbox xfwm4 dbus-daemon
   at-spi2-core python3-pyatspi
   python3 python3-pandas python3-numpy python3-iapws
+  python3-pytest python3-matplotlib python3-setuptools python3-pip python3-venv
   chromium
 )
 # npm fetches the browser tests' driver; a Node from elsewhere (NodeSource)

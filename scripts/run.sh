@@ -9,7 +9,12 @@ scripts/install-deps.sh
 options=()
 [[ -f build/CMakeCache.txt ]] || options=(-DQUENWELL_TESTS=OFF -DQUENWELL_BENCHMARKS=OFF)
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
-cmake --build build -j"$(nproc)" --target Quenwell
+targets=(Quenwell)
+# The Python package too, when pybind11 is there (build/python/: PYTHONPATH).
+if grep -q '^QUENWELL_PYTHON_BUILT:INTERNAL=\(1\|ON\|TRUE\)$' build/CMakeCache.txt; then
+  targets+=(quenwell_python)
+fi
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
 if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; then
   cat >&2 <<'MSG'

@@ -10,8 +10,10 @@
 #   4. a short run of the benchmarks and a repeatable run of the fuzz
 #      targets (scripts/fuzz.sh);
 #   5. the web page (build-web/), which the package carries, then the Debian
-#      package, built from the normal tree, its file list checked against
-#      what README.md promises, and lintian;
+#      packages (quenwell, python3-quenwell), built from the normal tree,
+#      quenwell's file list checked against what README.md promises, both
+#      checked by lintian, and the Python package built by pip in a virtual
+#      environment and tested there;
 #   6. the page's tests in headless Chromium and the cross-check of its
 #      WebAssembly core against the native one.
 # Stops at the first failure. Safe to run again.
@@ -66,6 +68,23 @@ cmake -DDEB="$(ls build/quenwell_*.deb)" -DSOURCE_DIR=. -P tests/package/package
 # No tag suppressed: errors and warnings both fail (lintian's default fails on
 # errors only). lintian warns that it runs as root, which CI does.
 lintian --fail-on error,warning build/quenwell_*.deb
+rm -f build/python3-quenwell_*.deb
+(cd build && cpack --config CPackPythonConfig.cmake >/dev/null)
+lintian --fail-on error,warning build/python3-quenwell_*.deb
+# The packaged module imports, unpacked, and says the project's version.
+rm -rf build/python3-quenwell-unpacked
+dpkg-deb -x build/python3-quenwell_*.deb build/python3-quenwell-unpacked
+(cd build && PYTHONPATH=python3-quenwell-unpacked/usr/lib/python3/dist-packages /usr/bin/python3 -c \
+  'import quenwell, sys; sys.exit(quenwell.__version__ != sys.argv[1])' \
+  "$(cli/quenwell-batch --version | awk '{print $NF}')")
+
+echo "== Python package from pip (offline, Debian's setuptools and pybind11)"
+rm -rf build/pip-venv
+/usr/bin/python3 -m venv --system-site-packages build/pip-venv
+(if command -v ccache >/dev/null; then export CC="ccache gcc" CXX="ccache g++"; fi
+ build/pip-venv/bin/pip install --quiet --no-index --no-build-isolation ./python)
+(cd build && QUENWELL_BATCH="$PWD/cli/quenwell-batch" QUENWELL_SOURCE="$PWD/.." \
+  pip-venv/bin/python -m pytest -q -p no:cacheprovider ../python/tests)
 
 echo "== Web page"
 scripts/test-web.sh build

@@ -51,6 +51,8 @@ int ColumnCount(const ResultFormat& format)
     return format.reverse ? kReverseCount : kAllResultCount;
 }
 
+}  // namespace
+
 const char* ResultColumnName(const ResultFormat& format, int k)
 {
     if (format.reverse)
@@ -59,6 +61,16 @@ const char* ResultColumnName(const ResultFormat& format, int k)
            : k < kSdEnd     ? kSdColumns[k - kResultCount]
                             : kHeatingColumns[k - kSdEnd];
 }
+
+bool IsTextResult(const ResultFormat& format, int k)
+{
+    if (format.reverse)
+        return k >= 2;  // Branch, Warning
+    return k == kResultCount - 2 || k == kResultCount - 1 ||
+           k == kSdEnd + static_cast<int>(kHeatingNoteColumn);
+}
+
+namespace {
 
 bool UsesColumn(const ResultFormat& format, int k)
 {
@@ -173,6 +185,36 @@ void WriteHeader(const Record& header, const ResultFormat& format, Out& out)
 }
 
 }  // namespace
+
+namespace {
+
+// The cells as values, to a ResultValueSink.
+class ValueOut {
+public:
+    explicit ValueOut(ResultValueSink& sink) : sink_(sink) {}
+    void Text(std::string_view text) { sink_.Text(text); }
+    void Name(std::string_view name) { sink_.Text(name); }
+    void Number(double value, int digits) { sink_.Number(value, digits); }
+    void Note(const HeatingResult& heating)
+    {
+        text_.clear();
+        AppendHeatingNote(text_, heating);
+        sink_.Text(text_);
+    }
+
+private:
+    ResultValueSink& sink_;
+    std::string text_;
+};
+
+}  // namespace
+
+void ResultValue(const ResultFormat& format, int k, const RowResult& result,
+                 ResultValueSink& out)
+{
+    ValueOut values(out);
+    ResultCell(format, k, result, values);
+}
 
 std::vector<int> OutputColumns(const ResultFormat& format, std::size_t width)
 {

@@ -175,6 +175,31 @@ private:
     bool notesPlain_;    // no heating note holds the delimiter, a quote or a line break
 };
 
+/// The name of result column k (numbered as ResultFormat::inPlace numbers
+/// them) of a table written in `format`.
+const char* ResultColumnName(const ResultFormat& format, int k);
+
+/// True when result column k holds text (a branch, a reason, a note) rather
+/// than a number.
+bool IsTextResult(const ResultFormat& format, int k);
+
+/// Receives one result cell as a value: what RowCells writes, before it is
+/// rounded and formatted.
+class ResultValueSink {
+public:
+    virtual ~ResultValueSink() = default;
+    /// A number, with the decimals its cell is written with.
+    virtual void Number(double value, int digits) = 0;
+    /// A branch or method name, a reason, a heating note; an empty cell is
+    /// an empty text, also in a column of numbers.
+    virtual void Text(std::string_view text) = 0;
+};
+
+/// Hands result column k of a row to `out`, as RowCells would write it: a
+/// front end that keeps numbers as numbers (a data frame) takes them here.
+void ResultValue(const ResultFormat& format, int k, const RowResult& result,
+                 ResultValueSink& out);
+
 /// A row's own cells (results in the columns PlaceResults found), padded
 /// with empty cells to the header's `width`, then its other results; cells
 /// beyond the header's width follow the results, so that

@@ -181,6 +181,17 @@ std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma)
     return ParseNumber(text);
 }
 
+std::string RejectionReason(const FailedRules& failedRules)
+{
+    std::string reason;
+    for (Rule rule : failedRules) {
+        if (!reason.empty())
+            reason += "; ";
+        reason += InfoOf(rule).warningText;
+    }
+    return reason;
+}
+
 std::string_view MaximumBranchName(Branch branch)
 {
     static const std::string names[] = {
@@ -223,11 +234,7 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     r.failedRules = e.failedRules;
     if (!e.accepted()) {
         r.status = RowStatus::Rejected;
-        for (Rule rule : r.failedRules) {
-            if (!r.reason.empty())
-                r.reason += "; ";
-            r.reason += InfoOf(rule).warningText;
-        }
+        r.reason = RejectionReason(r.failedRules);
         return r;
     }
     r.status = RowStatus::Computed;

@@ -73,6 +73,10 @@ std::string WithAsciiSigns(std::string_view cell);
 /// other character outside ASCII makes the cell unreadable.
 std::optional<double> ReadTemperature(std::string_view cell, bool decimalComma);
 
+/// The reason of a row that breaks range rules: their warnings in order,
+/// joined by "; ".
+std::string RejectionReason(const FailedRules& failedRules);
+
 /// What a row with an empty Tm-HH cell and a Tm-ice gets.
 enum class UnobservedHH {
     kReport,   ///< no results, and the calculator's advice in the reason

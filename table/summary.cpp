@@ -419,25 +419,23 @@ std::vector<std::string> SummaryHeader(const Summarizer& summarizer)
     return header;
 }
 
+std::array<std::optional<double>, std::size(kStatisticSuffixes)> StatisticValues(
+    const Statistics& s)
+{
+    if (s.count == 0)
+        return {};
+    return {s.mean, s.sd, s.median, s.min, s.max, s.range, s.w90};
+}
+
 std::vector<std::string> SummaryRow(const Summarizer& summarizer, const GroupSummary& g,
                                     const SummaryFormat& format)
 {
     std::vector<std::string> row{g.name, std::to_string(g.rows), std::to_string(g.computedRows)};
     for (std::size_t q = 0; q < g.quantities.size(); ++q) {
-        const Statistics& s = g.quantities[q];
-        if (s.count == 0) {
-            row.resize(row.size() + std::size(kStatisticSuffixes));
-            continue;
-        }
         SummaryFormat quantityFormat = format;
         quantityFormat.digits = std::min(format.digits + summarizer.extraDigits(q), 17);
-        row.push_back(Number(s.mean, quantityFormat));
-        row.push_back(s.sd ? Number(*s.sd, quantityFormat) : std::string());
-        row.push_back(Number(s.median, quantityFormat));
-        row.push_back(Number(s.min, quantityFormat));
-        row.push_back(Number(s.max, quantityFormat));
-        row.push_back(Number(s.range, quantityFormat));
-        row.push_back(Number(s.w90, quantityFormat));
+        for (const std::optional<double>& value : StatisticValues(g.quantities[q]))
+            row.push_back(value ? Number(*value, quantityFormat) : std::string());
     }
     if (!summarizer.consistency().empty())
         row.push_back(g.consistent);

@@ -18,6 +18,7 @@
 // back a slice at a time as each group is described.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -222,6 +223,11 @@ struct SummarizerSearch {
     std::optional<Summarizer> summarizer;
     std::optional<HeaderError> error;
 };
+
+/// A quantity's statistics in the order of kStatisticSuffixes, each unset
+/// where the summary's cell is empty (sd of one value, anything of none).
+std::array<std::optional<double>, std::size(kStatisticSuffixes)> StatisticValues(
+    const Statistics& statistics);
 
 /// The summary's header cells: the group column, n, n_computed, Q_mean...
 /// for each quantity, and Consistent when widths were given.

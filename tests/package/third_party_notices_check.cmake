@@ -25,7 +25,7 @@ file(STRINGS ${SOURCES} todo)
 # Header (a regular expression) -> the name the notices must contain.
 set(libraries "^fmt/={fmt}" "^fast_float/=fast_float" "^csv\\.h$=libcsv" "^Q[A-Za-z]*$=Qt 6"
     "^Qt[A-Za-z]*/=Qt 6" "^emscripten(\\.h|/)=emscripten runtime" "^zip\\.h$=libzip"
-    "^expat\\.h$=Expat")
+    "^expat\\.h$=Expat" "^pybind11/=pybind11")
 
 set(problems)
 set(seen)
