@@ -88,14 +88,18 @@ class NaClSalinity(NamedTuple):
 class Heating(NamedTuple):
     """Result of :func:`heating`: density (g/cm3), ph (bar, on the L-V curve
     at Th), slope (bar per degree C, of the isochore), trap_p (bar, at
-    ``trap_t``), trap_t (degrees C, at ``trap_p``), NaN where withheld, and
-    note: the reasons and cautions, "; "-joined, as Heating_note."""
+    ``trap_t``), trap_t (degrees C, at ``trap_p``), NaN where withheld,
+    note: the reasons and cautions, "; "-joined, as Heating_note, and
+    salinity: the bulk salinity (wt.% NaCl) of an inclusion that homogenizes
+    by halite dissolution (Driesner model, tm_halite > th), NaN elsewhere;
+    quenwell-batch shows it in Salinity_wt%."""
     density: np.ndarray
     ph: np.ndarray
     slope: np.ndarray
     trap_p: np.ndarray
     trap_t: np.ndarray
     note: np.ndarray
+    salinity: np.ndarray
 
 
 class Reversal(NamedTuple):
@@ -241,7 +245,7 @@ def heating(salinity, th, trap_t=None, trap_p=None, *, tm_halite=np.nan, nacl=np
     codes, texts = r["note"]
     note = np.array(texts + [""], dtype=object)[codes]
     return Heating(*(_shaped(r[k], shape) for k in ("density", "ph", "slope", "trap_p", "trap_t")),
-                   _shaped(note, shape))
+                   _shaped(note, shape), _shaped(r["salinity"], shape))
 
 
 def reverse(xnacl=None, salinity=None, *, nacl=None, cacl2=None) -> Reversal:

@@ -39,6 +39,7 @@ class Heating(NamedTuple):
     trap_p: _Array
     trap_t: _Array
     note: _Array
+    salinity: _Array
 
 
 class Reversal(NamedTuple):

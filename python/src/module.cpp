@@ -310,12 +310,13 @@ std::vector<std::string> HeatingNotesTexts(const std::optional<std::string>& eos
     return texts;
 }
 
-unsigned NoteBits(const HeatingNotes& notes)
+std::uint64_t NoteBits(const HeatingNotes& notes)
 {
-    unsigned bits = 0;
+    static_assert(kHeatingRules.size() <= 64, "one bit per rule");
+    std::uint64_t bits = 0;
     for (const HeatingRuleInfo& info : kHeatingRules)
         if (notes.has(info.rule))
-            bits |= 1u << static_cast<unsigned>(info.rule);
+            bits |= std::uint64_t{1} << static_cast<unsigned>(info.rule);
     return bits;
 }
 
@@ -329,7 +330,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
     CheckSameSize(salinity, halite);
     CheckSameSize(salinity, nacl);
     const py::ssize_t n = salinity.size();
-    Doubles density(n), ph(n), slope(n), pTrap(n), tTrap(n);
+    Doubles density(n), ph(n), slope(n), pTrap(n), tTrap(n), bulk(n);
     std::vector<std::int32_t> noteCodes(static_cast<std::size_t>(n));
     std::vector<std::string> notes;
     const double* const sa = salinity.data();
@@ -337,10 +338,10 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
     const double* const ha = halite.data();
     const double* const na = nacl.data();
     double* const out[] = {density.mutable_data(), ph.mutable_data(), slope.mutable_data(),
-                           pTrap.mutable_data(), tTrap.mutable_data()};
+                           pTrap.mutable_data(), tTrap.mutable_data(), bulk.mutable_data()};
     {
         py::gil_scoped_release release;
-        std::unordered_map<unsigned, std::int32_t> codeOf;
+        std::unordered_map<std::uint64_t, std::int32_t> codeOf;
         for (py::ssize_t i = 0; i < n; ++i) {
             HeatingInput in;
             in.salinity = sa[i];
@@ -358,11 +359,11 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
             table::HeatingResult r;
             r.values = EvaluateHeating(in, model);
             const std::optional<double>* values[] = {&r.values.density, &r.values.ph,
-                                                     &r.values.slope, &r.values.trapP,
-                                                     &r.values.trapT};
-            for (int k = 0; k < 5; ++k)
+                                                     &r.values.slope,   &r.values.trapP,
+                                                     &r.values.trapT,   &r.values.salinity};
+            for (int k = 0; k < 6; ++k)
                 out[k][i] = *values[k] ? **values[k] : NAN;
-            const unsigned bits = NoteBits(r.values.notes);
+            const std::uint64_t bits = NoteBits(r.values.notes);
             auto found = codeOf.find(bits);
             if (found == codeOf.end()) {
                 std::string note;
@@ -381,6 +382,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
     result["slope"] = slope;
     result["trap_p"] = pTrap;
     result["trap_t"] = tTrap;
+    result["salinity"] = bulk;
     result["note"] = py::make_tuple(codes, notes);
     return result;
 }

@@ -208,11 +208,16 @@ def test_array_functions_equal_the_tool(tool, generated, nacl_table):
     ice = [float(NACL[i][0]) if NACL[i][0] else np.nan for i in rows]
     halite = [float(NACL[i][1]) if NACL[i][1] else np.nan for i in rows]
     s = quenwell.h2o_nacl(ice, halite)
-    assert same(s.salinity, nacl["Salinity_wt%"], False)
-    assert list(s.method) == nacl["Branch"].tolist()
-    assert list(s.warning) == nacl["Warning"].tolist()
     th = [float(NACL[i][2]) for i in rows]
     h = quenwell.heating(s.salinity, th, trap_t=400, tm_halite=halite)
+    # Where the inclusion homogenizes by halite dissolution the tool shows
+    # that route's bulk salinity, which heating() gives.
+    dissolution = (nacl["Branch"] == "halite dissolution").to_numpy()
+    assert dissolution.any()
+    assert same(np.where(dissolution, h.salinity, s.salinity), nacl["Salinity_wt%"], False)
+    assert np.isnan(h.salinity[~dissolution]).all()
+    assert list(np.where(dissolution, "halite dissolution", s.method)) == nacl["Branch"].tolist()
+    assert list(s.warning) == nacl["Warning"].tolist()
     withheld = ~np.isnan(s.salinity)
     for field, column in [("density", "Density_g/cm3"), ("ph", "Ph_bar"), ("slope", "dPdT_bar/C"),
                           ("trap_p", "P_trap_bar")]:
