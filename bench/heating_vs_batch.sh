@@ -6,7 +6,10 @@
 # Then the heating run on a quarter of the rows: memory that stays flat
 # does not grow with the table.
 #
-# Usage: bench/heating_vs_batch.sh [QUENWELL_BATCH] [ROWS]
+# Usage: EOS=driesner|bodnar bench/heating_vs_batch.sh [QUENWELL_BATCH] [ROWS]
+#   EOS             the heating model (--eos; default driesner). The goals:
+#                   the empirical set at most 1.3 times the plain run; the
+#                   Driesner model a million rows within 60 s, under 20 MB
 #   QUENWELL_BATCH  the built program (default build/cli/quenwell-batch)
 #   ROWS            rows of the table (default 1000000)
 # Needs /usr/bin/time (Debian: time) and python3.
@@ -16,6 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 batch=${1:-$here/../build/cli/quenwell-batch}
 rows=${2:-1000000}
 runs=5
+eos=${EOS:-driesner}
 [[ -x $batch ]] || { echo "no quenwell-batch at $batch (build it first)" >&2; exit 2; }
 [[ -x /usr/bin/time ]] || { echo "needs /usr/bin/time (apt-get install time)" >&2; exit 2; }
 
@@ -36,9 +40,9 @@ run() {
 }
 for _ in $(seq "$runs"); do
     run plain "$work/in.csv" -o "$work/plain.csv"
-    run heating "$work/in.csv" -o "$work/heating.csv" --heating --trap-t 400
+    run heating "$work/in.csv" -o "$work/heating.csv" --heating --eos "$eos" --trap-t 400
 done
-run quarter "$work/quarter.csv" -o "$work/quarter-out.csv" --heating --trap-t 400
+run quarter "$work/quarter.csv" -o "$work/quarter-out.csv" --heating --eos "$eos" --trap-t 400
 
 # The median of the seconds, with the peak memory of that run.
 median() { sort -n "$work/$1" | sed -n "$(((runs + 1) / 2))p"; }
@@ -57,11 +61,15 @@ header=$(head -n 1 "$work/heating.csv")
     { echo "unexpected header: $header" >&2; exit 1; }
 [[ $(wc -l < "$work/heating.csv") -eq $((rows + 1)) ]] || { echo "rows were lost" >&2; exit 1; }
 
-awk -v ps="$ps" -v pk="$pk" -v hs="$hs" -v hk="$hk" -v qk="$qk" -v runs="$runs" 'BEGIN {
+awk -v ps="$ps" -v pk="$pk" -v hs="$hs" -v hk="$hk" -v qk="$qk" -v runs="$runs" -v eos="$eos" 'BEGIN {
     ps = ps > 0 ? ps : 0.01
     printf "%-34s %10s %14s\n", "run (median of " runs ")", "seconds", "peak memory"
     printf "%-34s %10.2f %11.1f MB\n", "plain", ps, pk / 1024
-    printf "%-34s %10.2f %11.1f MB\n", "--heating --trap-t 400", hs, hk / 1024
+    printf "%-34s %10.2f %11.1f MB\n", "--heating --eos " eos " --trap-t 400", hs, hk / 1024
     printf "%-34s %10s %11.1f MB\n", "--heating, a quarter of the rows", "", qk / 1024
-    printf "ratio: --heating --trap-t 400 takes %.2f times the time of the plain run (goal: at most 1.3), %+.1f MB\n", hs / ps, (hk - pk) / 1024
+    printf "ratio: the heating run takes %.2f times the time of the plain run, %+.1f MB\n", hs / ps, (hk - pk) / 1024
+    if (eos == "bodnar")
+        print "goal (empirical set): at most 1.3 times"
+    else
+        print "goal (Driesner model): a million rows within 60 s, under 20 MB"
 }'
