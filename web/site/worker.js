@@ -235,24 +235,32 @@ async function computeTable(message) {
   // `until` (-1: to the end), with the figures or not, when shared.
   const open = (csv, withFigures, from, until) => {
     engine._qw_table_close();
-    withText([message.trapT || '', message.trapP || '', message.eos || ''],
-      ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
-        engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
-                                 eos, eosSize));
-    engine._qw_table_next_options(message.fit ? 1 : 0,
-                                  message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
-    engine._qw_table_next_unobserved_hh(message.tmHHMaximum ? 1 : 0);
-    engine._qw_table_next_summary_style(message.summaryStyle === 'paper' ? 1 : 0);
+    // The options as name and value pairs, read by the engine as
+    // quenwell-batch reads its options; an empty value is one not given.
+    const pairs = [
+      ['reverse', message.reverse ? '1' : '0'],
+      ['delimiter', message.delimiter ? String.fromCharCode(message.delimiter) : ''],
+      ['digits', String(message.digits)],
+      [message.decimalMark === '.' ? 'no-decimal-comma' : 'decimal-comma',
+       message.decimalMark ? '1' : '0'],
+      ['fit', message.fit ? '1' : '0'],
+      ['sigma', message.sigma || ''],
+      ['group', message.group || ''],
+      ['consistency', message.consistency || ''],
+      ['tm-hh-unobserved', message.tmHHMaximum ? 'maximum' : ''],
+      ['summary-style', message.summaryStyle === 'paper' ? 'paper' : ''],
+      ['heating', message.heating ? '1' : '0'],
+      ...(message.heating
+        ? [['trap-t', message.trapT || ''], ['trap-p', message.trapP || ''], ['eos', message.eos || '']]
+        : []),
+    ];
+    withText([pairs.map(([name, value]) => name + '\0' + value + '\0').join('')],
+      ([text], [size]) => engine._qw_table_options(text, size));
     if (message.split !== undefined) {
       engine._qw_table_next_parts(csv, withFigures);
       engine._qw_table_next_csv_rows(from, until);
     }
-    return message.reverse
-      ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
-      : withText([message.sigma, message.group, message.consistency || ''],
-        ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-          engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
-                                sigma, sigmaSize, group, groupSize, widths, widthsSize));
+    return engine._qw_table_open(0, blob.size);
   };
   const failure = () => ({
     ok: false,
