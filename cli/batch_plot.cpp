@@ -11,6 +11,7 @@
 #include "cli/header_message.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
+#include "table/systems.h"
 #include "table/heating.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
@@ -81,7 +82,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       summary_(summary)
 {
     data_.SetTrapping(options.trapT, options.trapP);
-    data_.SetNaClOnly(options.system == table::FluidSystem::H2ONaCl);
+    data_.SetNaClOnly(!table::TableSystemOf(options.system).twoSalts);
     data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 

@@ -8,6 +8,7 @@
 #include "core/text/number_text.h"
 #include "csv/writer.h"
 #include "table/heating.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 namespace {
@@ -465,24 +466,6 @@ std::string IgnoredColumnsText(const IgnoredColumns& ignored, const Record& head
     return text;
 }
 
-namespace {
-
-// The columns of `header` that `match` accepts, as ignored columns of `kind`
-// (none when there are none).
-template <typename Match>
-void AddIgnored(const Record& header, IgnoredColumns::Kind kind, Match match,
-                std::vector<IgnoredColumns>& ignored)
-{
-    IgnoredColumns found{kind, {}};
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (match(header[i]))
-            found.columns.push_back(i);
-    if (!found.columns.empty())
-        ignored.push_back(std::move(found));
-}
-
-}  // namespace
-
 TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
@@ -512,28 +495,16 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
         r.error = search.error;
         return r;
     }
-    const bool nacl = request.system == FluidSystem::H2ONaCl;
-    const ColumnSearch columns =
-        nacl ? FindNaClColumns(header, request.iceName)
-             : FindTemperatureColumns(header, request.hhName, request.iceName);
-    if (!columns.columns) {
-        r.error = columns.error;
+    const TableSystem& system = TableSystemOf(request.system);
+    TableLayout layout;
+    if (std::optional<HeaderError> error = system.findColumns(header, request, layout)) {
+        r.error = std::move(error);
         return r;
     }
-    TableLayout layout;
-    layout.columns = *columns.columns;
     layout.decimalComma = request.decimalComma;
     layout.sigma = request.sigma;
     layout.system = request.system;
     layout.unobservedHH = request.unobservedHH;
-    if (nacl) {
-        const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
-        if (halite.error) {
-            r.error = halite.error;
-            return r;
-        }
-        layout.haliteColumn = halite.column;
-    }
     if (request.heating) {
         const ThSearch th = FindThColumn(header, request.heating->thColumn);
         if (!th.column) {
@@ -544,11 +515,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
                                        request.heating->model};
     }
     r.setup = SetUpTable(header, std::move(layout), request.digits);
-    if (nacl)
-        AddIgnored(header, IgnoredColumns::Kind::kHHInNaCl, IsTmHHName, r.setup->ignored);
-    else
-        AddIgnored(header, IgnoredColumns::Kind::kHaliteInTernary, IsTmHaliteName,
-                   r.setup->ignored);
+    system.ignoredColumns(header, r.setup->ignored);
     return r;
 }
 

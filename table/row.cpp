@@ -10,6 +10,7 @@
 #include "core/systems/h2o_nacl/heating.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 namespace {
@@ -371,15 +372,7 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
     }
     if (const std::optional<CompositionColumns>& c = layout.composition)
         return EvaluateReverseRow(row[c->first], row[c->second], c->salts, layout.decimalComma);
-    RowResult r =
-        layout.system == FluidSystem::H2ONaCl
-            ? EvaluateNaClRow(row[layout.columns.ice],
-                              layout.haliteColumn ? std::optional<std::string_view>(
-                                                        row[*layout.haliteColumn])
-                                                  : std::nullopt,
-                              layout.decimalComma, layout.sigma)
-            : EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
-                          layout.sigma, layout.unobservedHH);
+    RowResult r = TableSystemOf(layout.system).evaluate(row, layout);
     if (layout.heating)
         EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
     return r;

@@ -15,6 +15,7 @@
 #include "core/systems/h2o_nacl_cacl2/composition.h"
 #include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "core/systems/registry.h"
 #include "table/columns.h"
 #include "table/heating.h"
 #include "table/record.h"
@@ -118,10 +119,11 @@ struct TableLayout {
     std::optional<CompositionColumns> composition;
     bool decimalComma = false;
     std::optional<double> sigma;  ///< degrees C
-    FluidSystem system = FluidSystem::H2ONaClCaCl2;  ///< H2ONaCl: columns.hh is not read
-    std::optional<std::size_t> haliteColumn;         ///< H2ONaCl only
+    /// Whose row it is (table/systems.h): the columns read, the evaluation.
+    FluidSystem system = kDefaultSystem;
+    std::optional<std::size_t> haliteColumn;         ///< a system that reads Tm-halite
     std::optional<HeatingLayout> heating;            ///< when the heating stage is asked for
-    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< H2ONaClCaCl2 only
+    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< a system that reads Tm-HH
 };
 
 /// Computes a row of an H2O-NaCl table from its Tm-ice cell and, when the

@@ -34,9 +34,11 @@
 #include "res/version.h"
 #include "table/heating.h"
 #include "table/job.h"
+#include "table/options.h"
 #include "table/output.h"
 #include "table/row.h"
 #include "table/summary.h"
+#include "table/systems.h"
 
 namespace py = pybind11;
 
@@ -286,10 +288,12 @@ HeatingModel FindHeatingModel(const std::optional<std::string>& name)
 {
     if (!name)
         return table::kDefaultHeatingModel;
-    const std::optional<HeatingModel> model = table::ParseHeatingModel(*name);
-    if (!model)
-        throw py::value_error(table::UnknownHeatingModelMessage("eos", *name));
-    return *model;
+    // As the tool reads --eos (table/options.h), named as the argument is.
+    table::TableOptions options;
+    if (const std::optional<table::OptionError> error =
+            table::SetTableOption(options, table::OptionId::kEos, *name))
+        throw py::value_error("eos " + table::Describe(*error));
+    return options.model();
 }
 
 std::vector<std::string> HeatingModelNames()
@@ -584,7 +588,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     table::Summarizer& summarizer = *search.summarizer;
     // As quenwell-batch --summary writes it (cli/batch_summary.cpp).
     const bool paper = options.summaryStyle == table::SummaryStyle::kPaper;
-    const bool naclOnly = options.system == table::FluidSystem::H2ONaCl;
+    const bool naclOnly = !table::TableSystemOf(options.system).twoSalts;
     std::vector<std::size_t> paperQuantities;
     std::vector<table::GroupSummary> groups;
     {

@@ -70,10 +70,13 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     table::RowResult r;
     const std::string_view model = quenwell::TrimBlanks(std::string_view(eos, eosSize));
     if (!model.empty()) {
-        if (const std::optional<quenwell::HeatingModel> m = table::ParseHeatingModel(model))
-            layout.model = *m;
+        // As a table's --eos is read (table/options.h), in the page's words.
+        table::TableOptions options;
+        if (const std::optional<table::OptionError> refused =
+                table::SetTableOption(options, table::OptionId::kEos, model))
+            error = quenwell::web::OptionMessage(*refused);
         else
-            error = table::UnknownHeatingModelMessage("Model", model);
+            layout.model = options.model();
     }
     if (!error.empty() ||
         !quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.model,

@@ -20,6 +20,7 @@
 #include "table/job.h"
 #include "table/options.h"
 #include "table/summary.h"
+#include "table/systems.h"
 #include "table/table.h"
 #include "csv/parser.h"
 #include "csv/buffer.h"
@@ -686,11 +687,7 @@ const char* qw_table_columns()
     if (layout.composition) {
         read = {layout.composition->first, layout.composition->second};
     } else {
-        if (layout.system == quenwell::table::FluidSystem::H2ONaClCaCl2)
-            read.push_back(layout.columns.hh);
-        read.push_back(layout.columns.ice);
-        if (layout.haliteColumn)
-            read.push_back(*layout.haliteColumn);
+        quenwell::table::TableSystemOf(layout.system).measuredColumns(layout, read);
     }
     if (layout.heating)
         read.push_back(layout.heating->th);
