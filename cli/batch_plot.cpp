@@ -147,7 +147,7 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
     if (plotOptions_.type == diagram::PlotType::Isochores) {
         // Withheld heating values leave the row counted as not plotted.
         const table::HeatingResult& h = result.heating;
-        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        data_.AddIsochore(result[table::Quantity::kSalinity], h.th, h.values.ph, h.values.slope, group);
         return;
     }
     const double xSd = result.sd ? result.sd->xNaCl : NAN;
@@ -155,7 +155,8 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
     const double th = plotOptions_.type == diagram::PlotType::ThSalinity
                           ? summary_->FirstColumnValue(row).value_or(NAN)
                           : NAN;
-    data_.Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
+    data_.Add(result[table::Quantity::kXNaCl], result[table::Quantity::kSalinity], xSd, sSd,
+              group, th);
 }
 
 Status BatchPlot::OnEnd()

@@ -123,9 +123,9 @@ void ReverseCell(int k, const RowResult& r, int digits, Out& out)
         return;
     }
     switch (k) {
-    case 0: out.Number(r.tmHH, digits); break;
-    case 1: out.Number(r.tmIce, digits); break;
-    case 2: out.Text(BranchName(r.branch)); break;
+    case 0: out.Number(r[Quantity::kTmHH], digits); break;
+    case 1: out.Number(r[Quantity::kTmIce], digits); break;
+    case 2: out.Text(r.branchText); break;
     default: out.Text(""); break;
     }
 }
@@ -135,16 +135,11 @@ template <typename Out>
 void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
 {
     switch (k) {
-    case 0: out.Number(r.xNaCl, digits); break;
-    case 1: out.Number(r.salinity, digits); break;
-    case 2: out.Number(r.naclWt(), digits); break;
-    case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4:
-        out.Name(r.haliteDissolution ? kHaliteDissolutionName
-                 : r.fromHalite       ? kHaliteMethodName
-                 : r.maximum          ? MaximumBranchName(r.branch)
-                                      : BranchName(r.branch));
-        break;
+    case 0: out.Number(r[Quantity::kXNaCl], digits); break;
+    case 1: out.Number(r[Quantity::kSalinity], digits); break;
+    case 2: out.Number(r[Quantity::kNaCl], digits); break;
+    case 3: out.Number(r[Quantity::kCaCl2], digits); break;
+    case 4: out.Name(r.branchText); break;
     default: out.Text(""); break;  // the warning
     }
 }

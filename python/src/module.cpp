@@ -200,12 +200,11 @@ py::dict Composition(const Doubles& hh, const Doubles& ice, std::optional<double
                     xsd[i] = ssd[i] = NAN;
                 continue;
             }
-            row.xNaCl = e.xNaCl;
-            row.salinity = e.salinity;
+            row.SetComposition(e.xNaCl, e.salinity);
             xo[i] = e.xNaCl;
             so[i] = e.salinity;
-            no[i] = row.naclWt();
-            co[i] = row.cacl2Wt();
+            no[i] = row[table::Quantity::kNaCl];
+            co[i] = row[table::Quantity::kCaCl2];
             bo[i] = static_cast<std::int8_t>(e.branch);
             if (xsd) {
                 const Uncertainty u = Propagate(e.branch, e.tmHH, e.tmIce, e.xNaCl, *sigma);

@@ -98,8 +98,8 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
             if (s && std::isfinite(*s)) {
                 r.status = table::RowStatus::Computed;
                 r.branch = quenwell::Branch::NaClH2O;
-                r.xNaCl = 1.0;
-                r.salinity = *s;
+                r.branchText = quenwell::BranchName(quenwell::Branch::NaClH2O);
+                r.SetComposition(1.0, *s);
             } else {
                 r.reason = "Salinity '" + std::string(typed) + "' is not a number";
             }
@@ -111,7 +111,7 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     }
     g_answer.clear();
     if (r.computed())
-        table::AppendNumber(g_answer, r.salinity, kDigits, false);
+        table::AppendNumber(g_answer, r[table::Quantity::kSalinity], kDigits, false);
     for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h) {
         g_answer += '\n';
         table::AppendHeatingCell(g_answer, h, r.heating, kDigits, false);

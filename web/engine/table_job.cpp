@@ -591,7 +591,8 @@ int qw_table_step(int rows)
                 job.hasTh ? job.summarizer->ColumnValue(job.row, 0).value_or(
                                 std::numeric_limits<double>::quiet_NaN())
                           : std::numeric_limits<double>::quiet_NaN();
-            job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
+            job.plot->Add(result[quenwell::table::Quantity::kXNaCl],
+                          result[quenwell::table::Quantity::kSalinity], xSd, sSd, group, th);
         } else {
             job.plot->CountNotPlotted();
             job.rejected += counted ? 1 : 0;
@@ -603,7 +604,7 @@ int qw_table_step(int rows)
             if (job.groupColumn && *job.groupColumn < job.row.size())
                 group = job.row[*job.groupColumn];
             const quenwell::table::HeatingResult& h = result.heating;
-            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+            job.isochores->AddIsochore(result[quenwell::table::Quantity::kSalinity], h.th, h.values.ph, h.values.slope, group);
         }
         if (csvRow)
             job.stepLines.push_back(line);
