@@ -12,7 +12,7 @@
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
 #include "table/systems.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include <dlfcn.h>

@@ -74,7 +74,7 @@
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/output.h"
 #include "table/summary.h"
 #include "table/table.h"

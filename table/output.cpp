@@ -7,7 +7,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "csv/writer.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/systems.h"
 
 namespace quenwell::table {

@@ -20,7 +20,7 @@
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "core/systems/registry.h"
 #include "table/columns.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/record.h"
 
 namespace quenwell::table {

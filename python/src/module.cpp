@@ -32,7 +32,7 @@
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "res/version.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/job.h"
 #include "table/options.h"
 #include "table/output.h"

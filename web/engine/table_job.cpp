@@ -27,7 +27,7 @@
 #include "csv/writer.h"
 #include "table/value_lists.h"
 #include "web/engine/header_message.h"
-#include "web/engine/heating.h"
+#include "web/engine/heating_part.h"
 #include "web/engine/table_job.h"
 
 #ifdef __EMSCRIPTEN__

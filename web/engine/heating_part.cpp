@@ -1,4 +1,4 @@
-#include "web/engine/heating.h"
+#include "web/engine/heating_part.h"
 
 #include <cmath>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/text/words.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/row.h"

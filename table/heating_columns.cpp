@@ -1,4 +1,4 @@
-#include "table/heating.h"
+#include "table/heating_columns.h"
 
 #include <algorithm>
 #include <iterator>
