@@ -59,7 +59,10 @@ public:
             curved_ = CurvedIsochoreOf(line.salinity, line.th);
     }
     /// Where it starts: Th, or Tm-halite.
-    double StartT() const { return model_ == HeatingModel::Driesner ? curved_.th : line_.th; }
+    double StartT() const
+    {
+        return HomogenizesByHaliteDissolution(line_, model_) ? line_.tmHalite : line_.th;
+    }
     double PressureAt(double t) const
     {
         return model_ == HeatingModel::Driesner
