@@ -70,6 +70,15 @@ struct RowResult {
     double& operator[](Quantity q) { return values[static_cast<std::size_t>(q)]; }
     /// The row has the quantity (it is not NaN).
     bool has(Quantity q) const { return !std::isnan((*this)[q]); }
+    /// The Tm-halite of a row that homogenizes by halite dissolution (its
+    /// salinity is that route's bulk value), where its L+H path ends; none
+    /// for any other row.
+    std::optional<double> DissolutionTmHalite() const
+    {
+        if (!heating.values.salinity || !has(Quantity::kTmHalite))
+            return std::nullopt;
+        return (*this)[Quantity::kTmHalite];
+    }
     /// Sets XNaCl and the salinity, and the salts they split into. Just
     /// below -21.2 the XNaCl equation gives a little more than 1 (up to
     /// about 1.0025); the split takes the ratio as at most 1 (and at least

@@ -604,7 +604,9 @@ int qw_table_step(int rows)
             if (job.groupColumn && *job.groupColumn < job.row.size())
                 group = job.row[*job.groupColumn];
             const quenwell::table::HeatingResult& h = result.heating;
-            job.isochores->AddIsochore(result[quenwell::table::Quantity::kSalinity], h.th, h.values.ph, h.values.slope, group);
+            job.isochores->AddIsochore(result[quenwell::table::Quantity::kSalinity], h.th,
+                                       h.values.ph, h.values.slope, group,
+                                       result.DissolutionTmHalite());
         }
         if (csvRow)
             job.stepLines.push_back(line);
