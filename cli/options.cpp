@@ -1,7 +1,5 @@
 #include "cli/options.h"
 
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <string_view>
