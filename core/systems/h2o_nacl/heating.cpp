@@ -39,30 +39,29 @@ static_assert(InEnumOrder(kModelRanges, &ModelRange::model));
 
 // The rules both models open with: the salinity and Th against the model's
 // range. Written so that a NaN fails each test: no number is never in range.
-void CheckRange(const HeatingInput& in, HeatingModel model, HeatingNotes& notes)
+HeatingNotes RangeNotes(const HeatingInput& in, HeatingModel model)
 {
     const ModelRange& range = kModelRanges[static_cast<std::size_t>(model)];
-    const double s = in.salinity;
-    const double th = in.th;
-    if (s < 0.0)
+    HeatingNotes notes;
+    if (in.salinity < 0.0)
         notes.add(HeatingRule::SalinityBelowZero);
-    if (!(s <= range.highestSalinity))
+    if (!(in.salinity <= range.highestSalinity))
         notes.add(range.salinityAbove);
-    if (th < kLowestTh)
+    if (in.th < kLowestTh)
         notes.add(HeatingRule::ThBelowZero);
-    else if (th < range.lowestTh)
+    else if (in.th < range.lowestTh)
         notes.add(HeatingRule::ThBelowTriple);
-    if (th > range.highestTh)
+    if (in.th > range.highestTh)
         notes.add(HeatingRule::ThAboveModel);
+    return notes;
 }
 
-HeatingValues EvaluateBodnar(const HeatingInput& in)
+// Each model's step, from values whose notes are its RangeNotes.
+HeatingValues EvaluateBodnar(const HeatingInput& in, HeatingValues v)
 {
-    HeatingValues v;
     HeatingNotes& notes = v.notes;
     const double s = in.salinity;
     const double th = in.th;
-    CheckRange(in, HeatingModel::Bodnar, notes);
     const double tc = CriticalPointOf(s).temperature;
     if (!(th < tc) && !(th < kLowestTh))
         notes.add(HeatingRule::ThNotBelowTc);
@@ -206,13 +205,11 @@ HeatingValues EvaluateHaliteDissolution(const HeatingInput& in)
     return v;
 }
 
-HeatingValues EvaluateDriesner(const HeatingInput& in)
+HeatingValues EvaluateDriesner(const HeatingInput& in, HeatingValues v)
 {
-    HeatingValues v;
     HeatingNotes& notes = v.notes;
     const double s = in.salinity;
     const double th = in.th;
-    CheckRange(in, HeatingModel::Driesner, notes);
     if (notes.empty() && in.tmHalite && *in.tmHalite > th)
         return EvaluateHaliteDissolution(in);
     if (notes.empty()) {
@@ -266,12 +263,14 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
 
 HeatingValues EvaluateHeating(const HeatingInput& input, HeatingModel model)
 {
-    return model == HeatingModel::Driesner ? EvaluateDriesner(input) : EvaluateBodnar(input);
+    HeatingValues v;
+    v.notes = RangeNotes(input, model);
+    return model == HeatingModel::Driesner ? EvaluateDriesner(input, v) : EvaluateBodnar(input, v);
 }
 
 HeatingValues EvaluateHeating(const HeatingInput& input)
 {
-    return EvaluateBodnar(input);
+    return EvaluateHeating(input, HeatingModel::Bodnar);
 }
 
 NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite)
