@@ -188,7 +188,7 @@ std::string RejectionReason(const FailedRules& failedRules)
     for (Rule rule : failedRules) {
         if (!reason.empty())
             reason += "; ";
-        reason += InfoOf(rule).warningText;
+        reason += InfoOf(rule).text;
     }
     return reason;
 }
@@ -279,7 +279,7 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
     const NaClSalinity n = EvaluateNaClSalinity(tmIce, halite);
     if (n.failedRule) {
         r.status = RowStatus::Rejected;
-        r.reason = InfoOf(*n.failedRule).warningText;
+        r.reason = InfoOf(*n.failedRule).text;
         return r;
     }
     r.status = RowStatus::Computed;
