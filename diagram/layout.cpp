@@ -20,19 +20,21 @@ std::string DocumentTitle(const PlotData& data)
 void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, const Page& page)
 {
     canvas.Polygon(Corners({0, 0, page.width, page.height}), Brush{}, std::nullopt);
-    DrawTitleLine(canvas, data, type, page.width);
+    Occupancy taken(page);
+    MarkingCanvas marking(canvas, taken);
+    DrawTitleLine(marking, data, type, page.width);
     switch (type) {
     case PlotType::Ternary:
-        DrawTernary(canvas, data, page);
+        DrawTernary(marking, data, page, taken);
         break;
     case PlotType::ThSalinity:
-        DrawThSalinity(canvas, data, page);
+        DrawThSalinity(marking, data, page, taken);
         break;
     case PlotType::Isochores:
-        DrawIsochores(canvas, data, page);
+        DrawIsochores(marking, data, page, taken);
         break;
     case PlotType::SalinityXNaCl:
-        DrawSalinityXNaCl(canvas, data, page);
+        DrawSalinityXNaCl(marking, data, page, taken);
         break;
     }
 }

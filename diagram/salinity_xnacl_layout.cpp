@@ -18,7 +18,7 @@ constexpr double kCotecticLabelX = 0.74;
 
 }  // namespace
 
-void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page)
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken)
 {
     const double left = 36.0;
     const double top = 21.0;
@@ -27,33 +27,61 @@ void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page)
     const double sideMargin = 33.0;
     double right = page.width - sideMargin;
 
-    // The legend goes into the top right of the frame, above the cotectic
-    // and its label, where no inclusion can fall; when it is too tall for
-    // that, the frame makes room for it beside the page's right edge.
+    // The note on the grey part, in the frame's top right corner, and the
+    // legend under it, above the cotectic, where no inclusion falls; when
+    // a point or a curve is in the way, the frame makes room for the
+    // legend beside the page's right edge.
+    const Label rangeNote{"outside the equations' range", kCurveLabelPt, Anchor::End, Across::Top,
+                          kLabelColour};
     const double legendTop = top + 3.0 + LineHeight(kCurveLabelPt);
     std::optional<Legend> legend;
     PagePoint legendAt{};
     if (data.grouped()) {
         legend = MakeLegend(data, bottom - top - 4.0);
-        const double legendLeft = right - 2.0 - legend->width;
-        const XNaClSalinityProjection full({left, top, right - left, bottom - top});
-        const double xAtLegend = (legendLeft - left) / (right - left);
-        const double cotecticY =
-            full.Map({xAtLegend, PointAtX(CotecticCurve(), xAtLegend).salinity + 2.0}).y;
-        if (legendTop + legend->height + 2.0 <= cotecticY) {
-            legendAt = {legendLeft, legendTop};
+        const PageRect full{left, top, right - left, bottom - top};
+        const XNaClSalinityProjection probe(full);
+        Occupancy inTheWay(page);
+        MarkPoints(inTheWay, data, XNaClSalinityShapes(probe), Grown(full, 4.0));
+        for (const Isotherm& iso : TernaryIsotherms())
+            inTheWay.MarkPath(PathThrough(probe, iso.points), 1.5);
+        inTheWay.MarkPath(PathThrough(probe, CotecticCurve()), 1.5);
+        const PageRect inside{right - 2.0 - legend->width, legendTop, legend->width, legend->height};
+        if (inTheWay.Free(inside) && Within(inside, full)) {
+            legendAt = {inside.left, inside.top};
         } else {
             right -= legend->width + 4.0;
             legendAt = {page.width - 2.0 - legend->width, top};
         }
+        taken.MarkRect({legendAt.x, legendAt.y, legend->width, legend->height});
     }
 
     const PageRect frame{left, top, right - left, bottom - top};
     const XNaClSalinityProjection projection(frame);
+    const PageRect pointArea = Grown(frame, 4.0);
+    MarkPoints(taken, data, XNaClSalinityShapes(projection), pointArea);
+    Occupancy lines(page);
 
     DrawOutsideRange(canvas, projection, Corners(frame));
-    DrawIsotherms(canvas, projection, LabelPlace::Column);
-    DrawCotectic(canvas, projection, kCotecticLabelX, true, "ice + hydrohalite cotectic");
+
+    // Axes: ticks outside the frame.
+    const Pen axis{0x000000, 0.6};
+    for (int i = 0; i <= 10; ++i) {
+        const double x = projection.Map({i / 10.0, 0.0}).x;
+        const bool major = i % 2 == 0;
+        canvas.Line({x, bottom}, {x, bottom + (major ? 2.5 : 1.5)}, axis);
+        if (major)
+            DrawLabel(canvas, {x, bottom + kTickGap},
+                      {FormatFixed(i / 10.0, 1), kTickPt, Anchor::Middle, Across::Top});
+    }
+    for (int s = 0; s <= 35; s += 5) {
+        const double y = projection.Map({0.0, static_cast<double>(s)}).y;
+        canvas.Line({left - 2.5, y}, {left, y}, axis);
+        DrawLabel(canvas, {left - 3.5, y}, {std::to_string(s), kTickPt, Anchor::End});
+    }
+    DrawXNaClTitle(canvas, {(left + right) / 2.0, bottom + kTickGap + LineHeight(kTickPt)},
+                   kAxisTitlePt, " = NaCl/(NaCl+CaCl\u2082), mass ratio");
+    DrawTurnedLabel(canvas, {left - 7.0 - TextWidth("35", kTickPt), (top + bottom) / 2.0}, 0.0, -1.0,
+                    {"Salinity (wt.% NaCl+CaCl\u2082)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
 
     // The NaCl-H2O side is the frame's right edge, with its ice-melting
     // temperatures marked outside it.
@@ -62,7 +90,7 @@ void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page)
     std::vector<double> labelY;  // from the top: the highest salinity first
     for (auto it = marks.rbegin(); it != marks.rend(); ++it)
         labelY.push_back(projection.Map(it->point).y);
-    SpreadLabels(labelY, LineHeight(kCurveLabelPt) * 0.85, bottom);
+    SpreadLabels(labelY, LineHeight(kCurveLabelPt), bottom);
     for (std::size_t i = 0; i < marks.size(); ++i) {
         const PagePoint at = projection.Map(marks[i].point);
         canvas.Line(at, {at.x + 2.5, at.y}, Pen{kCurveColour, 0.6});
@@ -74,31 +102,16 @@ void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page)
                     {std::string("NaCl\u2013H\u2082O: Tm-ice (") + kDegreesC + ")", kCurveLabelPt,
                      Anchor::Middle, Across::Top, kCurveColour});
 
-    DrawLabel(canvas, {right - 2.0, top + 2.0},
-              {"outside the equations' range", kCurveLabelPt, Anchor::End, Across::Top, kLabelColour});
-
-    // Axes: ticks outside the frame.
-    const Pen axis{0x000000, 0.6};
+    // The note first, in its corner or above the frame; the curves' labels
+    // where they cover no point and no word.
+    PlaceLabel(canvas, {&taken}, {{right - 2.0, top + 2.0}}, rangeNote, &frame) ||
+        PlaceLabel(canvas, {&taken}, {{right, top - 0.8}},
+                   {rangeNote.text, kCurveLabelPt, Anchor::End, Across::Bottom, kLabelColour});
+    DrawIsotherms(canvas, projection, LabelPlace::Column, frame, taken, lines);
+    DrawCotectic(canvas, projection, {kCotecticLabelX, 0.66, 0.58, 0.5, 0.82, 0.42, 0.34},
+                 true, "ice + hydrohalite cotectic", frame, taken, lines);
     canvas.Polygon(Corners(frame), std::nullopt, axis);
-    for (int i = 0; i <= 10; ++i) {
-        const double x = projection.Map({i / 10.0, 0.0}).x;
-        const bool major = i % 2 == 0;
-        canvas.Line({x, bottom}, {x, bottom + (major ? 2.5 : 1.5)}, axis);
-        if (major)
-            DrawLabel(canvas, {x, bottom + 3.0},
-                      {FormatFixed(i / 10.0, 1), kTickPt, Anchor::Middle, Across::Top});
-    }
-    for (int s = 0; s <= 35; s += 5) {
-        const double y = projection.Map({0.0, static_cast<double>(s)}).y;
-        canvas.Line({left - 2.5, y}, {left, y}, axis);
-        DrawLabel(canvas, {left - 3.5, y}, {std::to_string(s), kTickPt, Anchor::End});
-    }
-    DrawXNaClTitle(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)}, kAxisTitlePt,
-                   " = NaCl/(NaCl+CaCl\u2082), mass ratio");
-    DrawTurnedLabel(canvas, {left - 7.0 - TextWidth("35", kTickPt), (top + bottom) / 2.0}, 0.0, -1.0,
-                    {"Salinity (wt.% NaCl+CaCl\u2082)", kAxisTitlePt, Anchor::Middle, Across::Bottom});
 
-    const PageRect pointArea = Grown(frame, 4.0);
     canvas.PushClip(pointArea);
     DrawPoints(canvas, data, XNaClSalinityShapes(projection), pointArea);
     canvas.PopClip();
