@@ -74,7 +74,8 @@ Result<PlotModuleWrite> LoadPlotModule()
 BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
     : path_(options.plot.value_or(std::string())),
       plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
-                   options.plotSize.value_or(diagram::kDefaultPlotSize)},
+                   options.plotSize.value_or(diagram::kDefaultPlotSize), options.plotTitle,
+                   options.plotX, options.plotY},
       inputName_(options.input),
       groupName_(options.group),
       data_(options.input, options.group.value_or(std::string())),

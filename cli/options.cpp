@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <tuple>
 #include <string_view>
 
 #include "core/systems/h2o_nacl/h2o_nacl.h"
@@ -123,6 +124,15 @@ Status SetPlotType(Options& o, std::string_view v)
     return Ok();
 }
 
+Status SetPlotRange(const char* name, std::optional<diagram::AxisRange>& range, std::string_view v)
+{
+    std::string problem;
+    range = diagram::ParseAxisRange(v, &problem);
+    if (!range)
+        return Error{std::string(name) + " " + problem};
+    return Ok();
+}
+
 Status SetPlotSize(Options& o, std::string_view v)
 {
     const std::optional<diagram::PlotSize> size = diagram::ParsePlotSize(v);
@@ -172,6 +182,16 @@ const OptionDef kOptions[] = {
     {"plot", 0, true, SetPlot},
     {"plot-type", 0, true, SetPlotType},
     {"plot-size", 0, true, SetPlotSize},
+    {"plot-title", 0, true, [](Options& o, std::string_view v) {
+         o.plotTitle = std::string(v);
+         return Ok();
+     }},
+    {"plot-x", 0, true, [](Options& o, std::string_view v) {
+         return SetPlotRange("--plot-x", o.plotX, v);
+     }},
+    {"plot-y", 0, true, [](Options& o, std::string_view v) {
+         return SetPlotRange("--plot-y", o.plotY, v);
+     }},
     {"group", 0, true, [](Options& o, std::string_view v) {
          if (v.empty())
              return Status(Error{"--group needs a column name"});
@@ -394,9 +414,12 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         return Error{"--halite only applies to --system h2o-nacl"};
     }
     if (!options.plot) {
-        const char* stray = options.plotType ? "--plot-type"
-                            : options.plotSize ? "--plot-size"
-                                               : nullptr;
+        const char* stray = options.plotType    ? "--plot-type"
+                            : options.plotSize  ? "--plot-size"
+                            : options.plotTitle ? "--plot-title"
+                            : options.plotX     ? "--plot-x"
+                            : options.plotY     ? "--plot-y"
+                                                : nullptr;
         if (stray) {
             return Error{std::string(stray) + " only applies to a diagram: add --plot FILE"};
         }
@@ -418,6 +441,18 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)
         return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
+    if (options.plot) {
+        // Each axis's range within what its diagram shows, on the run's model.
+        const diagram::PlotType type = options.plotType.value_or(diagram::PlotType::SalinityXNaCl);
+        const HeatingModel model = options.eos.value_or(table::kDefaultHeatingModel);
+        for (const auto& [name, range, limits] :
+             {std::tuple{"--plot-x", options.plotX, diagram::XAxisLimits(type, model)},
+              std::tuple{"--plot-y", options.plotY, diagram::YAxisLimits(type, model)}})
+            if (range)
+                if (const std::string problem = diagram::AxisRangeProblem(*range, limits, type);
+                    !problem.empty())
+                    return Error{std::string(name) + " " + problem};
+    }
     const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
     if (!options.summary) {
         if (options.group && !options.plot)
@@ -519,6 +554,18 @@ Options:
                         at 300 dpi); .svg and .pdf take only its aspect ratio.
                         Each side 300 to 8000, the height 1/2 to 3/2 of the
                         width, so that the diagram and its text fit
+      --plot-title TEXT the line above the diagram (default: the input's file
+                        name and how many inclusions are drawn); an empty
+                        TEXT leaves the line out
+      --plot-x MIN:MAX  the range of the diagram's horizontal axis: XNaCl
+                        (0 to 1), Th (-100 to 1000 degrees C) or temperature
+                        (0 to 700 degrees C, 1000 with --eos driesner);
+                        default: fitted to the data
+      --plot-y MIN:MAX  the range of its vertical axis: salinity (0 to 35
+                        wt.% against XNaCl, 0 to 100 against Th) or
+                        pressure (0 to 6000 bar, 5000 with --eos driesner).
+                        Points outside are cut off at the frame; the ternary
+                        diagram takes neither
       --group COLUMN    group the rows by the values of COLUMN, such as a
                         fluid-inclusion assemblage: the diagram's points are
                         coloured by group, with a legend; the summary has a

@@ -27,6 +27,9 @@ struct Options {
     std::optional<std::string> plot;        ///< --plot FILE (.svg, .pdf or .png)
     std::optional<diagram::PlotType> plotType; ///< --plot-type; salinity-xnacl when absent
     std::optional<diagram::PlotSize> plotSize; ///< --plot-size; kDefaultPlotSize when absent
+    std::optional<std::string> plotTitle;   ///< --plot-title; empty: none; absent: the file's name
+    std::optional<diagram::AxisRange> plotX; ///< --plot-x MIN:MAX
+    std::optional<diagram::AxisRange> plotY; ///< --plot-y MIN:MAX
     std::optional<std::string> group;       ///< --group COLUMN: groups of the diagram and summary
     std::optional<std::string> summary;     ///< --summary FILE, or "-" for standard output
     table::SummaryStyle summaryStyle = table::SummaryStyle::kFull;  ///< --summary-style

@@ -236,9 +236,8 @@ struct Key {
     double width = 0.0, height = 0.0;
 };
 
-constexpr const char* kKeyTexts[] = {"isochores from (Th, Ph)",
-                                     "L\u2013V curve at each group's mean salinity",
-                                     "its critical point"};
+constexpr const char* kKeyTexts[] = {"isochore from (Th, Ph)", "L\u2013V curve, group mean",
+                                     "critical point"};
 constexpr double kKeySwatch = 9.0;
 
 Key MakeKey(std::vector<std::string> notes)
@@ -278,9 +277,22 @@ void DrawKey(Canvas& canvas, const Key& key, PagePoint at)
 
 }  // namespace
 
-void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occupancy& taken)
+void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& onPage,
+                       Occupancy& taken)
 {
-    const IsochoreAxes axes = FitIsochoreAxes(data);
+    // The axes fitted to the data, or the options' ranges; the isochores
+    // are computed over both, and what falls outside the frame is cut off.
+    const IsochoreAxes fittedAxes = FitIsochoreAxes(data);
+    IsochoreAxes axes = fittedAxes;
+    if (options.x)
+        axes.t = RangeAxis(*options.x);
+    if (options.y)
+        axes.p = RangeAxis(*options.y);
+    IsochoreAxes pathAxes = fittedAxes;
+    pathAxes.t.low = std::min(fittedAxes.t.low, axes.t.low);
+    pathAxes.t.high = std::max(fittedAxes.t.high, axes.t.high);
+    pathAxes.p.low = std::min(fittedAxes.p.low, axes.p.low);
+    pathAxes.p.high = std::max(fittedAxes.p.high, axes.p.high);
     const HeatingModel model = data.heatingModel();
     const Axis& tAxis = axes.t;
     const Axis& pAxis = axes.p;
@@ -301,7 +313,8 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occ
             continue;
         curves[g] = LiquidVapourCurve(groups[g].salinityMean, tAxis, model);
         const CriticalPoint c = CriticalPointOn(groups[g].salinityMean, model);
-        if (c.temperature <= tAxis.high && c.pressure <= pAxis.high)
+        if (c.temperature >= tAxis.low && c.temperature <= tAxis.high && c.pressure >= pAxis.low &&
+            c.pressure <= pAxis.high)
             criticals[g] = TpPoint{c.temperature, c.pressure};
     }
     const bool cloud = data.isochores().size() > kVectorPointLimit;
@@ -309,7 +322,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occ
     std::vector<std::vector<TpPoint>> paths;
     if (!cloud)
         for (const IsochoreLine& line : data.isochores())
-            paths.push_back(IsochorePath(line, model, axes, segments));
+            paths.push_back(IsochorePath(line, model, pathAxes, segments));
     const auto shows = [&](const IsochoreLine& line) {
         return line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
                line.ph <= pAxis.high;
@@ -357,7 +370,11 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occ
         const double y = projection.Map(tAxis.high, *trapP).y;
         const double w = TextWidth(pText, kCurveLabelPt);
         std::vector<std::pair<PagePoint, Label>> places;
-        for (double x : {right - 2.0 - w, left + 2.0, (left + right - w) / 2.0})
+        // Its ends first, then anywhere along it.
+        std::vector<double> xs{right - 2.0 - w, left + 2.0};
+        for (double x = right - 6.0 - w; x > left + 2.0; x -= 4.0)
+            xs.push_back(x);
+        for (double x : xs)
             for (bool above : {true, false})
                 places.push_back({{x, above ? y - 1.5 : y + 1.5},
                                   {pText, kCurveLabelPt, Anchor::Start,
@@ -402,12 +419,16 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occ
                                                LineHeight(kAxisTitlePt) + 1.5};
             return result;
         }
-        const std::vector<PageRect> corners{
+        // The corners first, then any place in the frame, row by row.
+        std::vector<PageRect> places{
             {left + 2.0, top + 2.0, key.width, key.height},
             {right - 2.0 - key.width, top + 2.0, key.width, key.height},
             {right - 2.0 - key.width, frameBottom - 2.0 - key.height, key.width, key.height},
             {left + 2.0, frameBottom - 2.0 - key.height, key.width, key.height}};
-        for (const PageRect& c : corners)
+        for (double y = top + 2.0; y + key.height <= frameBottom - 2.0; y += 4.0)
+            for (double x = left + 2.0; x + key.width <= right - 2.0; x += 4.0)
+                places.push_back({x, y, key.width, key.height});
+        for (const PageRect& c : places)
             if (Within(c, frame) && o.Free(c)) {
                 result.keyAt = PagePoint{c.left, c.top};
                 break;
@@ -454,7 +475,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage, Occ
     if (cloud) {
         canvas.PointLayer(frame, [&](PointSink& sink) {
             for (const IsochoreLine& line : data.isochores()) {
-                const std::vector<TpPoint> path = IsochorePath(line, model, axes, segments);
+                const std::vector<TpPoint> path = IsochorePath(line, model, pathAxes, segments);
                 for (std::size_t i = 1; i < path.size(); ++i)
                     sink.Bar(at(path[i - 1].t, path[i - 1].p), at(path[i].t, path[i].p), line.group);
             }

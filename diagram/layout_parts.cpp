@@ -153,15 +153,34 @@ void Occupancy::MarkSegment(PagePoint a, PagePoint b, double halfWidth)
 {
     if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
         return;
-    // Pieces no longer than a quarter of a cell, each marked with its width.
-    const double length = std::hypot(b.x - a.x, b.y - a.y);
-    const double limit = 4.0 * (width_ + height_);
-    if (length > limit)
-        return;  // far off the page: nothing of it shows
+    // Only the part within the clip and the page (Liang and Barsky's
+    // clip), in pieces no longer than a quarter of a cell.
+    const double x0 = std::max({clip_.left, 0.0}) - halfWidth;
+    const double y0 = std::max({clip_.top, 0.0}) - halfWidth;
+    const double x1 = std::min(clip_.left + clip_.width, width_) + halfWidth;
+    const double y1 = std::min(clip_.top + clip_.height, height_) + halfWidth;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return;
+        } else if (p[i] < 0.0) {
+            t0 = std::max(t0, q[i] / p[i]);
+        } else {
+            t1 = std::min(t1, q[i] / p[i]);
+        }
+    }
+    if (t0 > t1)
+        return;
+    const PagePoint from{a.x + t0 * dx, a.y + t0 * dy}, to{a.x + t1 * dx, a.y + t1 * dy};
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
     const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCellPt / 4.0))));
     for (int i = 0; i <= steps; ++i) {
         const double f = static_cast<double>(i) / steps;
-        const double x = a.x + f * (b.x - a.x), y = a.y + f * (b.y - a.y);
+        const double x = from.x + f * (to.x - from.x), y = from.y + f * (to.y - from.y);
         MarkCells(x - halfWidth, y - halfWidth, x + halfWidth, y + halfWidth);
     }
 }
@@ -269,8 +288,18 @@ PageRect Grown(const PageRect& r, double d)
 // On the Th-salinity diagram a computed inclusion without a Th is not drawn
 // either, so the title counts both as not plotted; on the isochore diagram
 // the inclusions drawn are those with an isochore.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth)
+void DrawTitleLine(Canvas& canvas, const PlotData& data, const PlotOptions& options,
+                   double pageWidth)
 {
+    if (options.title) {
+        const std::string title =
+            ElideRight(CleanText(*options.title), pageWidth - 12.0, kTitlePt, true);
+        if (!title.empty())
+            DrawLabel(canvas, {pageWidth / 2.0, 3.0},
+                      {title, kTitlePt, Anchor::Middle, Across::Top, 0x000000, true});
+        return;
+    }
+    const PlotType type = options.type;
     std::string name = CleanText(data.inputName());
     if (name.empty() || name == "-")
         name = "standard input";

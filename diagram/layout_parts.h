@@ -140,8 +140,10 @@ std::vector<PagePoint> Corners(const PageRect& r);
 PageRect Grown(const PageRect& r, double d);
 
 /// The title line: the input's file name, then how many inclusions it
-/// holds and how many are not drawn.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth);
+/// holds and how many are not drawn; or the title the options give, or
+/// none when that is empty.
+void DrawTitleLine(Canvas& canvas, const PlotData& data, const PlotOptions& options,
+                   double pageWidth);
 
 /// The legend of the groups, laid out before it is placed: at most
 /// kLegendGroups groups, and no more than fit in its height; those left
@@ -229,9 +231,13 @@ void DrawCotectic(Canvas& canvas, const Projection& projection, const std::vecto
 // The diagrams, one file each. Each draws on a canvas that marks its
 // texts in `taken` (MarkingCanvas), which already holds the title line;
 // the layout marks its data there before it places its words.
-void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken);
-void DrawTernary(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken);
-void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken);
-void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken);
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawTernary(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
 
 }  // namespace quenwell::diagram

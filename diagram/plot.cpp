@@ -90,7 +90,7 @@ private:
     int errno_ = 0;
 };
 
-bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType type,
+bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, const PlotOptions& options,
              const Page& page)
 {
     QPainter painter;
@@ -98,7 +98,7 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
         return false;
     painter.scale(scale, scale);
     QtCanvas canvas(painter);
-    DrawDiagram(canvas, data, type, page);
+    DrawDiagram(canvas, data, options, page);
     return painter.end();
 }
 
@@ -120,7 +120,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
 
     const Page page = PageOf(size);
     const double pageHeight = page.height;
-    const QString title = QString::fromStdString(DocumentTitle(data));
+    const QString title = QString::fromStdString(DocumentTitle(data, options));
     bool painted = false;
     switch (format) {
     case PlotFormat::Svg:
@@ -134,7 +134,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
         pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("quenwell-batch"));
-        painted = PaintOn(pdf, kPdfDpi / 72.0, data, options.type, page);
+        painted = PaintOn(pdf, kPdfDpi / 72.0, data, options, page);
         break;
     }
     case PlotFormat::Png: {
@@ -144,7 +144,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         const double dotsPerInch = size.width / (kPageWidthPt / 72.0);
         image.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
         image.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
-        painted = PaintOn(image, size.width / kPageWidthPt, data, options.type, page) &&
+        painted = PaintOn(image, size.width / kPageWidthPt, data, options, page) &&
                   image.save(&file, "PNG");
         break;
     }

@@ -275,8 +275,8 @@ std::string SvgCanvas::Finish()
 std::string DiagramSvg(const PlotData& data, const PlotOptions& options, double pageWidthPt)
 {
     const Page page = PageOf(options.size, pageWidthPt);
-    SvgCanvas canvas(page.width, page.height, DocumentTitle(data));
-    DrawDiagram(canvas, data, options.type, page);
+    SvgCanvas canvas(page.width, page.height, DocumentTitle(data, options));
+    DrawDiagram(canvas, data, options, page);
     return canvas.Finish();
 }
 

@@ -20,7 +20,9 @@ PagePoint Plus(PagePoint p, double dx, double dy) { return {p.x + dx, p.y + dy};
 
 }  // namespace
 
-void DrawTernary(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken)
+void DrawTernary(Canvas& canvas, const PlotData& data, const PlotOptions& /*no x, y axes*/,
+                 const Page& page,
+                       Occupancy& taken)
 {
     const double apexY = 30.0;
     const double side =

@@ -16,7 +16,8 @@
 
 namespace quenwell::diagram {
 
-void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page, Occupancy& taken)
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken)
 {
     double thLow = INFINITY, thHigh = -INFINITY, salLow = INFINITY, salHigh = -INFINITY;
     for (const GroupExtent& e : data.extents()) {
@@ -33,8 +34,8 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page, Occu
         salLow = 0.0;
         salHigh = kSalinityAxisMax;
     }
-    const Axis thAxis = FitAxis(thLow, thHigh);
-    const Axis salAxis = FitAxis(salLow, salHigh);
+    const Axis thAxis = options.x ? RangeAxis(*options.x) : FitAxis(thLow, thHigh);
+    const Axis salAxis = options.y ? RangeAxis(*options.y) : FitAxis(salLow, salHigh);
 
     const int salDecimals = salAxis.Decimals();
     const AxesFrame fitted =
@@ -56,7 +57,8 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page, Occu
                                             at(p.th, p.salinity + p.salinitySd)};
         return shape;
     };
-    const PageRect pointArea = Grown(frame, 4.0);
+    // Within given ranges, nothing outside is drawn over the frame.
+    const PageRect pointArea = options.x || options.y ? frame : Grown(frame, 4.0);
     MarkPoints(taken, data, shapeOf, pointArea);
 
     canvas.Polygon(Corners(frame), Brush{}, std::nullopt);

@@ -643,4 +643,55 @@ TEST(Placement, KeysNotesAndLabelsLeaveTheDataClear)
             }
 }
 
+// Given ranges, each axis runs over exactly its range, its ticks within
+// it, and what falls outside is cut off at the frame: every point shown
+// is a point within the ranges. An empty title leaves the line out, and a
+// title replaces the file's name.
+TEST(Placement, AxesRunOverTheGivenRangesAndCutOffTheRest)
+{
+    PlotData points = Crowded();
+    const struct {
+        PlotType type;
+        const PlotData* data;
+        AxisRange x, y;
+        std::size_t inside;  // points within both ranges
+    } cases[] = {
+        {PlotType::SalinityXNaCl, &points, {0.2, 0.45}, {10.0, 30.0}, 4},
+        {PlotType::ThSalinity, &points, {105.0, 160.0}, {5.0, 25.5}, 9 + 6},
+    };
+    PlotData heating = HeatingExample(HeatingModel::Bodnar);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        PlotOptions options = OptionsOf(c.type);
+        options.x = c.x;
+        options.y = c.y;
+        options.title = "";
+        PlacementCanvas canvas;
+        DrawDiagram(canvas, *c.data, options, PageOf(kDefaultPlotSize));
+        std::size_t shown = 0;
+        for (const PlacementCanvas::Piece& dot : canvas.dots) {
+            const PageRect& clip = dot.clip;
+            ASSERT_LT(clip.width, 1e6) << "a point drawn without a clip";
+            shown += dot.a.x >= clip.left && dot.a.x <= clip.left + clip.width &&
+                     dot.a.y >= clip.top && dot.a.y <= clip.top + clip.height;
+        }
+        EXPECT_EQ(shown, c.inside);
+        for (const PlacementCanvas::Box& t : canvas.texts)
+            EXPECT_GT(t.r.top, 12.0) << "a title line: " << t.text;
+        for (const std::string& overlap : canvas.Overlaps())
+            ADD_FAILURE() << overlap;
+    }
+    PlotOptions titled = OptionsOf(PlotType::Isochores);
+    titled.title = "Quartz \xe2\x80\x93 vein 7\x01";
+    titled.x = AxisRange{100.0, 450.0};
+    titled.y = AxisRange{0.0, 3000.0};
+    RecordingCanvas canvas;
+    DrawDiagram(canvas, heating, titled, PageOf(kDefaultPlotSize));
+    EXPECT_TRUE(canvas.Drew("Quartz \xe2\x80\x93 vein 7\xef\xbf\xbd"));
+    EXPECT_FALSE(canvas.Drew("heating-example.csv"));
+    EXPECT_TRUE(canvas.Drew("100") && canvas.Drew("400") && canvas.Drew("3000"));
+    EXPECT_FALSE(canvas.Drew("500") || canvas.Drew("4000"));
+    EXPECT_EQ(DocumentTitle(heating, titled), "Quartz \xe2\x80\x93 vein 7\xef\xbf\xbd");
+}
+
 }  // namespace

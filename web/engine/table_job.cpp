@@ -827,7 +827,7 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
     if (!job.plot)
         return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::SalinityXNaCl));
     return job.svg.c_str();
 }
 
@@ -841,7 +841,7 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
         return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = job.hasTh
-                  ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
+                  ? quenwell::diagram::DiagramSvg(*job.plot, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::ThSalinity))
                   : std::string();
     return job.svg.c_str();
 }
@@ -855,7 +855,7 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
     if (!job.isochores)
         return "";
     job.isochores->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::Isochores));
     return job.svg.c_str();
 }
 
@@ -884,7 +884,7 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
     data.SetInputName(std::string(name, nameSize));
     const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
-    job.svg = quenwell::diagram::DiagramSvg(data, {type}, pageWidthPt);
+    job.svg = quenwell::diagram::DiagramSvg(data, quenwell::diagram::OptionsOf(type), pageWidthPt);
     return job.svg.c_str();
 }
 
