@@ -217,11 +217,11 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
     }
 }
 
-// PDF and PNG are painted by a module beside the program (or where the
-// package puts it); SVG needs none. A module that is missing, that others
-// may change, or that is not a library stops a PDF run before any row is
+// PNG is painted by a module beside the program (or where the package
+// puts it); SVG and PDF need none. A module that is missing, that others
+// may change, or that is not a library stops a PNG run before any row is
 // read, with a message that names it; it is never loaded.
-TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
+TEST_F(PlotCommand, PngNeedsASoundModuleAndSvgAndPdfNone)
 {
     const std::string program = Path("quenwell-batch");
     const std::string module = Path("quenwell-batch-plot.so");
@@ -231,10 +231,12 @@ TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
         return quenwell::test::RunProgram(program, {"inclusions.csv", "-o", "out.csv", "--plot", plot},
                                           "/dev/null", scratch_.path(), true);
     };
-    const Outcome svg = run("d.svg");
-    EXPECT_EQ(svg.status, 1) << svg.err;
-    EXPECT_TRUE(Exists(Path("d.svg")));
-    std::remove(Path("out.csv").c_str());
+    for (const char* name : {"d.svg", "d.pdf"}) {
+        const Outcome r = run(name);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Exists(Path(name)));
+        std::remove(Path("out.csv").c_str());
+    }
 
     const struct {
         const char* name;
@@ -254,11 +256,11 @@ TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
             quenwell::test::WriteFile(module, c.bytes);
             ASSERT_EQ(chmod(module.c_str(), c.mode), 0);
         }
-        const Outcome pdf = run("d.pdf");
-        EXPECT_EQ(pdf.status, 2);
-        EXPECT_NE(pdf.err.find(c.message), std::string::npos) << pdf.err;
-        EXPECT_NE(pdf.err.find("quenwell-batch-plot.so"), std::string::npos) << pdf.err;
-        EXPECT_FALSE(Exists(Path("d.pdf")));
+        const Outcome png = run("d.png");
+        EXPECT_EQ(png.status, 2);
+        EXPECT_NE(png.err.find(c.message), std::string::npos) << png.err;
+        EXPECT_NE(png.err.find("quenwell-batch-plot.so"), std::string::npos) << png.err;
+        EXPECT_FALSE(Exists(Path("d.png")));
         EXPECT_FALSE(Exists(Path("out.csv")));
     }
 }
