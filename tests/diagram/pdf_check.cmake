@@ -10,7 +10,7 @@ file(MAKE_DIRECTORY ${WORK})
 set(runs
   "salinity-xnacl|${SOURCE_DIR}/docs/assemblages.csv|--group|FIA"
   "ternary|${SOURCE_DIR}/docs/assemblages.csv|--group|FIA"
-  "th-salinity|${SOURCE_DIR}/docs/assemblages.csv|--group|FIA|--plot-title|Q1 (quartz) â 7"
+  "th-salinity|${SOURCE_DIR}/docs/assemblages.csv|--group|FIA|--plot-title|Q1 (quartz) – 7"
   "isochores|${SOURCE_DIR}/docs/heating-example.csv|--system|h2o-nacl|--heating|--trap-t|400|--group|FIA|--plot-x|100:450")
 foreach(run IN LISTS runs)
   string(REPLACE "|" ";" parts "${run}")
