@@ -1,7 +1,8 @@
 // Pressure against temperature: each inclusion's isochore from (Th, Ph),
 // the L-V curve of each group's mean salinity up to its critical point, and
 // the trapping temperature and pressure as lines (isochores.h), on the
-// run's heating model.
+// run's heating model; an inclusion homogenizing by halite dissolution
+// follows its L + H path to Tm-halite, dashed, and its isochore from there.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 #include "core/text/number_text.h"
 #include "diagram/isochores.h"
 #include "diagram/layout.h"
@@ -46,13 +48,21 @@ double HighestPressure(HeatingModel model)
 }
 
 // One inclusion's isochore on the model: P at T and T at P from (Th, Ph),
-// by the functions that give the table's trapping values.
+// or from (Tm-halite, P_m) above an L + H path, by the functions that give
+// the table's trapping values.
 class Isochore {
 public:
     Isochore(const IsochoreLine& line, HeatingModel model) : line_(line), model_(model)
     {
-        if (model == HeatingModel::Driesner)
+        if (HomogenizesByHaliteDissolution(line, model))
+            curved_ = IsochoreAboveTm(HaliteDissolutionOf(line.th, line.tmHalite));
+        else if (model == HeatingModel::Driesner)
             curved_ = CurvedIsochoreOf(line.salinity, line.th);
+    }
+    /// Where it starts: Th, or Tm-halite.
+    double StartT() const
+    {
+        return HomogenizesByHaliteDissolution(line_, model_) ? line_.tmHalite : line_.th;
     }
     double PressureAt(double t) const
     {
@@ -125,6 +135,11 @@ IsochoreAxes FitIsochoreAxes(const PlotData& data)
         tLow = std::min(tLow, *trapT);
         tHigh = std::max(thHigh, *trapT);
     }
+    // Each L + H path reaches its Tm-halite.
+    if (model == HeatingModel::Driesner)
+        for (const IsochoreLine& line : data.isochores())
+            if (HomogenizesByHaliteDissolution(line, model))
+                tHigh = std::max(tHigh, line.tmHalite);
     const double highestT = HighestTemperature(model), highestP = HighestPressure(model);
     // Where an isochore reaches the trapping pressure; beyond the model's
     // range (NaN) it reaches it off the axes.
@@ -165,10 +180,11 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
                                   const IsochoreAxes& axes, int segments)
 {
     std::vector<TpPoint> path;
-    if (!(line.th >= axes.t.low && line.th <= axes.t.high && line.ph >= axes.p.low &&
+    const Isochore isochore(line, model);
+    const double t0 = isochore.StartT();
+    if (!(t0 >= axes.t.low && t0 <= axes.t.high && line.ph >= axes.p.low &&
           line.ph <= axes.p.high))
         return path;
-    const Isochore isochore(line, model);
     // The end: at the right edge, or where the isochore reaches the top
     // first (NaN pressure: beyond the model's range, so above the top).
     double t1 = axes.t.high;
@@ -177,12 +193,12 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
         p1 = axes.p.high;
         t1 = std::min(isochore.TemperatureAt(p1), axes.t.high);
         if (!std::isfinite(t1))
-            return {{line.th, line.ph}};
+            return {{t0, line.ph}};
     }
-    path.push_back({line.th, line.ph});
+    path.push_back({t0, line.ph});
     if (model == HeatingModel::Driesner) {
         for (int i = 1; i < segments; ++i) {
-            const double t = line.th + (t1 - line.th) * i / segments;
+            const double t = t0 + (t1 - t0) * i / segments;
             const double p = isochore.PressureAt(t);
             if (std::isfinite(p))
                 path.push_back({t, p});
@@ -190,6 +206,31 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
     }
     path.push_back({t1, p1});
     return path;
+}
+
+bool HomogenizesByHaliteDissolution(const IsochoreLine& line, HeatingModel model)
+{
+    return model == HeatingModel::Driesner && line.tmHalite > line.th;
+}
+
+std::vector<TpPoint> LiquidHalitePath(const IsochoreLine& line, HeatingModel model,
+                                      int segments)
+{
+    std::vector<TpPoint> path;
+    if (!HomogenizesByHaliteDissolution(line, model))
+        return path;
+    for (const IsochorePoint& q :
+         LiquidHalitePathPoints(HaliteDissolutionOf(line.th, line.tmHalite), segments))
+        if (std::isfinite(q.p))
+            path.push_back({q.t, q.p});
+    return path;
+}
+
+TpPoint MarkerPoint(const IsochoreLine& line, HeatingModel model)
+{
+    if (HomogenizesByHaliteDissolution(line, model))
+        return {line.th, eos::brine::VlhPressure(line.th)};
+    return {line.th, line.ph};
 }
 
 CriticalPoint CriticalPointOn(double salinity, HeatingModel model)
@@ -231,26 +272,28 @@ namespace {
 // trapping values it holds (beyond the axes, or with no free place for
 // their label on their line).
 struct Key {
+    std::size_t rows = 3;  // 4 with the L+H path
     std::vector<std::string> notes;
     double line = LineHeight(kCurveLabelPt) + 0.8;
     double width = 0.0, height = 0.0;
 };
 
 constexpr const char* kKeyTexts[] = {"isochore from (Th, Ph)", "L\u2013V curve, group mean",
-                                     "critical point"};
+                                     "critical point", "L+H path to Tm-halite"};
 constexpr double kKeySwatch = 9.0;
 
-Key MakeKey(std::vector<std::string> notes)
+Key MakeKey(bool halite, std::vector<std::string> notes)
 {
     Key key;
+    key.rows = halite ? 4 : 3;
     key.notes = std::move(notes);
     double width = 0.0;
-    for (const char* text : kKeyTexts)
-        width = std::max(width, kKeySwatch + 2.0 + TextWidth(text, kCurveLabelPt));
+    for (std::size_t i = 0; i < key.rows; ++i)
+        width = std::max(width, kKeySwatch + 2.0 + TextWidth(kKeyTexts[i], kCurveLabelPt));
     for (const std::string& note : key.notes)
         width = std::max(width, TextWidth(note, kCurveLabelPt));
     key.width = width + 4.0;
-    key.height = key.line * static_cast<double>(3 + key.notes.size()) + 1.6;
+    key.height = key.line * static_cast<double>(key.rows + key.notes.size()) + 1.6;
     return key;
 }
 
@@ -264,9 +307,12 @@ void DrawKey(Canvas& canvas, const Key& key, PagePoint at)
     canvas.Line({x, row + 1.5}, {x + kKeySwatch, row - 1.5}, Pen{kLabelColour, 0.5});
     canvas.Line({x, row + 0.8 + line}, {x + kKeySwatch, row - 0.4 + line}, Pen{kLabelColour, 1.1});
     canvas.Polygon(Circle({mid, row + 2 * line}, kCriticalRadius), Brush{}, Pen{kLabelColour, 1.0});
-    for (const char* text : kKeyTexts) {
+    if (key.rows > 3)
+        canvas.Line({x, row + 1.5 + 3 * line}, {x + kKeySwatch, row - 1.5 + 3 * line},
+                    Pen{kLabelColour, 0.5, true});
+    for (std::size_t i = 0; i < key.rows; ++i) {
         DrawLabel(canvas, {x + kKeySwatch + 2.0, row},
-                  {text, kCurveLabelPt, Anchor::Start, Across::Middle, kLabelColour});
+                  {kKeyTexts[i], kCurveLabelPt, Anchor::Start, Across::Middle, kLabelColour});
         row += line;
     }
     for (const std::string& note : key.notes) {
@@ -319,13 +365,19 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& opti
     }
     const bool cloud = data.isochores().size() > kVectorPointLimit;
     const int segments = cloud ? kCloudIsochoreSegments : kIsochoreSegments;
-    std::vector<std::vector<TpPoint>> paths;
+    // An inclusion homogenizing by halite dissolution has its L + H path
+    // (dashed) before its isochore.
+    std::vector<std::vector<TpPoint>> paths, halitePaths;
+    bool anyHalite = false;
+    for (const IsochoreLine& line : data.isochores())
+        anyHalite = anyHalite || HomogenizesByHaliteDissolution(line, model);
     if (!cloud)
-        for (const IsochoreLine& line : data.isochores())
+        for (const IsochoreLine& line : data.isochores()) {
             paths.push_back(IsochorePath(line, model, pathAxes, segments));
-    const auto shows = [&](const IsochoreLine& line) {
-        return line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
-               line.ph <= pAxis.high;
+            halitePaths.push_back(LiquidHalitePath(line, model, segments));
+        }
+    const auto inAxes = [&](const TpPoint& q) {
+        return q.t >= tAxis.low && q.t <= tAxis.high && q.p >= pAxis.low && q.p <= pAxis.high;
     };
 
     // Where the data lie on a frame, for the key and the labels to keep
@@ -344,16 +396,17 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& opti
             if (criticals[g])
                 o.MarkPoint(at(criticals[g]->t, criticals[g]->p), kCriticalRadius + 0.6);
         }
-        for (std::size_t i = 0; i < paths.size(); ++i) {
-            std::vector<PagePoint> path;
-            for (const TpPoint& q : paths[i])
-                path.push_back(at(q.t, q.p));
-            o.MarkPath(path, 0.4);
-        }
+        for (const auto* set : {&paths, &halitePaths})
+            for (const std::vector<TpPoint>& tp : *set) {
+                std::vector<PagePoint> path;
+                for (const TpPoint& q : tp)
+                    path.push_back(at(q.t, q.p));
+                o.MarkPath(path, 0.4);
+            }
         if (!cloud)
             for (const IsochoreLine& line : data.isochores())
-                if (shows(line))
-                    o.MarkPoint(at(line.th, line.ph), kMarkerRadius * 1.25 + kMarkerEdge);
+                if (const TpPoint q = MarkerPoint(line, model); inAxes(q))
+                    o.MarkPoint(at(q.t, q.p), kMarkerRadius * 1.25 + kMarkerEdge);
         o.ClearClip();
     };
 
@@ -412,7 +465,7 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& opti
             if (!result.pLabel)
                 notes.push_back(pText + " (dashed)");
         }
-        result.key = MakeKey(notes);
+        result.key = MakeKey(anyHalite, notes);
         const Key& key = result.key;
         if (keyBelow) {
             result.keyAt = PagePoint{left, frameBottom + kTickGap + LineHeight(kTickPt) +
@@ -475,19 +528,29 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& opti
     if (cloud) {
         canvas.PointLayer(frame, [&](PointSink& sink) {
             for (const IsochoreLine& line : data.isochores()) {
-                const std::vector<TpPoint> path = IsochorePath(line, model, pathAxes, segments);
-                for (std::size_t i = 1; i < path.size(); ++i)
-                    sink.Bar(at(path[i - 1].t, path[i - 1].p), at(path[i].t, path[i].p), line.group);
+                for (const std::vector<TpPoint>& path :
+                     {LiquidHalitePath(line, model, segments),
+                      IsochorePath(line, model, pathAxes, segments)})
+                    for (std::size_t i = 1; i < path.size(); ++i)
+                        sink.Bar(at(path[i - 1].t, path[i - 1].p), at(path[i].t, path[i].p),
+                                 line.group);
             }
             for (const IsochoreLine& line : data.isochores())
-                if (shows(line))
-                    sink.Marker(at(line.th, line.ph), line.group);
+                if (const TpPoint q = MarkerPoint(line, model); inAxes(q))
+                    sink.Marker(at(q.t, q.p), line.group);
         });
     } else {
         std::vector<PagePoint> page;
         for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::uint32_t colour = GroupColour(data.isochores()[i].group);
+            if (halitePaths[i].size() > 1) {
+                page.clear();
+                for (const TpPoint& q : halitePaths[i])
+                    page.push_back(at(q.t, q.p));
+                canvas.Polyline(page, Pen{colour, 0.5, true});
+            }
             const std::vector<TpPoint>& path = paths[i];
-            const Pen pen{GroupColour(data.isochores()[i].group), 0.5};
+            const Pen pen{colour, 0.5};
             if (path.size() == 2) {
                 canvas.Line(at(path[0].t, path[0].p), at(path[1].t, path[1].p), pen);
             } else if (path.size() > 2) {
@@ -498,8 +561,8 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& opti
             }
         }
         for (const IsochoreLine& line : data.isochores())
-            if (shows(line))
-                canvas.Marker(at(line.th, line.ph), line.group);
+            if (const TpPoint q = MarkerPoint(line, model); inAxes(q))
+                canvas.Marker(at(q.t, q.p), line.group);
     }
     // The critical points over everything.
     for (std::size_t g = 0; g < groups.size(); ++g)
