@@ -16,6 +16,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { bundle } = require('../tools/bundle.js');
 
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -428,9 +429,9 @@ test('workbooks: the page\'s reader gives the cells of quenwell-batch\'s, row fo
   const page = await browser.newPage();
   const root = path.join(__dirname, '..');
   await page.setContent('<!doctype html><title>reader</title>');
+  // The worker's workbook module as the build joins it, its exports as QuenwellWorkbook.
   await page.addScriptTag({ content: fs.readFileSync(path.join(root, 'node_modules/sax/lib/sax.js'), 'utf8') +
-                                     '\n' + fs.readFileSync(path.join(root, 'site/workbook.js'), 'utf8') +
-                                     '\nwindow.QuenwellWorkbook = QuenwellWorkbook;' });
+                                     ';\n' + bundle(path.join(root, 'site/workbook.js'), 'QuenwellWorkbook') });
   // The records as workbook_to_csv lists them: the row, then the cells.
   const listing = (file, worksheet) => page.evaluate(async (base64, name, worksheet) => {
     const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -744,7 +745,7 @@ test('a long table: the engine lets its output go; the download is whole', async
   const expected = runBatch(input).bytes;
   // the input is the engines' to read; the output must not stay in one too
   for (const worker of page.workers()) {
-    const engineBytes = await worker.evaluate(() => engine.HEAPU8.length);
+    const engineBytes = await worker.evaluate(() => self.quenwellEngine.HEAPU8.length);
     assert.ok(engineBytes < inputBytes + expected.length / 2,
               `an engine holds ${engineBytes} bytes for an input of ${inputBytes} and an output of ${expected.length}`);
   }
@@ -783,7 +784,7 @@ test('a long table: the engine\'s memory does not grow with the rows; summary an
   const page = await openPage();
   // the largest of the engines of the workers that share the table
   const engineBytes = async () => Math.max(...await Promise.all(
-    page.workers().map((w) => w.evaluate(() => engine.HEAPU8.length))));
+    page.workers().map((w) => w.evaluate(() => self.quenwellEngine.HEAPU8.length))));
   assert.equal(await openTable(page, small), 'done');
   await startTable(page);
   await (await control(page, 'Group column')).select('FIA');
