@@ -33,130 +33,23 @@
 
 // The value lists of the summary and the diagrams, kept in the worker's
 // JavaScript, outside the engine, whose memory then does not grow with the
-// rows. A list fills chunks of 64 Ki numbers, the last one growing to that
-// size, with the values' groups in chunks alike once a value of another
-// group than 0 comes. A full chunk becomes a Blob, which the browser keeps
-// outside the page's memory (on disk when it must), and is read back when
-// needed, the last two read kept at hand. Sorting makes a list one array,
-// which goes into Blobs again. Sets of lists by number, one set per table.
+// rows: the worker owns them (web/site/value-lists.js, as
+// Module.quenwellLists), and these calls hand it the values' pointers.
 // clang-format off
-EM_JS(int, qw_lists_open, (), {
-  const all = Module.quenwellLists || (Module.quenwellLists = {
-    sets: new Map(), next: 1, CHUNK: 65536,
-    // A full chunk out of the page's memory (a worker can read it back).
-    keep: (array) => (typeof FileReaderSync === 'undefined' ? array : new Blob([array])),
-    // Chunk c of a list's values (or, with `tags`, of their groups).
-    chunk: (l, c, tags) => {
-      const chunk = (tags ? l.groups : l.chunks)[c];
-      if (!(chunk instanceof Blob)) return chunk;
-      const at = l.cache.find((e) => e.c === c && e.tags === tags);
-      if (at) return at.array;
-      let array;
-      try {
-        const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
-        array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
-      } catch (cause) {
-        throw all.tooLarge(cause);
-      }
-      l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
-      return array;
-    },
-    empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
-    // The browser has no more room for the table's values: the worker
-    // says so as of an engine out of memory.
-    tooLarge: (cause) => Object.assign(new Error('no room for the table: ' + cause), { tooLarge: true }),
-  });
-  all.sets.set(all.next, []);
-  return all.next++;
-});
-EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
-EM_JS(int, qw_lists_add, (int set), {
-  const lists = Module.quenwellLists.sets.get(set);
-  lists.push(Module.quenwellLists.empty());
-  return lists.length - 1;
-});
+EM_JS(int, qw_lists_open, (), { return Module.quenwellLists.open(); });
+EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.close(set); });
+EM_JS(int, qw_lists_add, (int set), { return Module.quenwellLists.add(set); });
 EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  const g = groups >>> 2, v = values >>> 3;
-  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => (chunk instanceof Blob
-    ? all.keep(new Uint32Array(CHUNK)) : new Uint32Array(chunk.length)));
-  for (let i = 0; i < n; ++i) {
-    const at = l.size % CHUNK;
-    let last = l.chunks.length - 1;
-    if (at === 0) {
-      if (last >= 0) {
-        l.chunks[last] = all.keep(l.chunks[last]);
-        if (l.groups) l.groups[last] = all.keep(l.groups[last]);
-      }
-      l.chunks.push(new Float64Array(16));
-      if (l.groups) l.groups.push(new Uint32Array(16));
-      ++last;
-    } else if (at === l.chunks[last].length) {
-      const size = Math.min(CHUNK, at * 2);
-      const grown = new Float64Array(size);
-      grown.set(l.chunks[last]);
-      l.chunks[last] = grown;
-      if (l.groups) {
-        const tags = new Uint32Array(size);
-        tags.set(l.groups[last]);
-        l.groups[last] = tags;
-      }
-    }
-    l.chunks[last][at] = HEAPF64[v + i];
-    if (groups) l.groups[last][at] = HEAPU32[g + i];
-    ++l.size;
-  }
+  Module.quenwellLists.append(set, list, groups, values, n);
 });
-EM_JS(double, qw_lists_size, (int set, int list), {
-  return Module.quenwellLists.sets.get(set)[list].size;
-});
+EM_JS(double, qw_lists_size, (int set, int list), { return Module.quenwellLists.size(set, list); });
 EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let sorted;
-  try {
-    sorted = new Float64Array(l.size);
-  } catch (cause) {
-    throw all.tooLarge(cause);
-  }
-  const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
-  if (!l.groups) {
-    l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));
-    sorted.sort();  // numerically, -0 before +0
-  } else {
-    // A counting sort on the group, then each group's values in order.
-    const starts = new Float64Array(groups + 1);
-    const each = (use) => l.chunks.forEach((chunk, c) => {
-      const values = all.chunk(l, c, false), tags = all.chunk(l, c, true);
-      for (let i = 0, end = count(c); i < end; ++i) use(tags[i], values[i]);
-    });
-    each((g) => { ++starts[g + 1]; });
-    for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
-    const next = starts.slice(0, groups);
-    each((g, value) => { sorted[next[g]++] = value; });
-    for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
-  }
-  const size = l.size;
-  Object.assign(l, all.empty());
-  l.size = size;
-  for (let at = 0; at < size; at += CHUNK) l.chunks.push(all.keep(sorted.slice(at, at + CHUNK)));
+  Module.quenwellLists.sortByGroup(set, list, groups);
 });
 EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let to = into >>> 3;
-  while (n > 0) {
-    const c = Math.floor(from / CHUNK), at = from % CHUNK;
-    const chunk = all.chunk(l, c, false);
-    const part = chunk.subarray(at, Math.min(chunk.length, at + n));
-    HEAPF64.set(part, to);
-    to += part.length, from += part.length, n -= part.length;
-  }
+  Module.quenwellLists.read(set, list, from, n, into);
 });
-EM_JS(void, qw_lists_clear, (int set, int list), {
-  Module.quenwellLists.sets.get(set)[list] = Module.quenwellLists.empty();
-});
+EM_JS(void, qw_lists_clear, (int set, int list), { Module.quenwellLists.clear(set, list); });
 // clang-format on
 #endif
 

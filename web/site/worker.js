@@ -9,6 +9,7 @@
 
 import { engineCalls } from './engine-calls.js';
 import { tableRuns } from './table-run.js';
+import { valueLists } from './value-lists.js';
 import { WorkbookError, toCsv } from './workbook.js';
 
 let handlers = null;  // by request kind, once the engine is ready
@@ -99,6 +100,8 @@ function engineBytes() {
 }
 
 QuenwellEngine({ wasmBinary: engineBytes() }).then((engine) => {
+  // Where the engine keeps a table's value lists (its EM_JS calls find them here).
+  engine.quenwellLists = valueLists(engine);
   // The engine, for the tests and benchmarks that read the size of its memory.
   self.quenwellEngine = engine;
   handlers = handlersOf(engine);
