@@ -724,6 +724,19 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
     return job.svg.c_str();
 }
 
+/// The ternary diagram of the computed rows, the water-rich corner of
+/// H2O-NaCl-CaCl2 in wt.%, as an SVG document (as quenwell-batch --plot
+/// x.svg --plot-type ternary writes it).
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    if (!job.plot)
+        return "";  // a reverse table
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::Ternary});
+    return job.svg.c_str();
+}
+
 /// The Th-salinity diagram as an SVG document (as quenwell-batch --plot
 /// x.svg --plot-type th-salinity writes it), or an empty text when the
 /// table has no Th column.
@@ -753,7 +766,7 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
 }
 
 /// A diagram drawn for a screen rather than for print: `kind` 0 the
-/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, laid out on a
+/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, 3 the ternary, laid out on a
 /// page `pageWidthPt` wide (narrower than the printed column for a narrow
 /// screen, where the same point sizes then show larger; kept from
 /// kMinScreenPageWidthPt to kPageWidthPt). The downloads stay
@@ -765,7 +778,8 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
         return "";
     Job& job = *g_job;
     using quenwell::diagram::PlotType;
-    const bool has = kind == 2 ? job.isochores.has_value() : job.plot.has_value() && (kind == 0 || job.hasTh);
+    const bool has = kind == 2 ? job.isochores.has_value()
+                               : job.plot.has_value() && (kind != 1 || job.hasTh);
     if (!has) {
         job.svg.clear();
         return job.svg.c_str();
@@ -776,7 +790,10 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
     quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
     data.SetInputName(std::string(name, nameSize));
-    const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
+    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
+                          : kind == 1 ? PlotType::ThSalinity
+                          : kind == 2 ? PlotType::Isochores
+                                      : PlotType::Ternary;
     job.svg = quenwell::diagram::DiagramSvg(data, {type}, pageWidthPt);
     return job.svg.c_str();
 }

@@ -87,6 +87,7 @@ const char* qw_table_dialect();
 /// result, 'm' a measurement the table reads, 'o' another column.
 const char* qw_table_columns();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 /// A diagram laid out for a screen, on a page pageWidthPt wide (kept

@@ -5,16 +5,16 @@
 
 import { $ } from './dom.js';
 import { ask } from './engine-client.js';
+import { DIAGRAM_TYPES } from './options.js';
 import { current } from './state.js';
 
-// By the key of the worker's messages: the image, its area (shown when
-// there is a diagram), its type as quenwell-batch --plot-type names it.
-export const diagrams = {
-  svg: { img: 'diagram', area: null, type: 'salinity-xnacl', url: null, shownUrl: null },
-  thSvg: { img: 'th-diagram', area: 'th-diagram-area', type: 'th-salinity', url: null, shownUrl: null },
-  isochoreSvg: { img: 'isochore-diagram', area: 'isochore-diagram-area', type: 'isochores', url: null,
-                 shownUrl: null },
-};
+// By the key of the worker's messages (DIAGRAM_TYPES): the image, its area
+// (shown when there is a diagram), its type as quenwell-batch --plot-type
+// names it.
+export const diagrams = Object.fromEntries(DIAGRAM_TYPES.map((d) => [d.key, {
+  img: d.img, area: d.img + '-area', type: d.type, url: null, shownUrl: null,
+}]));
+diagrams.svg.area = 'xnacl-diagram-area';
 
 export function clearDiagrams() {
   for (const d of Object.values(diagrams)) {
@@ -22,6 +22,7 @@ export function clearDiagrams() {
     d.url = d.shownUrl = null;
     d.pageWidth = 0;
     $(d.img).removeAttribute('src');
+    $(d.area).hidden = true;
   }
 }
 
@@ -33,7 +34,7 @@ export function showDiagram({ key, svg }) {
   d.shownUrl = d.url;
   d.printedWidth = Number(/viewBox="0 0 ([0-9.]+) /.exec(svg)[1]);
   $(d.img).src = d.url;
-  if (d.area) $(d.area).hidden = false;
+  $(d.area).hidden = false;
   $('diagram-section').hidden = false;
   fitDiagram(key);
 }

@@ -21,8 +21,8 @@ const SUMMARY_DONE = 0.7;
 
 // The diagrams, each by its key in the page's messages: the engine's call
 // for the printed diagram, and its kind for qw_table_screen_svg.
-const DIAGRAMS = [['svg', '_qw_table_svg', 0], ['thSvg', '_qw_table_th_svg', 1],
-                  ['isochoreSvg', '_qw_table_isochore_svg', 2]];
+const DIAGRAMS = [['svg', '_qw_table_svg', 0], ['ternarySvg', '_qw_table_ternary_svg', 3],
+                  ['thSvg', '_qw_table_th_svg', 1], ['isochoreSvg', '_qw_table_isochore_svg', 2]];
 
 // The table runs on the engine `engine` (calls: its engineCalls).
 // stopAsked() is the id of the figures asked to stop, looked at between
@@ -43,6 +43,33 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
     return dropped;
   }
 
+  // Opens a table of `size` bytes, to come in slices, with the options
+  // [name, value] (optionPairs in options.js); `fit`: the options the
+  // header has no column for are dropped (qw_table_dropped), as when a new
+  // table comes with the options of the last. 0, or 1 when refused.
+  function openWith(pairs, fit, size) {
+    const given = new Map();
+    for (const [name, value] of pairs) given.set(name, (given.get(name) || []).concat([value]));
+    const one = (name) => (given.has(name) ? given.get(name)[0] : '');
+    withText([one('trap-t'), one('trap-p'), one('eos')],
+      ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
+        engine._qw_table_heating(given.has('heating') ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
+                                 eos, eosSize));
+    const mark = given.has('decimal-comma') ? ',' : given.has('no-decimal-comma') ? '.' : '';
+    engine._qw_table_next_options(fit ? 1 : 0, mark ? mark.charCodeAt(0) : 0);
+    engine._qw_table_next_unobserved_hh(given.has('tm-hh-unobserved') ? 1 : 0);
+    engine._qw_table_next_summary_style(one('summary-style') === 'paper' ? 1 : 0);
+    const delimiter = { comma: 44, semicolon: 59, tab: 9 }[one('delimiter')] || 0;
+    const digitsText = one('digits') || '2';
+    const digits = /^[0-9]{1,2}$/.test(digitsText) && Number(digitsText) <= 17 ? Number(digitsText) : -1;
+    return given.has('reverse')
+      ? engine._qw_table_open_reverse(0, size, delimiter, digits)
+      : withText([one('sigma'), one('group'), (given.get('consistency') || []).join(',')],
+        ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
+          engine._qw_table_open(0, size, delimiter, digits, sigma, sigmaSize, group, groupSize,
+                                widths, widthsSize));
+  }
+
   async function computeTable(message) {
     const began = performance.now();
     startTimes();
@@ -57,24 +84,11 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
     // `until` (-1: to the end), with the figures or not, when shared.
     const open = (csv, withFigures, from, until) => {
       engine._qw_table_close();
-      withText([message.trapT || '', message.trapP || '', message.eos || ''],
-        ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
-          engine._qw_table_heating(message.heating ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
-                                   eos, eosSize));
-      engine._qw_table_next_options(message.fit ? 1 : 0,
-                                    message.decimalMark ? message.decimalMark.charCodeAt(0) : 0);
-      engine._qw_table_next_unobserved_hh(message.tmHHMaximum ? 1 : 0);
-      engine._qw_table_next_summary_style(message.summaryStyle === 'paper' ? 1 : 0);
       if (message.split !== undefined) {
         engine._qw_table_next_parts(csv, withFigures);
         engine._qw_table_next_csv_rows(from, until);
       }
-      return message.reverse
-        ? engine._qw_table_open_reverse(0, blob.size, message.delimiter, message.digits)
-        : withText([message.sigma, message.group, message.consistency || ''],
-          ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-            engine._qw_table_open(0, blob.size, message.delimiter, message.digits,
-                                  sigma, sigmaSize, group, groupSize, widths, widthsSize));
+      return openWith(message.options, message.fit, blob.size);
     };
     const failure = () => ({
       ok: false,

@@ -85,21 +85,24 @@ export function showSummary(rows) {
 const listed = new Map();
 
 // Lists the header's columns as choices of `select` (a column option, such
-// as the Group column), after "none", a thousand at a time, so that a
-// header of thousands of columns does not hold up the page.
-export async function fillColumnChoices(select, columns) {
-  const chosen = select.value;
+// as the Group column), after one that reads `noneText` unless it is null,
+// a thousand at a time, so that a header of thousands of columns does not
+// hold up the page. The columns chosen stay chosen when the new header has
+// them.
+export async function fillColumnChoices(select, columns, noneText) {
+  const chosen = [...select.selectedOptions].map((o) => o.value);
   // The same header again (other options): not listed anew.
   const before = listed.get(select) || [];
   if (columns.length === before.length && columns.every((c, i) => c === before[i])) return;
   listed.set(select, columns);
-  select.replaceChildren(optionElement('', 'none'));
+  select.replaceChildren(...(noneText === null ? [] : [optionElement('', noneText)]));
   for (let at = 0; at < columns.length; at += 1000) {
     if (at > 0) await new Promise((resolve) => setTimeout(resolve, 0));
     if (listed.get(select) !== columns) return;  // another header meanwhile
     select.append(...columns.slice(at, at + 1000).map((name) => optionElement(name)));
   }
-  select.value = columns.includes(chosen) ? chosen : '';
+  for (const option of select.options) option.selected = chosen.includes(option.value) && option.value !== '';
+  if (select.selectedIndex < 0 && noneText !== null) select.value = '';
 }
 
 // The columns shown: the identity columns and the results always, and of

@@ -6,8 +6,15 @@
 import { $, megabytes } from './dom.js';
 import { clearDiagrams, showDiagram } from './diagrams.js';
 import { ask, stopFigures, stopFiguresStage, stopTable } from './engine-client.js';
+import { TABLE_OPTIONS, markControls, optionPairs } from './options.js';
 import { current } from './state.js';
 import { columnOrder, dialectText, fillColumnChoices, rowsText, showPage, showSummary } from './table-view.js';
+
+// The controls that choose one of the header's columns (or, Also
+// summarise, several), and what each says for none.
+const COLUMN_CONTROLS = ['group', 'hh-column', 'ice-column', 'halite-column', 'th-column', 'stat'];
+const noneText = { group: 'none' };
+for (const id of COLUMN_CONTROLS) if (!noneText[id]) noneText[id] = 'found by its name';
 
 // Where a table is split between the two workers, as a share of its
 // bytes: the second also parses the rows before it (to find where its
@@ -27,29 +34,30 @@ function showOpenTable(details) {
   $('open-table-info').hidden = false;
 }
 
+// The options set on the page for the table: the pairs the engine reads
+// (options.js), and what the page itself needs of them.
 function options() {
-  const digitsText = $('digits').value.trim();
-  if (!/^[0-9]{1,2}$/.test(digitsText) || Number(digitsText) > 17) {
-    return { error: "Digits must be a whole number from 0 to 17, not '" + digitsText + "'" };
-  }
-  // The heating stage as quenwell-batch --heating [--eos MODEL] [--trap-t T] [--trap-p P].
-  const heating = $('heating').checked;
-  return { digits: Number(digitsText), sigma: $('sigma').value, group: $('group').value,
-           consistency: $('consistency').value, reverse: $('reverse-table').checked, heating,
-           tmHHMaximum: $('tm-hh-maximum').checked,
-           trapT: heating ? $('trap-t').value.trim() : '', trapP: heating ? $('trap-p').value.trim() : '',
-           eos: heating ? $('eos').value : '',
-           decimalMark: { point: '.', comma: ',' }[$('decimal-mark').value] ||
-                        (current.table && current.table.decimalMark) || '',
-           summaryStyle: $('summary-style').value };
+  const pairs = optionPairs($);
+  const table = current.table;
+  // A workbook's worksheet comes comma-separated unless a delimiter is chosen.
+  if (table && table.workbook && !pairs.some(([n]) => n === 'delimiter')) pairs.push(['delimiter', 'comma']);
+  // A pasted table's decimal mark, as its cells are written, unless one is chosen.
+  if ($('decimal-mark').value === '' && table && table.decimalMark === ',') pairs.push(['decimal-comma', '1']);
+  const given = (name) => pairs.some(([n]) => n === name);
+  const valueOf = (name) => (pairs.find(([n]) => n === name) || ['', ''])[1];
+  return {
+    options: pairs,
+    reverse: given('reverse'),
+    group: valueOf('group'),
+    consistency: pairs.filter(([n]) => n === 'consistency').map(([, v]) => v).join(', '),
+    decimalMark: given('decimal-comma') ? ',' : given('no-decimal-comma') ? '.' : '',
+  };
 }
 
 function clearResults() {
   $('results').hidden = true;
   $('diagram-section').hidden = true;
   $('summary-area').hidden = true;
-  $('th-diagram-area').hidden = true;
-  $('isochore-diagram-area').hidden = true;
   $('table-error').hidden = true;
   $('table-notice').hidden = true;
   for (const url of [current.csvUrl, current.summaryUrl]) if (url) URL.revokeObjectURL(url);
@@ -130,11 +138,6 @@ async function compute(fresh = false) {
   $('options-note').hidden = true;
   showOpenTable('');
   const chosen = options();
-  if (chosen.error) {
-    showTableError(chosen.error);
-    document.body.dataset.table = 'error';
-    return;
-  }
   const progress = $('progress');
   const status = $('table-status');
   document.body.dataset.table = 'computing';
@@ -147,8 +150,7 @@ async function compute(fresh = false) {
   performance.clearMeasures();
   const asked = performance.now();
   // A pasted table's diagrams are titled with what it is, "pasted table".
-  const request = Object.assign({ blob: table.blob, delimiter: table.delimiter,
-                                  name: table.name, fit: fresh }, chosen);
+  const request = { blob: table.blob, name: table.name, fit: fresh, options: chosen.options };
   // Two workers share the table: the first makes the CSV's rows that start
   // before `split` (a byte offset), the second the rest, then the summary
   // and the diagrams. Its part comes first (`partReady`), or its failure;
@@ -212,8 +214,11 @@ async function compute(fresh = false) {
   const notices = answer.notices || [];
   $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
   $('table-notice').hidden = notices.length === 0;
-  await fillColumnChoices($('group'), answer.header.slice(0, answer.width));
-  if (stale()) return;
+  // The header's columns, for the options that name one.
+  for (const id of COLUMN_CONTROLS) {
+    await fillColumnChoices($(id), answer.header.slice(0, answer.width), id === 'stat' ? null : noneText[id]);
+    if (stale()) return;
+  }
   // The table first, ready to download; its summary and diagrams after.
   $('result-summary').textContent = rowsText(result.rows, result.rejected);
   current.csvUrl = URL.createObjectURL(new Blob([result.csv], { type: 'text/csv' }));
@@ -254,7 +259,11 @@ async function compute(fresh = false) {
 // cannot be read (the page says why) or another table came meanwhile.
 async function readWorksheet(chosen, thisRun) {
   const table = current.table;
-  const wanted = { worksheet: $('worksheet').value, decimalComma: chosen.decimalMark === ',' };
+  // Its cells as the tool reads them: numbers in the table's decimal mark,
+  // which a semicolon makes a comma unless one is chosen.
+  const delimiter = { semicolon: ';', tab: '\t' }[$('delimiter').value] || ',';
+  const wanted = { worksheet: $('worksheet').value, delimiter,
+                   decimalComma: chosen.decimalMark === '' ? delimiter === ';' : chosen.decimalMark === ',' };
   const key = JSON.stringify(wanted);
   if (table.workbook.key === key) return true;
   $('table-status').textContent = 'Reading ' + table.name + ' …';
@@ -295,8 +304,7 @@ async function openFile(file) {
   // The worker reads the file itself, a slice at a time: no copy here. A
   // workbook's worksheet comes as comma-separated CSV (readWorksheet).
   const workbook = /\.(xlsx|ods)$/i.test(file.name);
-  current.table = { blob: file, name: file.name, delimiter: workbook ? ','.charCodeAt(0) : 0, pasted: false,
-                    workbook: workbook ? { file, key: null } : null };
+  current.table = { blob: file, name: file.name, pasted: false, workbook: workbook ? { file, key: null } : null };
   $('worksheet').replaceChildren();
   $('worksheet-field').hidden = true;
   $('mark-note').hidden = true;
@@ -313,7 +321,7 @@ async function computePasted() {
   // Its delimiter is found from its header as a file's is; its decimal
   // mark, unless chosen, as its delimiter says or, with tabs, as its
   // cells are written (a spreadsheet in a comma locale copies "-28,4").
-  const table = { blob: new Blob([text]), name: 'pasted table', delimiter: 0, pasted: true };
+  const table = { blob: new Blob([text]), name: 'pasted table', pasted: true };
   current.table = table;
   $('worksheet-field').hidden = true;
   // The table running now ends first: the worker answers the question
@@ -365,10 +373,10 @@ export function setUpTable() {
   $('compute-pasted').addEventListener('click', computePasted);
   $('stop').addEventListener('click', stop);
   $('worksheet').addEventListener('change', () => compute(true));
-  for (const id of ['digits', 'sigma', 'group', 'consistency', 'reverse-table', 'heating', 'eos',
-                    'trap-t', 'trap-p', 'tm-hh-maximum', 'summary-style']) {
-    $(id).addEventListener('change', () => compute());
-  }
+  markControls($);
+  // Another option computes the table again; another worksheet reads it again.
+  const controls = new Set(TABLE_OPTIONS.filter((o) => o.engine !== false).map((o) => o.control));
+  for (const id of controls) $(id).addEventListener('change', () => compute());
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

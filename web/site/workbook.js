@@ -697,17 +697,22 @@ export async function records(blob, name, { worksheet = '', decimalComma = false
   return info;
 }
 
-// One CSV cell, quoted when it must be, as the tool's writer does.
-const csvCell = (cell) => /[",\n\r]/.test(cell) ? '"' + cell.replace(/"/g, '""') + '"' : cell;
+// One CSV cell, quoted when it must be (it holds the delimiter, a quote or
+// a line end), as the tool's writer does.
+const csvCell = (cell, delimiter) =>
+  cell.includes(delimiter) || /["\n\r]/.test(cell) ? '"' + cell.replace(/"/g, '""') + '"' : cell;
 
-// The worksheet as a CSV Blob, comma-separated, its line N the
-// worksheet's row N (blank lines stand for the rows passed over).
+// The worksheet as a CSV Blob, separated by options.delimiter (a comma
+// unless it says otherwise: the table quenwell-batch --delimiter writes),
+// its line N the worksheet's row N (blank lines stand for the rows passed
+// over).
 export async function toCsv(blob, name, options) {
+  const delimiter = options.delimiter || ',';
   const parts = [];
   let pending = '', line = 1;
   const info = await records(blob, name, options, (row, cells) => {
     if (row > line) pending += '\n'.repeat(row - line);
-    const text = cells.map(csvCell).join(',');
+    const text = cells.map((cell) => csvCell(cell, delimiter)).join(delimiter);
     pending += text + '\n';
     line = Math.max(line, row) + 1 + (text.match(/\n/g) || []).length;
     if (pending.length > 1 << 22) { parts.push(pending); pending = ''; }

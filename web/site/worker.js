@@ -29,7 +29,8 @@ const letMessagesIn = () => new Promise((resolve) => {
 async function readWorkbook(message) {
   try {
     const read = await toCsv(message.blob, message.name,
-                             { worksheet: message.worksheet, decimalComma: message.decimalComma });
+                             { worksheet: message.worksheet, decimalComma: message.decimalComma,
+                               delimiter: message.delimiter });
     return { ok: true, csv: read.csv, worksheetName: read.worksheetName, worksheetNames: read.worksheetNames };
   } catch (error) {
     if (!(error instanceof WorkbookError)) throw error;

@@ -32,7 +32,7 @@ test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writ
     await startTable(page);
     await (await control(page, 'Group column')).select(group);
     assert.equal(await tableOutcome(page), 'done');
-    const kinds = [['Download SVG', []]];
+    const kinds = [['Download SVG', []], ['Download ternary SVG', ['--plot-type', 'ternary']]];
     if (th) kinds.push(['Download Th–salinity SVG', ['--plot-type', 'th-salinity']]);
     for (const [buttonText, extra] of kinds) {
       const svgFile = path.join(scratch, 'batch-diagram.svg');

@@ -8,7 +8,18 @@
 const fs = require('fs');
 const { args, closeBrowser, option, scratch, startBrowser, tests } = require('./helpers.js');
 
-for (const file of ['calculator.test.js', 'reverse.test.js', 'heating.test.js', 'table.test.js', 'workbook.test.js', 'downloads.test.js', 'long-table.test.js', 'layout.test.js']) require('./' + file);
+const files = [
+  'calculator.test.js',
+  'reverse.test.js',
+  'heating.test.js',
+  'table.test.js',
+  'workbook.test.js',
+  'downloads.test.js',
+  'long-table.test.js',
+  'layout.test.js',
+  'options.test.js',
+];
+for (const file of files) require('./' + file);
 
 (async () => {
   await startBrowser();
