@@ -16,6 +16,19 @@ enum class PlotType {
     Isochores,      ///< pressure against temperature: L-V curves and isochores
 };
 
+/// The diagram types by the names a user gives them (--plot-type), the
+/// default first.
+struct PlotTypeName {
+    const char* name;
+    PlotType type;
+};
+inline constexpr PlotTypeName kPlotTypeNames[] = {
+    {"salinity-xnacl", PlotType::SalinityXNaCl},
+    {"ternary", PlotType::Ternary},
+    {"th-salinity", PlotType::ThSalinity},
+    {"isochores", PlotType::Isochores},
+};
+
 enum class PlotFormat { Svg, Pdf, Png };
 
 struct PlotSize {
@@ -35,8 +48,7 @@ struct PlotOptions {
     PlotSize size = kDefaultPlotSize;
 };
 
-/// Reads "salinity-xnacl", "ternary", "th-salinity" or "isochores", in any
-/// letter case.
+/// Reads a name of kPlotTypeNames, in any letter case.
 std::optional<PlotType> ParsePlotType(std::string_view text);
 
 /// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and

@@ -9,6 +9,7 @@ import { $ } from './dom.js';
 import { setUpDownloads } from './downloads.js';
 import { startEngine } from './engine-client.js';
 import { setUpHeating } from './heating.js';
+import { missingFromPage } from './options.js';
 import { setUpReverse } from './reverse.js';
 import { setUpTable, showTableError } from './table.js';
 import { setUpTableView } from './table-view.js';
@@ -21,7 +22,11 @@ setUpTableView();
 setUpDiagrams();
 setUpDownloads();
 
-startEngine(() => {
+startEngine((engineOptions) => {
+  // A table option of the engine the page has no control for is a fault of
+  // the page: said where its tests look.
+  const missing = missingFromPage(engineOptions);
+  if (missing.length > 0) console.error('The page has no control for the table options ' + missing.join(', '));
   $('calculate').disabled = false;
   $('find-temperatures').disabled = false;
   document.body.dataset.ready = 'true';

@@ -24,7 +24,8 @@ function newWorker() {
   return started;
 }
 
-// Starts the worker; `onReady()` once its engine is ready,
+// Starts the worker; `onReady(options)` once its engine is ready, with the
+// names of the engine's table options,
 // `onBroken(message)` when it could not start.
 export function startEngine(onReady, onBroken) {
   events = { ready: onReady, broken: onBroken };
@@ -92,7 +93,7 @@ function restartWorker() {
 function onAnswer(event) {
   const m = event.data;
   if (m.kind === 'ready') {
-    events.ready();
+    events.ready(m.options);
     return;
   }
   if (m.kind === 'broken') {

@@ -22,8 +22,8 @@ export const TABLE_OPTIONS = [
   { name: 'decimal-comma', control: 'decimal-mark', read: 'choice', when: 'comma' },
   { name: 'no-decimal-comma', control: 'decimal-mark', read: 'choice', when: 'point' },
   { name: 'sheet', control: 'worksheet', read: 'choice', engine: false },
-  { name: 'hh', control: 'hh-column', read: 'choice' },
-  { name: 'ice', control: 'ice-column', read: 'choice' },
+  { name: 'hh', control: 'hh-column', read: 'text' },
+  { name: 'ice', control: 'ice-column', read: 'text' },
   { name: 'digits', control: 'digits', read: 'text' },
   { name: 'tm-hh-unobserved', control: 'tm-hh-maximum', read: 'flag', value: 'maximum' },
   { name: 'sigma', control: 'sigma', read: 'text' },
@@ -34,10 +34,10 @@ export const TABLE_OPTIONS = [
   { name: 'stat', control: 'stat', read: 'choices' },
   { name: 'consistency', control: 'consistency', read: 'text' },
   { name: 'system', control: 'system', read: 'choice' },
-  { name: 'halite', control: 'halite-column', read: 'choice' },
+  { name: 'halite', control: 'halite-column', read: 'text' },
   { name: 'heating', control: 'heating', read: 'flag' },
   { name: 'eos', control: 'eos', read: 'choice', heating: true },
-  { name: 'th', control: 'th-column', read: 'choice' },
+  { name: 'th', control: 'th-column', read: 'text' },
   { name: 'trap-t', control: 'trap-t', read: 'text', heating: true },
   { name: 'trap-p', control: 'trap-p', read: 'text', heating: true },
   { name: 'reverse', control: 'reverse-table', read: 'flag' },
@@ -88,9 +88,8 @@ export function optionPairs(byId) {
   return pairs;
 }
 
-// The options of the engine's schema (an array of {name, ...}) that the
-// page has no control for: none, unless the engine has an option the page
-// was not given.
-export function missingFromPage(schema) {
-  return schema.map((o) => o.name).filter((name) => !TABLE_OPTIONS.some((o) => o.name === name));
+// The options of the engine's schema (their names) that the page has no
+// control for: none, unless the engine has an option the page was not given.
+export function missingFromPage(names) {
+  return names.filter((name) => !TABLE_OPTIONS.some((o) => o.name === name));
 }

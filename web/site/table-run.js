@@ -44,30 +44,16 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
   }
 
   // Opens a table of `size` bytes, to come in slices, with the options
-  // [name, value] (optionPairs in options.js); `fit`: the options the
-  // header has no column for are dropped (qw_table_dropped), as when a new
-  // table comes with the options of the last. 0, or 1 when refused.
+  // [name, value] (optionPairs in options.js), which the engine reads as
+  // quenwell-batch reads its options; `fit`: the options the header has no
+  // column for are dropped (qw_table_dropped), as when a new table comes
+  // with the options of the last. 0, or 1 when refused (an option's value
+  // too: qw_table_open then fails with its message).
   function openWith(pairs, fit, size) {
-    const given = new Map();
-    for (const [name, value] of pairs) given.set(name, (given.get(name) || []).concat([value]));
-    const one = (name) => (given.has(name) ? given.get(name)[0] : '');
-    withText([one('trap-t'), one('trap-p'), one('eos')],
-      ([trapT, trapP, eos], [trapTSize, trapPSize, eosSize]) =>
-        engine._qw_table_heating(given.has('heating') ? 1 : 0, trapT, trapTSize, trapP, trapPSize,
-                                 eos, eosSize));
-    const mark = given.has('decimal-comma') ? ',' : given.has('no-decimal-comma') ? '.' : '';
-    engine._qw_table_next_options(fit ? 1 : 0, mark ? mark.charCodeAt(0) : 0);
-    engine._qw_table_next_unobserved_hh(given.has('tm-hh-unobserved') ? 1 : 0);
-    engine._qw_table_next_summary_style(one('summary-style') === 'paper' ? 1 : 0);
-    const delimiter = { comma: 44, semicolon: 59, tab: 9 }[one('delimiter')] || 0;
-    const digitsText = one('digits') || '2';
-    const digits = /^[0-9]{1,2}$/.test(digitsText) && Number(digitsText) <= 17 ? Number(digitsText) : -1;
-    return given.has('reverse')
-      ? engine._qw_table_open_reverse(0, size, delimiter, digits)
-      : withText([one('sigma'), one('group'), (given.get('consistency') || []).join(',')],
-        ([sigma, group, widths], [sigmaSize, groupSize, widthsSize]) =>
-          engine._qw_table_open(0, size, delimiter, digits, sigma, sigmaSize, group, groupSize,
-                                widths, widthsSize));
+    const all = pairs.concat([['fit', fit ? '1' : '0']]);
+    withText([all.map(([name, value]) => name + '\0' + value + '\0').join('')],
+      ([text], [textSize]) => engine._qw_table_options(text, textSize));
+    return engine._qw_table_open(0, size);
   }
 
   async function computeTable(message) {

@@ -85,12 +85,12 @@ export function showSummary(rows) {
 const listed = new Map();
 
 // Lists the header's columns as choices of `select` (a column option, such
-// as the Group column), after one that reads `noneText` unless it is null,
+// as the Group column, or a datalist of names a field offers), after one that reads `noneText` unless it is null,
 // a thousand at a time, so that a header of thousands of columns does not
 // hold up the page. The columns chosen stay chosen when the new header has
 // them.
 export async function fillColumnChoices(select, columns, noneText) {
-  const chosen = [...select.selectedOptions].map((o) => o.value);
+  const chosen = select.selectedOptions ? [...select.selectedOptions].map((o) => o.value) : [];
   // The same header again (other options): not listed anew.
   const before = listed.get(select) || [];
   if (columns.length === before.length && columns.every((c, i) => c === before[i])) return;
@@ -101,6 +101,7 @@ export async function fillColumnChoices(select, columns, noneText) {
     if (listed.get(select) !== columns) return;  // another header meanwhile
     select.append(...columns.slice(at, at + 1000).map((name) => optionElement(name)));
   }
+  if (!select.selectedOptions) return;  // a datalist: names offered, none chosen
   for (const option of select.options) option.selected = chosen.includes(option.value) && option.value !== '';
   if (select.selectedIndex < 0 && noneText !== null) select.value = '';
 }

@@ -10,11 +10,10 @@ import { TABLE_OPTIONS, markControls, optionPairs } from './options.js';
 import { current } from './state.js';
 import { columnOrder, dialectText, fillColumnChoices, rowsText, showPage, showSummary } from './table-view.js';
 
-// The controls that choose one of the header's columns (or, Also
-// summarise, several), and what each says for none.
-const COLUMN_CONTROLS = ['group', 'hh-column', 'ice-column', 'halite-column', 'th-column', 'stat'];
-const noneText = { group: 'none' };
-for (const id of COLUMN_CONTROLS) if (!noneText[id]) noneText[id] = 'found by its name';
+// The controls that choose among the header's columns, and what each says
+// for none (null: no such choice): the Group column, Also summarise, and
+// the names the column fields offer (header-columns).
+const COLUMN_CONTROLS = { group: 'none', stat: null, 'header-columns': null };
 
 // Where a table is split between the two workers, as a share of its
 // bytes: the second also parses the rows before it (to find where its
@@ -215,8 +214,8 @@ async function compute(fresh = false) {
   $('table-notice').textContent = notices.map((n) => table.name + ': ' + n).join('\n');
   $('table-notice').hidden = notices.length === 0;
   // The header's columns, for the options that name one.
-  for (const id of COLUMN_CONTROLS) {
-    await fillColumnChoices($(id), answer.header.slice(0, answer.width), id === 'stat' ? null : noneText[id]);
+  for (const [id, none] of Object.entries(COLUMN_CONTROLS)) {
+    await fillColumnChoices($(id), answer.header.slice(0, answer.width), none);
     if (stale()) return;
   }
   // The table first, ready to download; its summary and diagrams after.

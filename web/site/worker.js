@@ -106,7 +106,9 @@ QuenwellEngine({ wasmBinary: engineBytes() }).then((engine) => {
   // The engine, for the tests and benchmarks that read the size of its memory.
   self.quenwellEngine = engine;
   handlers = handlersOf(engine);
-  postMessage({ kind: 'ready' });
+  // The names of the engine's table options, which the page checks its own against.
+  const schema = JSON.parse(engine.UTF8ToString(engine._qw_table_options_schema()));
+  postMessage({ kind: 'ready', options: schema.map((o) => o.name) });
   waiting.splice(0).forEach(enqueue);
 }, (error) => {
   postMessage({ kind: 'broken', message: String(error && error.message || error) });
