@@ -83,12 +83,14 @@ export function showSummary(rows) {
 
 // The columns each select lists now.
 const listed = new Map();
+// Columns listed in one task: a header of thousands fills three lists (one
+// of them shown whole, Also summarise) without holding up the page.
+const LIST_AT_ONCE = 250;
 
 // Lists the header's columns as choices of `select` (a column option, such
-// as the Group column, or a datalist of names a field offers), after one that reads `noneText` unless it is null,
-// a thousand at a time, so that a header of thousands of columns does not
-// hold up the page. The columns chosen stay chosen when the new header has
-// them.
+// as the Group column, or a datalist of the names a field offers), after
+// one that reads `noneText` unless it is null, LIST_AT_ONCE at a time. The
+// columns chosen stay chosen when the new header has them.
 export async function fillColumnChoices(select, columns, noneText) {
   const chosen = select.selectedOptions ? [...select.selectedOptions].map((o) => o.value) : [];
   // The same header again (other options): not listed anew.
@@ -96,10 +98,10 @@ export async function fillColumnChoices(select, columns, noneText) {
   if (columns.length === before.length && columns.every((c, i) => c === before[i])) return;
   listed.set(select, columns);
   select.replaceChildren(...(noneText === null ? [] : [optionElement('', noneText)]));
-  for (let at = 0; at < columns.length; at += 1000) {
+  for (let at = 0; at < columns.length; at += LIST_AT_ONCE) {
     if (at > 0) await new Promise((resolve) => setTimeout(resolve, 0));
     if (listed.get(select) !== columns) return;  // another header meanwhile
-    select.append(...columns.slice(at, at + 1000).map((name) => optionElement(name)));
+    select.append(...columns.slice(at, at + LIST_AT_ONCE).map((name) => optionElement(name)));
   }
   if (!select.selectedOptions) return;  // a datalist: names offered, none chosen
   for (const option of select.options) option.selected = chosen.includes(option.value) && option.value !== '';
