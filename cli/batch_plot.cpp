@@ -144,9 +144,11 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
     const std::string_view group =
         groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
     if (plotOptions_.type == diagram::PlotType::Isochores) {
-        // Withheld heating values leave the row counted as not plotted.
+        // Withheld heating values leave the row counted as not plotted; a
+        // row homogenizing by halite dissolution brings its Tm-halite.
         const table::HeatingResult& h = result.heating;
-        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group,
+                          result.haliteDissolution ? result.tmHalite : std::nullopt);
         return;
     }
     const double xSd = result.sd ? result.sd->xNaCl : NAN;

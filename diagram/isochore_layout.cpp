@@ -1,7 +1,8 @@
 // Pressure against temperature: each inclusion's isochore from (Th, Ph),
 // the L-V curve of each group's mean salinity up to its critical point, and
 // the trapping temperature and pressure as lines (isochores.h), on the
-// run's heating model.
+// run's heating model; an inclusion homogenizing by halite dissolution
+// follows its L + H path to Tm-halite, dashed, and its isochore from there.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -11,6 +12,7 @@
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 #include "core/text/number_text.h"
 #include "diagram/isochores.h"
 #include "diagram/layout.h"
@@ -45,13 +47,21 @@ double HighestPressure(HeatingModel model)
 }
 
 // One inclusion's isochore on the model: P at T and T at P from (Th, Ph),
-// by the functions that give the table's trapping values.
+// or from (Tm-halite, P_m) above an L + H path, by the functions that give
+// the table's trapping values.
 class Isochore {
 public:
     Isochore(const IsochoreLine& line, HeatingModel model) : line_(line), model_(model)
     {
-        if (model == HeatingModel::Driesner)
+        if (HomogenizesByHaliteDissolution(line, model))
+            curved_ = IsochoreAboveTm(HaliteDissolutionOf(line.th, line.tmHalite));
+        else if (model == HeatingModel::Driesner)
             curved_ = CurvedIsochoreOf(line.salinity, line.th);
+    }
+    /// Where it starts: Th, or Tm-halite.
+    double StartT() const
+    {
+        return HomogenizesByHaliteDissolution(line_, model_) ? line_.tmHalite : line_.th;
     }
     double PressureAt(double t) const
     {
@@ -124,6 +134,11 @@ IsochoreAxes FitIsochoreAxes(const PlotData& data)
         tLow = std::min(tLow, *trapT);
         tHigh = std::max(thHigh, *trapT);
     }
+    // Each L + H path reaches its Tm-halite.
+    if (model == HeatingModel::Driesner)
+        for (const IsochoreLine& line : data.isochores())
+            if (HomogenizesByHaliteDissolution(line, model))
+                tHigh = std::max(tHigh, line.tmHalite);
     const double highestT = HighestTemperature(model), highestP = HighestPressure(model);
     // Where an isochore reaches the trapping pressure; beyond the model's
     // range (NaN) it reaches it off the axes.
@@ -164,10 +179,11 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
                                   const IsochoreAxes& axes, int segments)
 {
     std::vector<TpPoint> path;
-    if (!(line.th >= axes.t.low && line.th <= axes.t.high && line.ph >= axes.p.low &&
+    const Isochore isochore(line, model);
+    const double t0 = isochore.StartT();
+    if (!(t0 >= axes.t.low && t0 <= axes.t.high && line.ph >= axes.p.low &&
           line.ph <= axes.p.high))
         return path;
-    const Isochore isochore(line, model);
     // The end: at the right edge, or where the isochore reaches the top
     // first (NaN pressure: beyond the model's range, so above the top).
     double t1 = axes.t.high;
@@ -176,12 +192,12 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
         p1 = axes.p.high;
         t1 = std::min(isochore.TemperatureAt(p1), axes.t.high);
         if (!std::isfinite(t1))
-            return {{line.th, line.ph}};
+            return {{t0, line.ph}};
     }
-    path.push_back({line.th, line.ph});
+    path.push_back({t0, line.ph});
     if (model == HeatingModel::Driesner) {
         for (int i = 1; i < segments; ++i) {
-            const double t = line.th + (t1 - line.th) * i / segments;
+            const double t = t0 + (t1 - t0) * i / segments;
             const double p = isochore.PressureAt(t);
             if (std::isfinite(p))
                 path.push_back({t, p});
@@ -189,6 +205,31 @@ std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
     }
     path.push_back({t1, p1});
     return path;
+}
+
+bool HomogenizesByHaliteDissolution(const IsochoreLine& line, HeatingModel model)
+{
+    return model == HeatingModel::Driesner && line.tmHalite > line.th;
+}
+
+std::vector<TpPoint> LiquidHalitePath(const IsochoreLine& line, HeatingModel model,
+                                      int segments)
+{
+    std::vector<TpPoint> path;
+    if (!HomogenizesByHaliteDissolution(line, model))
+        return path;
+    for (const IsochorePoint& q :
+         LiquidHalitePathPoints(HaliteDissolutionOf(line.th, line.tmHalite), segments))
+        if (std::isfinite(q.p))
+            path.push_back({q.t, q.p});
+    return path;
+}
+
+TpPoint MarkerPoint(const IsochoreLine& line, HeatingModel model)
+{
+    if (HomogenizesByHaliteDissolution(line, model))
+        return {line.th, eos::brine::VlhPressure(line.th)};
+    return {line.th, line.ph};
 }
 
 CriticalPoint CriticalPointOn(double salinity, HeatingModel model)
@@ -266,21 +307,39 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
     const bool cloud = data.isochores().size() > kVectorPointLimit;
     const int segments = cloud ? kCloudIsochoreSegments : kIsochoreSegments;
     std::vector<PagePoint> page;
+    const auto inAxes = [&](const TpPoint& q) {
+        return q.t >= tAxis.low && q.t <= tAxis.high && q.p >= pAxis.low && q.p <= pAxis.high;
+    };
+    bool anyHalite = false;
     const auto feed = [&](PointSink& sink) {
         for (const IsochoreLine& line : data.isochores()) {
+            const std::vector<TpPoint> halite = LiquidHalitePath(line, model, segments);
+            for (std::size_t i = 1; i < halite.size(); ++i)
+                sink.Bar(at(halite[i - 1].t, halite[i - 1].p), at(halite[i].t, halite[i].p),
+                         line.group);
+            anyHalite = anyHalite || !halite.empty();
             const std::vector<TpPoint> path = IsochorePath(line, model, axes, segments);
             for (std::size_t i = 1; i < path.size(); ++i)
                 sink.Bar(at(path[i - 1].t, path[i - 1].p), at(path[i].t, path[i].p), line.group);
         }
-        for (const IsochoreLine& line : data.isochores())
-            if (line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
-                line.ph <= pAxis.high)
-                sink.Marker(at(line.th, line.ph), line.group);
+        for (const IsochoreLine& line : data.isochores()) {
+            const TpPoint q = MarkerPoint(line, model);
+            if (inAxes(q))
+                sink.Marker(at(q.t, q.p), line.group);
+        }
     };
     if (cloud) {
         canvas.PointLayer(frame, feed);
     } else {
         for (const IsochoreLine& line : data.isochores()) {
+            const std::vector<TpPoint> halite = LiquidHalitePath(line, model, segments);
+            if (halite.size() > 1) {
+                page.clear();
+                for (const TpPoint& q : halite)
+                    page.push_back(at(q.t, q.p));
+                canvas.Polyline(page, Pen{GroupColour(line.group), 0.5, true});
+                anyHalite = true;
+            }
             const std::vector<TpPoint> path = IsochorePath(line, model, axes, segments);
             if (path.size() == 2) {
                 canvas.Line(at(path[0].t, path[0].p), at(path[1].t, path[1].p),
@@ -292,10 +351,11 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
                 canvas.Polyline(page, Pen{GroupColour(line.group), 0.5});
             }
         }
-        for (const IsochoreLine& line : data.isochores())
-            if (line.th >= tAxis.low && line.th <= tAxis.high && line.ph >= pAxis.low &&
-                line.ph <= pAxis.high)
-                canvas.Marker(at(line.th, line.ph), line.group);
+        for (const IsochoreLine& line : data.isochores()) {
+            const TpPoint q = MarkerPoint(line, model);
+            if (inAxes(q))
+                canvas.Marker(at(q.t, q.p), line.group);
+        }
     }
     // The critical points over everything.
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -311,7 +371,8 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
     // The key, in the top left corner, where no isochore starts; under it
     // the notes of trapping values beyond the axes.
     const double keyLine = LineHeight(kCurveLabelPt) + 0.8;
-    const double keyBottom = top + 2.0 + 3 * keyLine + 1.6;
+    const int keyRows = anyHalite ? 4 : 3;
+    const double keyBottom = top + 2.0 + keyRows * keyLine + 1.6;
     double noteY = keyBottom + 1.5;
     const auto offAxis = [&](const std::string& text) {
         DrawLabel(canvas, {left + 2.0, noteY},
@@ -352,10 +413,12 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
         const double line = keyLine;
         const char* const texts[] = {"isochores from (Th, Ph)",
                                      "L\u2013V curve at each group's mean salinity",
-                                     "its critical point"};
+                                     "its critical point",
+                                     "L+H path from (Th, P at Th) to Tm-halite"};
+        const std::size_t rows = static_cast<std::size_t>(keyRows);
         double width = 0.0;
-        for (const char* text : texts)
-            width = std::max(width, TextWidth(text, kCurveLabelPt));
+        for (std::size_t i = 0; i < rows; ++i)
+            width = std::max(width, TextWidth(texts[i], kCurveLabelPt));
         const double x = left + 2.0, y = top + 2.0, swatch = 9.0;
         canvas.Polygon(Corners({x, y, swatch + 2.0 + width + 2.0, keyBottom - y}), Brush{},
                        std::nullopt);
@@ -366,8 +429,11 @@ void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& onPage)
                     Pen{kLabelColour, 1.1});
         canvas.Polygon(Circle({mid, row + 2 * line}, kCriticalRadius), Brush{},
                        Pen{kLabelColour, 1.0});
-        for (const char* text : texts) {
-            DrawLabel(canvas, {x + swatch + 3.0, row}, {text, kCurveLabelPt, Anchor::Start,
+        if (anyHalite)
+            canvas.Line({x + 1.0, row + 1.5 + 3 * line}, {x + 1.0 + swatch, row - 1.5 + 3 * line},
+                        Pen{kLabelColour, 0.5, true});
+        for (std::size_t i = 0; i < rows; ++i) {
+            DrawLabel(canvas, {x + swatch + 3.0, row}, {texts[i], kCurveLabelPt, Anchor::Start,
                                                        Across::Middle, kLabelColour});
             row += line;
         }

@@ -43,9 +43,28 @@ inline constexpr int kIsochoreSegments = 32;
 /// The part of an isochore within the axes, from (Th, Ph) to where it
 /// leaves them at the right or the top: the two ends of the empirical set's
 /// straight line, or `segments` pieces of the Driesner model's curve, even
-/// in temperature. Empty when (Th, Ph) is outside the axes.
+/// in temperature. Empty when (Th, Ph) is outside the axes. An inclusion
+/// homogenizing by halite dissolution: the isochore above Tm-halite, from
+/// (Tm-halite, Ph = P_m).
 std::vector<TpPoint> IsochorePath(const IsochoreLine& line, HeatingModel model,
                                   const IsochoreAxes& axes, int segments = kIsochoreSegments);
+
+/// Whether the diagram draws an inclusion as homogenizing by halite
+/// dissolution: a Tm-halite above Th, on the Driesner model (the empirical
+/// set withholds such a row's values).
+bool HomogenizesByHaliteDissolution(const IsochoreLine& line, HeatingModel model);
+
+/// The L + H path of an inclusion homogenizing by halite dissolution:
+/// `segments` + 1 points even in temperature from (Th, P at Th, on the
+/// V + L + H curve) to (Tm-halite, P_m), where IsochorePath goes on, by
+/// the functions of core/systems/h2o_nacl/halite_dissolution.h. Empty for
+/// any other inclusion, and where P_m has no value.
+std::vector<TpPoint> LiquidHalitePath(const IsochoreLine& line, HeatingModel model,
+                                      int segments = kIsochoreSegments);
+
+/// Where an inclusion's marker stands: at (Th, Ph), or at the start of its
+/// L + H path.
+TpPoint MarkerPoint(const IsochoreLine& line, HeatingModel model);
 
 /// The L-V curve at a salinity from the axis's start (at least 0 degrees C)
 /// to the critical point or the axis's end, whichever comes first: on the

@@ -50,7 +50,8 @@ void PlotData::Add(double xNaCl, double salinity, double xNaClSd, double salinit
 }
 
 void PlotData::AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
-                           std::optional<double> slope, std::string_view group)
+                           std::optional<double> slope, std::string_view group,
+                           std::optional<double> tmHalite)
 {
     const auto finite = [](const std::optional<double>& v) { return v && std::isfinite(*v); };
     if (!std::isfinite(salinity) || !finite(th) || !finite(ph) || !finite(slope)) {
@@ -58,7 +59,8 @@ void PlotData::AddIsochore(double salinity, std::optional<double> th, std::optio
         return;
     }
     const std::size_t index = GroupIndex(group);
-    isochores_.push_back({*th, *ph, *slope, index, salinity});
+    const double tm = finite(tmHalite) && *tmHalite > *th ? *tmHalite : NAN;
+    isochores_.push_back({*th, *ph, *slope, index, salinity, tm});
     if (groupIsochores_.size() <= index)
         groupIsochores_.resize(index + 1);
     GroupIsochores& g = groupIsochores_[index];

@@ -43,13 +43,17 @@ struct GroupExtent {
 /// One inclusion's isochore on the isochore diagram, from (th, ph): on the
 /// empirical set the straight line with the slope (core/systems/h2o_nacl/
 /// h2o_nacl.h), on the Driesner model the curve of constant density at the
-/// salinity (core/systems/h2o_nacl/curved_isochore.h).
+/// salinity (core/systems/h2o_nacl/curved_isochore.h). An inclusion that
+/// homogenizes by halite dissolution (tmHalite finite, above th) follows
+/// the L + H path from Th to Tm-halite and its isochore from (Tm-halite,
+/// ph) on (core/systems/h2o_nacl/halite_dissolution.h).
 struct IsochoreLine {
     double th;          ///< degrees C
-    double ph;          ///< bar
+    double ph;          ///< bar; at Tm-halite for halite dissolution
     double slope;       ///< bar per degree C
     std::size_t group;  ///< as PlotPoint::group
-    double salinity;    ///< wt.% NaCl (or NaCl-equivalent)
+    double salinity;    ///< wt.% NaCl (or NaCl-equivalent); the bulk value
+    double tmHalite;    ///< degrees C, homogenization by halite dissolution; else NaN
 };
 
 /// How a record is kept in value lists: its fields as numbers (a group
@@ -71,15 +75,15 @@ struct RecordFields<PlotPoint> {
 };
 template <>
 struct RecordFields<IsochoreLine> {
-    static constexpr std::size_t kCount = 5;
+    static constexpr std::size_t kCount = 6;
     static void Put(const IsochoreLine& l, double* f)
     {
         f[0] = l.th, f[1] = l.ph, f[2] = l.slope, f[3] = static_cast<double>(l.group);
-        f[4] = l.salinity;
+        f[4] = l.salinity, f[5] = l.tmHalite;
     }
     static IsochoreLine Get(const double* f)
     {
-        return {f[0], f[1], f[2], static_cast<std::size_t>(f[3]), f[4]};
+        return {f[0], f[1], f[2], static_cast<std::size_t>(f[3]), f[4], f[5]};
     }
 };
 
@@ -200,9 +204,12 @@ public:
     /// Adds an inclusion's isochore (the isochore diagram, which draws
     /// these instead of points), with its group as Add takes it: a row of
     /// the heating stage, whose values may be withheld. An isochore with a
-    /// number missing or not finite is counted as not plotted.
+    /// number missing or not finite is counted as not plotted. tmHalite is
+    /// given for a row that homogenizes by halite dissolution (Tm-halite >
+    /// Th, ph at Tm-halite; on the Driesner model).
     void AddIsochore(double salinity, std::optional<double> th, std::optional<double> ph,
-                     std::optional<double> slope, std::string_view group = {});
+                     std::optional<double> slope, std::string_view group = {},
+                     std::optional<double> tmHalite = std::nullopt);
     const RecordList<IsochoreLine>& isochores() const { return isochores_; }
     /// Per group (one entry without groups; count 0 for a group without
     /// isochores).

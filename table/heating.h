@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -110,9 +111,9 @@ void ForEachNotePart(const HeatingResult& result, Part part)
         return;
     }
     bool first = true;
-    for (const HeatingRuleInfo& info : kHeatingRules) {
-        if (!result.values.notes.has(info.rule))
-            continue;
+    // The rules that applied, lowest bit first: kHeatingRules's order.
+    for (std::uint64_t bits = result.values.notes.bits(); bits != 0; bits &= bits - 1) {
+        const HeatingRuleInfo& info = kHeatingRules[static_cast<std::size_t>(__builtin_ctzll(bits))];
         if (!first)
             part(std::string_view("; "));
         part(std::string_view(info.text));

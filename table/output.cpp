@@ -101,16 +101,24 @@ unsigned PresentResults(const ResultFormat& format)
 //   Note(heating)     the row's heating note
 // CellOut hands them to a CellSink, TextOut writes them as CSV.
 
+// Writes heating column h of a row, a number or empty (not the note).
+template <typename Out>
+void HeatingNumberCell(std::size_t h, const RowResult& r, int digits, Out& out)
+{
+    if (const std::optional<double>& value = HeatingValue(r.heating, h))
+        out.Number(*value, HeatingDigits(h, digits));
+    else
+        out.Text("");
+}
+
 // Writes heating column h of a row.
 template <typename Out>
 void HeatingCell(std::size_t h, const RowResult& r, int digits, Out& out)
 {
     if (h == kHeatingNoteColumn)
         out.Note(r.heating);
-    else if (const std::optional<double>& value = HeatingValue(r.heating, h))
-        out.Number(*value, HeatingDigits(h, digits));
     else
-        out.Text("");
+        HeatingNumberCell(h, r, digits, out);
 }
 
 // Writes column k of a reverse table's results: the temperatures found.
@@ -310,12 +318,14 @@ private:
 class TextOut {
 public:
     TextOut(csv::Buffer& out, char delimiter, bool decimalComma, bool numbersPlain,
-            bool namesPlain, bool notesPlain, bool rowPlain)
+            bool namesPlain, std::uint64_t quotedNotes, bool rowPlain)
         : out_(out), delimiter_(delimiter), decimalComma_(decimalComma),
-          numbersPlain_(numbersPlain), namesPlain_(namesPlain), notesPlain_(notesPlain),
+          numbersPlain_(numbersPlain), namesPlain_(namesPlain), quotedNotes_(quotedNotes),
           rowPlain_(rowPlain)
     {
     }
+    // Goes on after cells already in the line: the next cell's delimiter first.
+    void After() { first_ = false; }
 
     void Own(const Record& row, std::size_t i)
     {
@@ -354,7 +364,7 @@ public:
     }
     void Note(const HeatingResult& heating)
     {
-        if (!notesPlain_ || !heating.unread.empty()) {
+        if ((heating.values.notes.bits() & quotedNotes_) != 0 || !heating.unread.empty()) {
             text_.clear();
             AppendHeatingNote(text_, heating);
             Text(text_);
@@ -384,7 +394,9 @@ private:
 
     csv::Buffer& out_;
     char delimiter_;
-    bool decimalComma_, numbersPlain_, namesPlain_, notesPlain_, rowPlain_;
+    bool decimalComma_, numbersPlain_, namesPlain_;
+    std::uint64_t quotedNotes_;
+    bool rowPlain_;
     bool first_ = true;
     std::string text_;
 };
@@ -591,25 +603,40 @@ RowWriter::RowWriter(ResultFormat format, char delimiter, bool crlf)
     ownCellsFirst_ = columns_.size() >= width_;
     for (std::size_t i = 0; i < width_ && ownCellsFirst_; ++i)
         ownCellsFirst_ = columns_[i] == static_cast<int>(i);
-    // The own cells, then the first results in order and nothing else.
+    // The own cells, then the first results in order, then the heating
+    // columns with the note last, and nothing else.
     plainComputed_ = ownCellsFirst_ && width_ > 0 && !format_.reverse &&
-                     columns_.size() == width_ + static_cast<std::size_t>(kResultCount);
+                     columns_.size() >= width_ + static_cast<std::size_t>(kResultCount);
     for (int k = 0; k < kResultCount && plainComputed_; ++k)
         plainComputed_ = columns_[width_ + static_cast<std::size_t>(k)] == -1 - k;
+    for (std::size_t i = width_ + kResultCount; i < columns_.size() && plainComputed_; ++i) {
+        const int k = -1 - columns_[i];
+        plainComputed_ = k >= kSdEnd && !heatingNote_;
+        const auto h = static_cast<std::size_t>(k - kSdEnd);
+        if (h == kHeatingNoteColumn)
+            heatingNote_ = true;
+        else
+            heatingNumbers_.push_back(h);
+    }
+    if (!plainComputed_) {
+        heatingNumbers_.clear();
+        heatingNote_ = false;
+    }
     namesPlain_ = Unquoted(kHaliteMethodName, delimiter_) &&
                   Unquoted(kHaliteDissolutionName, delimiter_);
     for (const Branch branch : {Branch::Ternary, Branch::NaClH2O, Branch::Cotectic})
         namesPlain_ = namesPlain_ && Unquoted(BranchName(branch), delimiter_) &&
                       Unquoted(MaximumBranchName(branch), delimiter_);
-    notesPlain_ = Unquoted("; ", delimiter_);
-    for (const HeatingRuleInfo& info : kHeatingRules)
-        notesPlain_ = notesPlain_ && Unquoted(info.text, delimiter_);
+    const bool joinPlain = Unquoted("; ", delimiter_);
+    for (std::size_t i = 0; i < kHeatingRules.size(); ++i)
+        if (!joinPlain || !Unquoted(kHeatingRules[i].text, delimiter_))
+            quotedNotes_ |= std::uint64_t{1} << i;
     plainComputed_ = plainComputed_ && numbersPlain_ && namesPlain_;
 }
 
 void RowWriter::Header(const Record& header, csv::Buffer& out) const
 {
-    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, quotedNotes_,
                  false);
     WriteHeader(header, format_, text);
     text.End(lineEnd_);
@@ -620,18 +647,30 @@ void RowWriter::Row(const Record& row, std::size_t width, const RowResult& resul
 {
     const bool plain = row.PlainWith(delimiter_);
     if (plainComputed_ && width == width_ && row.size() == width && plain && result.computed()) {
-        // The usual line: the row as read, its results, the line end.
+        // The usual line: the row as read, its results, its heating
+        // numbers, the line end; or the heating note before it.
         const std::string_view own = row.Joined();
-        char* const p =
-            out.Reserve(own.size() + kResultCount * (1 + kMaxFixedChars) + lineEnd_.size());
+        const std::size_t cells = kResultCount + heatingNumbers_.size();
+        char* const p = out.Reserve(own.size() + cells * (1 + kMaxFixedChars) + lineEnd_.size());
         csv::WritePlainCell(p, own);
-        ReservedOut cells(p + own.size(), delimiter_, format_.decimalComma);
+        ReservedOut reserved(p + own.size(), delimiter_, format_.decimalComma);
         for (int k = 0; k < kResultCount; ++k)
-            ComputedResultCell(k, result, format_.digits, cells);
-        out.Commit(csv::WritePlainCell(cells.end(), lineEnd_));
+            ComputedResultCell(k, result, format_.digits, reserved);
+        for (std::size_t h : heatingNumbers_)
+            HeatingNumberCell(h, result, format_.digits, reserved);
+        if (!heatingNote_) {
+            out.Commit(csv::WritePlainCell(reserved.end(), lineEnd_));
+            return;
+        }
+        out.Commit(reserved.end());
+        TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_,
+                     quotedNotes_, plain);
+        text.After();
+        text.Note(result.heating);
+        text.End(lineEnd_);
         return;
     }
-    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, notesPlain_,
+    TextOut text(out, delimiter_, format_.decimalComma, numbersPlain_, namesPlain_, quotedNotes_,
                  plain);
     if (width != width_) {  // not the header's: a table of another width
         WriteRow(row, OutputColumns(format_, width), width, result, format_, text);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -169,10 +170,17 @@ private:
     char delimiter_;
     std::string_view lineEnd_;
     bool ownCellsFirst_;  // a row of width_ begins with its own cells, in order
-    bool plainComputed_;  // ... followed by kResultColumns alone, none of them quoted
+    // ... followed by kResultColumns, then heatingNumbers_ and the heating
+    // note when heatingNote_, and nothing else; no number nor name quoted.
+    bool plainComputed_;
+    std::vector<std::size_t> heatingNumbers_;  // heating columns (kHeatingColumns)
+    bool heatingNote_ = false;
     bool numbersPlain_;  // no number text holds the delimiter
     bool namesPlain_;    // no branch or method name holds the delimiter
-    bool notesPlain_;    // no heating note holds the delimiter, a quote or a line break
+    // The rules (HeatingNotes::bits) whose text holds the delimiter, a quote
+    // or a line break, or all of them when the note's "; " does: a note of
+    // none of them is written as it is.
+    std::uint64_t quotedNotes_ = 0;
 };
 
 /// The name of result column k (numbered as ResultFormat::inPlace numbers

@@ -2,6 +2,7 @@
 // the one text rule, the legend's limit, and when the points become one
 // image layer. No Qt: these run in every tree.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "core/systems/h2o_nacl/curved_isochore.h"
+#include "core/systems/h2o_nacl/halite_dissolution.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "diagram/canvas.h"
 #include "diagram/isochores.h"
@@ -30,7 +32,11 @@ public:
         if (pen.dashed)
             dashed.push_back({a, b});
     }
-    void Polyline(const std::vector<PagePoint>&, const Pen&) override {}
+    void Polyline(const std::vector<PagePoint>& points, const Pen& pen) override
+    {
+        if (pen.dashed)
+            dashedPaths.push_back(points);
+    }
     void Polygon(const std::vector<PagePoint>&, const std::optional<Brush>&,
                  const std::optional<Pen>&) override {}
     void Text(const TextItem& text) override
@@ -80,6 +86,7 @@ public:
     std::vector<std::string> texts;
     std::vector<Extent> extents;
     std::vector<std::array<PagePoint, 2>> dashed;
+    std::vector<std::vector<PagePoint>> dashedPaths;
     std::size_t markers = 0, layers = 0, layerPoints = 0;
     int depth = 0;
 };
@@ -324,6 +331,66 @@ TEST(IsochoreDiagram, DriesnerIsochoresAreCurvesOfTheModel)
     EXPECT_EQ(canvas.depth, 0);
     EXPECT_EQ(canvas.markers, 2u);
     EXPECT_TRUE(canvas.Drew(": 2 inclusions"));
+}
+
+// Homogenization by halite dissolution on the Driesner model: the L + H
+// path from (Th, P at Th) to (Tm-halite, P_m), where the isochore above
+// Tm-halite takes over; the marker at the path's start, the path dashed and
+// named in the key. The axes reach Tm-halite even past a lower trapping
+// temperature.
+TEST(IsochoreDiagram, HaliteDissolutionDrawsTheLiquidHalitePath)
+{
+    const struct {
+        double th, tm;
+        std::optional<double> trapT;
+    } cases[] = {{200.0, 300.0, std::nullopt}, {300.0, 400.0, 350.0}};
+    for (const auto& [th, tm, trapT] : cases) {
+        SCOPED_TRACE(testing::Message() << "Th " << th << ", Tm-halite " << tm);
+        const quenwell::HaliteDissolution h = quenwell::HaliteDissolutionOf(th, tm);
+        ASSERT_TRUE(std::isfinite(h.pm));
+        PlotData data("in.csv");
+        data.SetHeatingModel(HeatingModel::Driesner);
+        data.AddIsochore(h.salinity, th, h.pm, h.slope, {}, tm);
+        data.SetTrapping(trapT, std::nullopt);
+        const IsochoreLine line = data.isochores()[0];
+        const IsochoreAxes axes = FitIsochoreAxes(data);
+        EXPECT_GE(axes.t.high, tm);
+
+        const std::vector<TpPoint> path = LiquidHalitePath(line, HeatingModel::Driesner);
+        ASSERT_EQ(path.size(), static_cast<std::size_t>(kIsochoreSegments) + 1);
+        EXPECT_EQ(path.front().t, th);
+        EXPECT_EQ(path.front().p, h.pTh);
+        EXPECT_EQ(path.back().t, tm);
+        EXPECT_EQ(path.back().p, h.pm);
+        for (std::size_t i = 1; i + 1 < path.size(); ++i) {
+            EXPECT_GT(path[i].t, path[i - 1].t);
+            EXPECT_EQ(path[i].p, quenwell::LiquidHalitePathPressure(h, path[i].t));
+        }
+        const std::vector<TpPoint> above = IsochorePath(line, HeatingModel::Driesner, axes);
+        ASSERT_GE(above.size(), 2u);
+        EXPECT_EQ(above.front().t, tm);
+        EXPECT_EQ(above.front().p, h.pm);
+        EXPECT_EQ(above[1].p, quenwell::CurvedIsochorePressure(quenwell::IsochoreAboveTm(h),
+                                                               above[1].t));
+        // Without halite dissolution, or on the empirical set, there is none.
+        EXPECT_TRUE(LiquidHalitePath(line, HeatingModel::Bodnar).empty());
+
+        RecordingCanvas canvas;
+        DrawDiagram(canvas, data, PlotType::Isochores, PageOf(kDefaultPlotSize));
+        ASSERT_EQ(canvas.dashedPaths.size(), 1u);
+        EXPECT_EQ(canvas.dashedPaths[0].size(), path.size());
+        EXPECT_EQ(canvas.markers, 1u);
+        EXPECT_TRUE(canvas.Drew("L+H path from (Th, P at Th) to Tm-halite"));
+    }
+    PlotData plain("in.csv");
+    plain.SetHeatingModel(HeatingModel::Driesner);
+    const quenwell::CurvedIsochore iso = quenwell::CurvedIsochoreOf(10.0, 300.0);
+    plain.AddIsochore(10.0, 300.0, iso.ph, iso.slope);
+    EXPECT_TRUE(LiquidHalitePath(plain.isochores()[0], HeatingModel::Driesner).empty());
+    RecordingCanvas canvas;
+    DrawDiagram(canvas, plain, PlotType::Isochores, PageOf(kDefaultPlotSize));
+    EXPECT_TRUE(canvas.dashedPaths.empty());
+    EXPECT_FALSE(canvas.Drew("L+H path from (Th, P at Th) to Tm-halite"));
 }
 
 // Up to 5000 isochores each is a line and a marker of its own; one more

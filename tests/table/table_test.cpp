@@ -209,18 +209,25 @@ TEST(TableOutput, ResultColumnsAlreadyPresentAreRecomputedInPlace)
 }
 
 // RowWriter writes numbers in place and copies unquoted rows unlooked at;
-// its lines must be RowCells' cells, each quoted only where it must be.
+// its lines must be RowCells' cells, each quoted only where it must be: a
+// heating note only when one of its rules' texts holds the delimiter.
 TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
 {
+    using quenwell::HeatingModel;
     constexpr struct {
         char delimiter;
         bool decimalComma, heating;
         const char* rows;  // after the header Sample,Tm-HH,Tm-ice,Th
+        HeatingModel model = HeatingModel::Driesner;
     } kCases[] = {
         {',', false, false, "a,-30,-10,200\n\"b,\"\"q\"\"\",-30,-10,200\nc,x,-10,1\n"},
         {';', true, true, "a;-30;-10;200\n\"b;1\";-30,5;-10;400\nc;-30;-10;x\n"},
         {',', true, true, "a,\"-30,5\",-10,200\n"},  // every number with a comma is quoted
         {'\t', false, true, "a\t-44\t-37.4\t191.9\nshort\t-30\n"},
+        // notes with a comma (the isochore falls), without, unread, withheld
+        {',', false, true, "a,-22,-0.5,1\nd,-30,-10,200\ne,-30,-10,x\nf,-30,-10,700\ng,-30\n"},
+        {',', false, true, "a,-22,-0.5,1\nd,-30,-10,200\ne,-30,-10,x\nf,-30,-10,700\n",
+         HeatingModel::Bodnar},
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.rows);
@@ -233,7 +240,8 @@ TEST(TableOutput, RowWriterLinesAreTheCellsQuotedWhereTheyMustBe)
         quenwell::table::TableRequest request;
         request.decimalComma = c.decimalComma;
         if (c.heating)
-            request.heating = quenwell::table::HeatingRequest{std::nullopt, 400.0, std::nullopt};
+            request.heating =
+                quenwell::table::HeatingRequest{std::nullopt, 400.0, std::nullopt, c.model};
         const quenwell::table::TableSearch search = quenwell::table::SetUpTable(header, request);
         ASSERT_TRUE(search.setup) << quenwell::table::Describe(*search.error);
         const quenwell::table::TableLayout& layout = search.setup->layout;

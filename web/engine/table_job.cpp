@@ -512,7 +512,8 @@ int qw_table_step(int rows)
             if (job.groupColumn && *job.groupColumn < job.row.size())
                 group = job.row[*job.groupColumn];
             const quenwell::table::HeatingResult& h = result.heating;
-            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group);
+            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group,
+                                       result.haliteDissolution ? result.tmHalite : std::nullopt);
         }
         if (csvRow)
             job.stepLines.push_back(line);

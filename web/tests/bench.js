@@ -6,8 +6,13 @@
 // meanwhile, the engine's memory (its WebAssembly memory, which only grows,
 // after the table) and the renderer's peak memory (its processes' VmHWM);
 // then the page's size, and the time from opening the page to its
-// first calculation against a blank page. Prints the figures.
+// first calculation against a blank page. Prints the figures. With
+// --heating MODEL, the heating stage on the table bench/heating_vs_batch.sh
+// makes (bench/make_table.py --th): the page with Heating stage, that
+// Heating model and a trapping temperature of 400 °C against
+// quenwell-batch --heating --eos MODEL --trap-t 400.
 //   node bench.js --site build-web/site --batch build/cli/quenwell-batch [--rows N[,N...]]
+//                 [--heating driesner|bodnar]
 'use strict';
 
 const { spawnSync } = require('child_process');
@@ -25,6 +30,14 @@ const option = (name, fallback) => {
 const site = path.resolve(option('--site'));
 const batch = path.resolve(option('--batch'));
 const rowCounts = option('--rows', '1000000,10000000').split(',').map(Number);
+const heating = option('--heating', '');
+if (heating && !['driesner', 'bodnar'].includes(heating)) {
+  console.error(`--heating must be driesner or bodnar, not '${heating}'`);
+  process.exit(2);
+}
+// The heating run's options, as quenwell-batch takes them and as the page is set.
+const heatingTrapT = '400';
+const batchExtra = heating ? ['--heating', '--eos', heating, '--trap-t', heatingTrapT] : [];
 const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'quenwell-bench-'));
 const median = (xs) => xs.slice().sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 
@@ -65,14 +78,16 @@ async function launch() {
 // (its peak memory is this table's alone).
 async function benchRows(rows) {
   const table = path.join(scratch, 'table.csv');
-  makeTable(table, rows);
+  if (heating) makeHeatingTable(table, rows);
+  else makeTable(table, rows);
   const size = fs.statSync(table).size;
-  console.log(`== ${rows.toLocaleString('en')} rows, ${(size / 1e6).toFixed(1)} MB`);
+  console.log(`== ${rows.toLocaleString('en')} rows, ${(size / 1e6).toFixed(1)} MB` +
+              (heating ? `, ${batchExtra.join(' ')}` : ''));
   const nativeOut = path.join(scratch, 'native.csv');
   const nativeTimes = [];
   for (let i = 0; i < 3; ++i) {
     const t0 = process.hrtime.bigint();
-    spawnSync(batch, [table, '-o', nativeOut], { stdio: 'ignore' });
+    spawnSync(batch, [table, '-o', nativeOut, ...batchExtra], { stdio: 'ignore' });
     nativeTimes.push(Number(process.hrtime.bigint() - t0) / 1e6);
   }
   const native = Math.min(...nativeTimes);
@@ -91,6 +106,22 @@ async function benchRows(rows) {
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
   await page.goto('file://' + site + '/index.html');
   await page.waitForSelector('body[data-ready="true"]');
+  if (heating) {
+    // The table's options before the table: they hold for the next one.
+    await page.evaluate((model, trapT) => {
+      const control = (text) => [...document.querySelectorAll('label')]
+        .find((l) => l.textContent.trim() === text).control;
+      const set = (text, value) => {
+        const e = control(text);
+        if (e.type === 'checkbox') e.checked = value;
+        else e.value = value;
+        e.dispatchEvent(new Event('change', { bubbles: true }));
+      };
+      set('Heating stage', true);
+      set('Heating model', model);
+      set('Trapping temperature (°C)', trapT);
+    }, heating, heatingTrapT);
+  }
   // From choosing the file to the CSV ready to download, with the first
   // page of results shown (reading the file, the worker, the CSV); and to
   // the summary and diagrams shown as well.
@@ -170,6 +201,13 @@ async function benchRows(rows) {
   fs.rmSync(nativeOut, { force: true });
 }
 
+
+// The table of bench/heating_vs_batch.sh, by the same script.
+function makeHeatingTable(file, rows) {
+  const script = path.join(__dirname, '..', '..', 'bench', 'make_table.py');
+  const r = spawnSync('python3', [script, file, String(rows), '--th'], { encoding: 'utf8' });
+  if (r.status !== 0) throw new Error('make_table.py: ' + r.stderr);
+}
 
 function makeTable(file, rows) {
   let seed = 42;

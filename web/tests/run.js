@@ -12,6 +12,7 @@ const files = [
   'calculator.test.js',
   'reverse.test.js',
   'heating.test.js',
+  'halite.test.js',
   'table.test.js',
   'workbook.test.js',
   'downloads.test.js',

@@ -1,5 +1,9 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 #include "core/systems/h2o_nacl_cacl2/composition.h"
 #include "core/numeric/portable_math.h"
 
@@ -66,15 +70,22 @@ struct Powers8 {
     }
 };
 
-template <int N>
-double Log10Pressure(const Term (&terms)[N], double th, double salinity)
+// The sum of the terms in their order, each term's powers known when it
+// is compiled: the loop's additions, one by one, without its lookups.
+template <const auto& Terms, std::size_t... K>
+double SumOfTerms(const Powers8& t, const Powers8& x, std::index_sequence<K...>)
+{
+    double sum = 0.0;
+    ((sum += Terms[K].b * t.of[Terms[K].i] * x.of[Terms[K].j]), ...);
+    return sum;
+}
+
+template <const auto& Terms>
+double Log10Pressure(double th, double salinity)
 {
     const Powers8 t((th + 273.15) / 100.0);
     const Powers8 x(salinity / 100.0);
-    double sum = 0.0;
-    for (const Term& term : terms)
-        sum += term.b * t.of[term.i] * x.of[term.j];
-    return sum;
+    return SumOfTerms<Terms>(t, x, std::make_index_sequence<std::size(Terms)>());
 }
 
 // Sterner et al. (1988), in powers of Tm-halite/100.
@@ -117,9 +128,9 @@ double DensityAtTh(double salinity, double th)
 
 double PressureAtThByEquation(int equation, double salinity, double th)
 {
-    const double log10P = equation == 1   ? Log10Pressure(kPressureEq1, th, salinity)
-                          : equation == 2 ? Log10Pressure(kPressureEq2, th, salinity)
-                                          : Log10Pressure(kPressureEq3, th, salinity);
+    const double log10P = equation == 1   ? Log10Pressure<kPressureEq1>(th, salinity)
+                          : equation == 2 ? Log10Pressure<kPressureEq2>(th, salinity)
+                                          : Log10Pressure<kPressureEq3>(th, salinity);
     return Pow(10.0, log10P);
 }
 

@@ -188,6 +188,8 @@ public:
     bool has(HeatingRule rule) const { return (bits_ >> static_cast<unsigned>(rule)) & 1u; }
     void add(HeatingRule rule) { bits_ |= std::uint64_t{1} << static_cast<unsigned>(rule); }
     bool empty() const { return bits_ == 0; }
+    /// One bit per rule, bit i for rule i of kHeatingRules.
+    std::uint64_t bits() const { return bits_; }
 
 private:
     std::uint64_t bits_ = 0;
