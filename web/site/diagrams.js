@@ -8,13 +8,11 @@ import { ask } from './engine-client.js';
 import { DIAGRAM_TYPES } from './options.js';
 import { current } from './state.js';
 
-// By the key of the worker's messages (DIAGRAM_TYPES): the image, its area
-// (shown when there is a diagram), its type as quenwell-batch --plot-type
-// names it.
-export const diagrams = Object.fromEntries(DIAGRAM_TYPES.map((d) => [d.key, {
-  img: d.img, area: d.img + '-area', type: d.type, url: null, shownUrl: null,
-}]));
-diagrams.svg.area = 'xnacl-diagram-area';
+// By the key of the worker's messages: the diagram type (DIAGRAM_TYPES),
+// the printed SVG's URL and the one shown.
+export const diagrams = Object.fromEntries(DIAGRAM_TYPES.map((d) => [d.key, Object.assign({
+  url: null, shownUrl: null,
+}, d)]));
 
 export function clearDiagrams() {
   for (const d of Object.values(diagrams)) {

@@ -31,11 +31,7 @@ export function setUpDownloads() {
   $('download-summary').addEventListener('click', () => {
     if (current.summaryUrl) download(current.summaryUrl, downloadName('summary', 'csv'));
   });
-  for (const [button, key] of [['download-svg', 'svg'], ['download-ternary-svg', 'ternarySvg'],
-                               ['download-th-svg', 'thSvg'], ['download-isochore-svg', 'isochoreSvg']]) {
-    $(button).addEventListener('click', () => {
-      const d = diagrams[key];
-      if (d.url) download(d.url, downloadName(d.type, 'svg'));
-    });
+  for (const d of Object.values(diagrams)) {
+    $(d.button).addEventListener('click', () => { if (d.url) download(d.url, downloadName(d.type, 'svg')); });
   }
 }

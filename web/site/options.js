@@ -43,13 +43,19 @@ export const TABLE_OPTIONS = [
   { name: 'reverse', control: 'reverse-table', read: 'flag' },
 ];
 
-// The diagram types, as --plot-type names them, each with the key of the
-// worker's messages and the image that shows it.
+// The diagram types, as --plot-type names them, in the order they are made
+// and shown: each with the key of the worker's messages, the engine's call
+// that draws it for print and its kind for qw_table_screen_svg, the image
+// that shows it, its area and its download button.
 export const DIAGRAM_TYPES = [
-  { type: 'salinity-xnacl', key: 'svg', img: 'diagram' },
-  { type: 'ternary', key: 'ternarySvg', img: 'ternary-diagram' },
-  { type: 'th-salinity', key: 'thSvg', img: 'th-diagram' },
-  { type: 'isochores', key: 'isochoreSvg', img: 'isochore-diagram' },
+  { type: 'salinity-xnacl', key: 'svg', draw: '_qw_table_svg', screenKind: 0, img: 'diagram',
+    area: 'xnacl-diagram-area', button: 'download-svg' },
+  { type: 'ternary', key: 'ternarySvg', draw: '_qw_table_ternary_svg', screenKind: 3, img: 'ternary-diagram',
+    area: 'ternary-diagram-area', button: 'download-ternary-svg' },
+  { type: 'th-salinity', key: 'thSvg', draw: '_qw_table_th_svg', screenKind: 1, img: 'th-diagram',
+    area: 'th-diagram-area', button: 'download-th-svg' },
+  { type: 'isochores', key: 'isochoreSvg', draw: '_qw_table_isochore_svg', screenKind: 2, img: 'isochore-diagram',
+    area: 'isochore-diagram-area', button: 'download-isochore-svg' },
 ];
 
 // Marks each option's control with its name (data-option), for the tests

@@ -3,6 +3,7 @@
 // of rows the table view asks for.
 'use strict';
 
+import { DIAGRAM_TYPES } from './options.js';
 import { measureTimes, startTimes, timed } from './stage-times.js';
 import { tableOutput } from './table-output.js';
 
@@ -19,10 +20,6 @@ const FIRST_SLICE_BYTES = 1 << 18;
 const FIGURES_PASS = 0.35;
 const SUMMARY_DONE = 0.7;
 
-// The diagrams, each by its key in the page's messages: the engine's call
-// for the printed diagram, and its kind for qw_table_screen_svg.
-const DIAGRAMS = [['svg', '_qw_table_svg', 0], ['ternarySvg', '_qw_table_ternary_svg', 3],
-                  ['thSvg', '_qw_table_th_svg', 1], ['isochoreSvg', '_qw_table_isochore_svg', 2]];
 
 // The table runs on the engine `engine` (calls: its engineCalls).
 // stopAsked() is the id of the figures asked to stop, looked at between
@@ -193,14 +190,14 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
     postMessage({ id: message.id, kind: 'progress', fraction: SUMMARY_DONE,
                   summary, summaryCsv: summaryCsv.buffer }, [summaryCsv.buffer]);
     // Named as the file is, so that the diagrams are quenwell-batch's bytes.
-    for (const [i, [key, make]] of DIAGRAMS.entries()) {
+    for (const [i, { key, draw }] of DIAGRAM_TYPES.entries()) {
       await letMessagesIn();
       if (stopAsked() === message.id) return { ok: false, stopped: true };
       start = performance.now();
-      const svg = withText([message.name || ''], ([name], [nameSize]) => text(engine[make](name, nameSize)));
+      const svg = withText([message.name || ''], ([name], [nameSize]) => text(engine[draw](name, nameSize)));
       timed('diagrams made', start);
-      postMessage({ id: message.id, kind: 'progress',
-                    fraction: SUMMARY_DONE + (1 - SUMMARY_DONE) * (i + 1) / DIAGRAMS.length, diagram: { key, svg } });
+      postMessage({ id: message.id, kind: 'progress', diagram: { key, svg },
+                    fraction: SUMMARY_DONE + (1 - SUMMARY_DONE) * (i + 1) / DIAGRAM_TYPES.length });
     }
     measureTimes('figures: ', began);
     performance.measure('figures: whole, in their worker', { start: began });
@@ -210,7 +207,7 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
   // A diagram of the table laid out for a screen pageWidth points wide:
   // 'svg', 'thSvg' or 'isochoreSvg' (empty when the table has none).
   function screenDiagram(message) {
-    const kind = DIAGRAMS.find(([key]) => key === message.diagram)[2];
+    const kind = DIAGRAM_TYPES.find((d) => d.key === message.diagram).screenKind;
     const svg = withText([message.name || ''], ([name], [nameSize]) =>
       text(engine._qw_table_screen_svg(kind, name, nameSize, message.pageWidth)));
     return { svg };

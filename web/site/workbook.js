@@ -669,7 +669,7 @@ async function readOds(archive, wanted, decimalComma, rows, info) {
 
 // ---- in ----------------------------------------------------------------------
 
-export const formatOfName = (name) => /\.xlsx$/i.test(name) ? 'xlsx' : /\.ods$/i.test(name) ? 'ods' : null;
+const formatOfName = (name) => /\.xlsx$/i.test(name) ? 'xlsx' : /\.ods$/i.test(name) ? 'ods' : null;
 const formatName = (format) => format === 'xlsx' ? 'an .xlsx workbook' : 'an .ods spreadsheet';
 
 // Calls onRecord(row, cells) for each record of the worksheet `worksheet` (''
