@@ -18,6 +18,7 @@
 #include "cli/workbook_source.h"
 #include "csv/writer.h"
 #include "table/dialect.h"
+#include "table/job.h"
 #include "table/output.h"
 
 namespace quenwell::cli {
@@ -99,20 +100,7 @@ struct Reporter {
 Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
                                           const Options& options, bool detected)
 {
-    table::TableRequest request;
-    request.reverse = options.reverse;
-    request.hhName = options.hhColumn;
-    request.iceName = options.iceColumn;
-    request.system = options.system;
-    request.haliteName = options.haliteColumn;
-    if (options.heating)
-        request.heating = table::HeatingRequest{options.thColumn, options.trapT, options.trapP,
-                                                options.eos.value_or(table::kDefaultHeatingModel)};
-    request.decimalComma = options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
-    request.sigma = options.sigma;
-    request.digits = options.digits;
-    request.unobservedHH = options.unobservedHH.value_or(table::UnobservedHH::kReport);
-    table::TableSearch search = table::SetUpTable(header, request);
+    table::TableSearch search = table::SetUpTable(header, table::TableRequestOf(options, delimiter));
     if (search.setup)
         return std::move(*search.setup);
     std::string missing = HeaderMessage(*search.error);

@@ -7,26 +7,15 @@
 #include "cli/csv_writer.h"
 #include "cli/header_message.h"
 #include "csv/writer.h"
+#include "table/job.h"
 
 namespace quenwell::cli {
 namespace {
 constexpr std::size_t kFlushBytes = 1 << 16;
 }
 
-table::SummaryRequest SummaryRequestOf(const Options& options)
-{
-    table::SummaryRequest request{options.group,   options.stats,
-                                  options.consistency, options.heating,
-                                  options.heating && options.trapT,
-                                  options.heating && options.trapP};
-    // A paper's table shows Tm-halite when the rows have it.
-    request.halite = options.summaryStyle == table::SummaryStyle::kPaper &&
-                     options.system == table::FluidSystem::H2ONaCl;
-    return request;
-}
-
 BatchSummary::BatchSummary(const Options& options)
-    : path_(options.summary), request_(SummaryRequestOf(options)), digits_(options.digits),
+    : path_(options.summary), request_(table::SummaryRequestOf(options)), digits_(options.digits),
       style_(options.summaryStyle), naclOnly_(options.system == table::FluidSystem::H2ONaCl)
 {
 }

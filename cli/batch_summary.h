@@ -15,10 +15,6 @@
 
 namespace quenwell::cli {
 
-/// What the options ask the summary for: --group, --stat, --consistency
-/// and the heating stage's columns.
-table::SummaryRequest SummaryRequestOf(const Options& options);
-
 class BatchSummary final : public RowObserver {
 public:
     /// Writes to options.summary when it is set ("-": standard output);

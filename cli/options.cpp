@@ -4,7 +4,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <tuple>
 #include <string_view>
 
 #include "core/systems/h2o_nacl/h2o_nacl.h"
@@ -15,7 +14,7 @@
 namespace quenwell::cli {
 namespace {
 
-// Stores an option's value into the options.
+// Stores a value of one of the tool's own options into the options.
 using Setter = Status (*)(Options&, std::string_view value);
 
 struct OptionDef {
@@ -23,248 +22,89 @@ struct OptionDef {
     char shortName;        // 0 when there is none
     bool takesValue;
     Setter set;
+    const char* usage;     // as --help shows it
+    const char* help;      // as table::OptionDescriptor::help
 };
 
-Status SetDelimiter(Options& o, std::string_view v)
-{
-    if (v == "," || v == "comma")
-        o.delimiter = ',';
-    else if (v == ";" || v == "semicolon")
-        o.delimiter = ';';
-    else if (v == "\t" || v == "\\t" || v == "tab")
-        o.delimiter = '\t';
-    else
-        return Error{"--delimiter must be comma, semicolon or tab (or ',', ';', '\\t'), not '" +
-                     std::string(v) + "'"};
-    return Ok();
-}
-
-Status SetDigits(Options& o, std::string_view v)
-{
-    int n = 0;
-    bool ok = !v.empty() && v.size() <= 2;
-    for (char c : v) {
-        if (c < '0' || c > '9')
-            ok = false;
+const OptionDef kOutput = {
+    "output", 'o', true,
+    [](Options& o, std::string_view v) {
+        if (v.empty())
+            return Status(Error{"-o (--output) needs a file name"});
+        if (v == "-")
+            o.output.reset();  // standard output, as "-" is standard input
         else
-            n = n * 10 + (c - '0');
+            o.output = std::string(v);
+        return Ok();
+    },
+    "  -o, --output OUT",
+    "write to OUT (through a temporary file in OUT's folder,\n"
+    "renamed at the end; never the input file itself);\n"
+    "\"-\" is standard output"};
+const OptionDef kPlot = {
+    "plot", 0, true,
+    [](Options& o, std::string_view v) {
+        if (!diagram::PlotFormatOf(v))
+            return Status(Error{"--plot needs a file name ending in .svg, .pdf or .png, not '" +
+                                std::string(v) + "'"});
+        o.plot = std::string(v);
+        return Ok();
+    },
+    "      --plot FILE",
+    "also draw a diagram of the computed rows; the format\n"
+    "comes from FILE's extension: .svg, .pdf or .png"};
+const OptionDef kSummary = {
+    "summary", 0, true,
+    [](Options& o, std::string_view v) {
+        if (v.empty())
+            return Status(Error{"--summary needs a file name, or - for standard output"});
+        o.summary = std::string(v);
+        return Ok();
+    },
+    "      --summary FILE",
+    "also write a summary per group (one group \"all\"\n"
+    "without --group): n, n_computed, then mean, sd, median,\n"
+    "min, max, range and w90 (the narrowest interval holding\n"
+    "90% of the values) of Tm-HH, Tm-ice, XNaCl,\n"
+    "Salinity_wt%, NaCl_wt%, CaCl2_wt% and of a Th column\n"
+    "(Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) or the\n"
+    "--stat columns, with --heating also of its numeric\n"
+    "columns, over the computed rows, in the table's\n"
+    "delimiter, decimal mark and --digits; \"-\" is standard\n"
+    "output when the table goes to -o"};
+const OptionDef kHelp = {"help", 'h', false,
+                         [](Options& o, std::string_view) {
+                             o.help = true;
+                             return Ok();
+                         },
+                         "  -h, --help", "print this help and exit"};
+const OptionDef kVersion = {"version", 'V', false,
+                            [](Options& o, std::string_view) {
+                                o.version = true;
+                                return Ok();
+                            },
+                            "  -V, --version", "print the version and exit"};
+const OptionDef* const kOwnOptions[] = {&kOutput, &kPlot, &kSummary, &kHelp, &kVersion};
+
+// An option of either table: the tool's own, or a table option.
+struct Found {
+    const OptionDef* own = nullptr;
+    const table::OptionDescriptor* table = nullptr;
+    explicit operator bool() const { return own != nullptr || table != nullptr; }
+    bool takesValue() const
+    {
+        return own != nullptr ? own->takesValue : table->kind != table::OptionKind::kFlag;
     }
-    if (!ok || n > 17)
-        return Error{"--digits must be a whole number from 0 to 17, not '" + std::string(v) + "'"};
-    o.digits = n;
-    return Ok();
-}
-
-Status SetSigma(Options& o, std::string_view v)
-{
-    const std::optional<double> s = ParseNumber(v);
-    if (!s || !(*s >= 0 && *s <= kMaxSigma))
-        return Error{"--sigma must be a number of degrees C from 0 to 10, not '" + std::string(v) + "'"};
-    o.sigma = *s;
-    return Ok();
-}
-
-// QUANTITY=WIDTH: a summarised quantity's name (checked against the header
-// later) and the widest w90 of a consistent group, in its unit.
-Status SetConsistency(Options& o, std::string_view v)
-{
-    std::optional<table::ConsistencyWidth> width = table::ParseConsistencyWidth(v);
-    if (!width)
-        return Error{"--consistency must be QUANTITY=WIDTH with a WIDTH of 0 or more, such as "
-                     "Th=15, not '" + std::string(v) + "'"};
-    o.consistency.push_back(std::move(*width));
-    return Ok();
-}
-
-// A trapping temperature or pressure: any finite number; the heating rules
-// say for each row whether it lies on the row's isochore.
-Status SetTrap(std::optional<double>& trap, const char* option, const char* what,
-               std::string_view v)
-{
-    const std::optional<double> x = ParseNumber(v);
-    if (!x || !std::isfinite(*x))
-        return Error{std::string(option) + " must be " + what + ", not '" + std::string(v) + "'"};
-    trap = *x;
-    return Ok();
-}
-
-Status SetSystem(Options& o, std::string_view v)
-{
-    const std::optional<table::FluidSystem> system = table::ParseFluidSystem(v);
-    if (!system)
-        return Error{table::UnknownSystemMessage("--system", v)};
-    o.system = *system;
-    return Ok();
-}
-
-Status SetEos(Options& o, std::string_view v)
-{
-    const std::optional<HeatingModel> model = table::ParseHeatingModel(v);
-    if (!model)
-        return Error{table::UnknownHeatingModelMessage("--eos", v)};
-    o.eos = *model;
-    return Ok();
-}
-
-Status SetPlot(Options& o, std::string_view v)
-{
-    if (!diagram::PlotFormatOf(v))
-        return Error{"--plot needs a file name ending in .svg, .pdf or .png, not '" + std::string(v) + "'"};
-    o.plot = std::string(v);
-    return Ok();
-}
-
-Status SetPlotType(Options& o, std::string_view v)
-{
-    const std::optional<diagram::PlotType> type = diagram::ParsePlotType(v);
-    if (!type)
-        return Error{"--plot-type must be salinity-xnacl, ternary, th-salinity or isochores, "
-                     "not '" + std::string(v) + "'"};
-    o.plotType = *type;
-    return Ok();
-}
-
-Status SetPlotRange(const char* name, std::optional<diagram::AxisRange>& range, std::string_view v)
-{
-    std::string problem;
-    range = diagram::ParseAxisRange(v, &problem);
-    if (!range)
-        return Error{std::string(name) + " " + problem};
-    return Ok();
-}
-
-Status SetPlotSize(Options& o, std::string_view v)
-{
-    const std::optional<diagram::PlotSize> size = diagram::ParsePlotSize(v);
-    if (!size)
-        return Error{"--plot-size must be WIDTHxHEIGHT in pixels, each " +
-                     std::to_string(diagram::kMinPlotSide) + " to " +
-                     std::to_string(diagram::kMaxPlotSide) + ", the height half to one and a half times the width, not '" + std::string(v) + "'"};
-    o.plotSize = *size;
-    return Ok();
-}
-
-const OptionDef kOptions[] = {
-    {"output", 'o', true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"-o (--output) needs a file name"});
-         if (v == "-")
-             o.output.reset();  // standard output, as "-" is standard input
-         else
-             o.output = std::string(v);
-         return Ok();
-     }},
-    {"delimiter", 'd', true, SetDelimiter},
-    {"decimal-comma", 0, false, [](Options& o, std::string_view) {
-         o.decimalComma = true;
-         return Ok();
-     }},
-    {"no-decimal-comma", 0, false, [](Options& o, std::string_view) {
-         o.decimalComma = false;
-         return Ok();
-     }},
-    {"sheet", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--sheet needs the name of a worksheet"});
-         o.worksheet = std::string(v);
-         return Ok();
-     }},
-    {"hh", 0, true, [](Options& o, std::string_view v) {
-         o.hhColumn = std::string(v);
-         return Ok();
-     }},
-    {"ice", 0, true, [](Options& o, std::string_view v) {
-         o.iceColumn = std::string(v);
-         return Ok();
-     }},
-    {"digits", 0, true, SetDigits},
-    {"sigma", 0, true, SetSigma},
-    {"plot", 0, true, SetPlot},
-    {"plot-type", 0, true, SetPlotType},
-    {"plot-size", 0, true, SetPlotSize},
-    {"plot-title", 0, true, [](Options& o, std::string_view v) {
-         o.plotTitle = std::string(v);
-         return Ok();
-     }},
-    {"plot-x", 0, true, [](Options& o, std::string_view v) {
-         return SetPlotRange("--plot-x", o.plotX, v);
-     }},
-    {"plot-y", 0, true, [](Options& o, std::string_view v) {
-         return SetPlotRange("--plot-y", o.plotY, v);
-     }},
-    {"group", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--group needs a column name"});
-         o.group = std::string(v);
-         return Ok();
-     }},
-    {"summary", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--summary needs a file name, or - for standard output"});
-         o.summary = std::string(v);
-         return Ok();
-     }},
-    {"summary-style", 0, true, [](Options& o, std::string_view v) {
-         const std::optional<table::SummaryStyle> style = table::ParseSummaryStyle(v);
-         if (!style)
-             return Status(Error{"--summary-style must be full or paper, not '" + std::string(v) + "'"});
-         o.summaryStyle = *style;
-         o.summaryStyleGiven = true;
-         return Ok();
-     }},
-    {"stat", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--stat needs a column name"});
-         o.stats.emplace_back(v);
-         return Ok();
-     }},
-    {"consistency", 0, true, SetConsistency},
-    {"heating", 0, false, [](Options& o, std::string_view) {
-         o.heating = true;
-         return Ok();
-     }},
-    {"th", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--th needs a column name"});
-         o.thColumn = std::string(v);
-         return Ok();
-     }},
-    {"trap-t", 0, true, [](Options& o, std::string_view v) {
-         // Its top is the model's, checked once --eos is known too.
-         o.trapTText = std::string(v);
-         return SetTrap(o.trapT, "--trap-t", "a trapping temperature in degrees C", v);
-     }},
-    {"trap-p", 0, true, [](Options& o, std::string_view v) {
-         return SetTrap(o.trapP, "--trap-p", "a trapping pressure in bar", v);
-     }},
-    {"eos", 0, true, SetEos},
-    {"system", 0, true, SetSystem},
-    {"halite", 0, true, [](Options& o, std::string_view v) {
-         if (v.empty())
-             return Status(Error{"--halite needs a column name"});
-         o.haliteColumn = std::string(v);
-         return Ok();
-     }},
-    {"tm-hh-unobserved", 0, true, [](Options& o, std::string_view v) {
-         if (v != "maximum")
-             return Status(Error{"--tm-hh-unobserved must be maximum (an empty Tm-HH cell taken "
-                                 "as Tm-ice at or below -21.2, else -21.2), not '" +
-                                 std::string(v) + "'"});
-         o.unobservedHH = table::UnobservedHH::kMaximum;
-         return Ok();
-     }},
-    {"reverse", 0, false, [](Options& o, std::string_view) {
-         o.reverse = true;
-         return Ok();
-     }},
-    {"help", 'h', false, [](Options& o, std::string_view) {
-         o.help = true;
-         return Ok();
-     }},
-    {"version", 'V', false, [](Options& o, std::string_view) {
-         o.version = true;
-         return Ok();
-     }},
+    Status Set(Options& options, std::string_view value) const
+    {
+        if (own != nullptr)
+            return own->set(options, value);
+        const std::optional<table::OptionError> error =
+            table::SetTableOption(options, table->id, value);
+        if (error)
+            return Error{table::CommandLineName(error->option) + " " + table::Describe(*error)};
+        return Ok();
+    }
 };
 
 // True when two paths name one file, also when spelled differently ("./x",
@@ -281,20 +121,26 @@ bool SamePath(const std::string& a, const std::string& b)
     return !ea && !eb && ca == cb;
 }
 
-const OptionDef* FindLong(std::string_view name)
+Found FindLong(std::string_view name)
 {
-    for (const OptionDef& def : kOptions)
-        if (name == def.longName)
-            return &def;
-    return nullptr;
+    Found found;
+    for (const OptionDef* def : kOwnOptions)
+        if (name == def->longName)
+            found.own = def;
+    if (!found.own)
+        found.table = table::FindTableOption(name);
+    return found;
 }
 
-const OptionDef* FindShort(char name)
+Found FindShort(char name)
 {
-    for (const OptionDef& def : kOptions)
-        if (def.shortName != 0 && def.shortName == name)
-            return &def;
-    return nullptr;
+    Found found;
+    for (const OptionDef* def : kOwnOptions)
+        if (def->shortName != 0 && def->shortName == name)
+            found.own = def;
+    if (!found.own)
+        found.table = table::FindTableOption(name);
+    return found;
 }
 
 }  // namespace
@@ -315,7 +161,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             continue;
         }
 
-        const OptionDef* def = nullptr;
+        Found def;
         std::string shown;  // the option as the user wrote it, for messages
         std::optional<std::string_view> inlineValue;
         if (arg[1] == '-') {
@@ -332,10 +178,10 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             // value takes the rest of the word (-oout.csv) or the next word.
             std::size_t k = 1;
             for (; k + 1 < arg.size(); ++k) {
-                const OptionDef* flag = FindShort(arg[k]);
-                if (flag == nullptr || flag->takesValue)
+                const Found flag = FindShort(arg[k]);
+                if (!flag || flag.takesValue())
                     break;
-                if (Status set = flag->set(options, {}); !set)
+                if (Status set = flag.Set(options, {}); !set)
                     return set.error();
             }
             def = FindShort(arg[k]);
@@ -343,12 +189,12 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             if (k + 1 < arg.size())
                 inlineValue = arg.substr(k + 1);
         }
-        if (def == nullptr) {
+        if (!def) {
             return Error{"unknown option '" + shown + "'"};
         }
 
         std::string_view value;
-        if (def->takesValue) {
+        if (def.takesValue()) {
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < argc) {
@@ -359,7 +205,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         } else if (inlineValue) {
             return Error{"option '" + shown + "' takes no value"};
         }
-        if (Status set = def->set(options, value); !set)
+        if (Status set = def.Set(options, value); !set)
             return set.error();
     }
     if (operands.size() > 1) {
@@ -386,15 +232,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
             return Error{std::string(stray) + " does not apply to --reverse, which reads "
                          "compositions and writes temperatures"};
     }
-    if (options.trapT) {
-        // The top of the trapping temperatures is the model's.
-        const HeatingModel model = options.eos.value_or(table::kDefaultHeatingModel);
-        const double highest = table::HighestTrapTemperature(model);
-        if (!(*options.trapT <= highest))
-            return Error{"--trap-t must be at most " + FormatFixed(highest, 0) + " degrees C, " +
-                         table::HighestTrapTemperatureWhy(model) + ", not '" +
-                         options.trapTText + "'"};
-    }
+    if (const std::optional<table::OptionError> error = table::CheckTableOptions(options))
+        return Error{table::CommandLineName(error->option) + " " + table::Describe(*error)};
     if (!options.heating) {
         const char* stray = options.thColumn ? "--th"
                             : options.trapT  ? "--trap-t"
@@ -441,18 +280,6 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     }
     if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)
         return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
-    if (options.plot) {
-        // Each axis's range within what its diagram shows, on the run's model.
-        const diagram::PlotType type = options.plotType.value_or(diagram::PlotType::SalinityXNaCl);
-        const HeatingModel model = options.eos.value_or(table::kDefaultHeatingModel);
-        for (const auto& [name, range, limits] :
-             {std::tuple{"--plot-x", options.plotX, diagram::XAxisLimits(type, model)},
-              std::tuple{"--plot-y", options.plotY, diagram::YAxisLimits(type, model)}})
-            if (range)
-                if (const std::string problem = diagram::AxisRangeProblem(*range, limits, type);
-                    !problem.empty())
-                    return Error{std::string(name) + " " + problem};
-    }
     const bool thDiagram = options.plot && options.plotType == diagram::PlotType::ThSalinity;
     if (!options.summary) {
         if (options.group && !options.plot)
@@ -478,9 +305,10 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     return options;
 }
 
-std::string HelpText()
-{
-    return R"(Usage: quenwell-batch [OPTIONS] [FILE]
+namespace {
+
+// The help before the options and after them.
+constexpr const char* kHelpIntro = R"(Usage: quenwell-batch [OPTIONS] [FILE]
 Computes XNaCl (the mass ratio NaCl/(NaCl+CaCl2)) and salinity (wt.% NaCl+CaCl2)
 of fluid inclusions in H2O-NaCl-CaCl2 from Tm-HH (hydrohalite melting) and
 Tm-ice (last ice melting), in degrees C, for every row of a CSV table.
@@ -502,133 +330,8 @@ degC, deg C or C after a degree sign, in parentheses, brackets or after a
 slash).
 
 Options:
-  -o, --output OUT      write to OUT (through a temporary file in OUT's folder,
-                        renamed at the end; never the input file itself);
-                        "-" is standard output
-  -d, --delimiter D     comma, semicolon or tab; detected from the header line
-                        when not given
-      --decimal-comma   numbers use a decimal comma ("-21,2"), also in the
-                        results; on by default when the delimiter is a semicolon,
-                        off otherwise
-      --no-decimal-comma  numbers use a decimal point, also with semicolons
-      --sheet NAME      the worksheet to read of an .xlsx or .ods FILE (default:
-                        the first). Each cell is read as stored: a formula's
-                        last computed value, numbers in full (in the table's
-                        decimal mark), dates as 2024-03-01 or 2024-03-01
-                        12:30:00; rows with nothing in them are passed over,
-                        and messages give the row's number in the worksheet.
-                        The table is written comma-separated unless
-                        --delimiter says otherwise. A workbook is read from
-                        a FILE, not from standard input
-      --hh COLUMN       the header name of the Tm-HH column
-      --ice COLUMN      the header name of the Tm-ice column
-      --digits N        decimals of the results, 0 to 17 (default 2), rounded
-                        half away from zero like the calculator
-      --tm-hh-unobserved maximum
-                        for a row whose Tm-HH cell is empty (hydrohalite not
-                        seen to melt): take Tm-HH = Tm-ice when Tm-ice is at or
-                        below -21.2, else -21.2, as the calculator advises;
-                        XNaCl and the salinity are then the largest possible,
-                        and Branch says so: NaCl-H2O (maximum). Without it
-                        such a row has no results, and its Warning gives
-                        that advice
-      --sigma S         standard uncertainty of both temperatures (degrees C,
-                        0 to 10); adds XNaCl_sd and Salinity_sd, propagated to
-                        first order within the row's branch
-      --plot FILE       also draw a diagram of the computed rows; the format
-                        comes from FILE's extension: .svg, .pdf or .png
-      --plot-type TYPE  salinity-xnacl (default): salinity against XNaCl among
-                        the ice-melting isotherms; ternary: the water-rich
-                        corner of the H2O-NaCl-CaCl2 triangle, in wt.%; or
-                        th-salinity: salinity against Th (a Th column or the
-                        first --stat column), each group's range as a box and
-                        its mean as a cross; or isochores (with --heating):
-                        pressure against temperature, each row's isochore
-                        from (Th, Ph), the L-V curve of each group's mean
-                        salinity up to its critical point, and the --trap-t
-                        and --trap-p values as lines. With --system h2o-nacl
-                        th-salinity is the default, in wt.% NaCl, and
-                        salinity-xnacl and ternary, maps of the CaCl2-bearing
-                        system, are refused
-      --plot-size WxH   pixels of a .png (default 1050x840, a 3.5-inch column
-                        at 300 dpi); .svg and .pdf take only its aspect ratio.
-                        Each side 300 to 8000, the height 1/2 to 3/2 of the
-                        width, so that the diagram and its text fit
-      --plot-title TEXT the line above the diagram (default: the input's file
-                        name and how many inclusions are drawn); an empty
-                        TEXT leaves the line out
-      --plot-x MIN:MAX  the range of the diagram's horizontal axis: XNaCl
-                        (0 to 1), Th (-100 to 1000 degrees C) or temperature
-                        (0 to 700 degrees C, 1000 with --eos driesner);
-                        default: fitted to the data
-      --plot-y MIN:MAX  the range of its vertical axis: salinity (0 to 35
-                        wt.% against XNaCl, 0 to 100 against Th) or
-                        pressure (0 to 6000 bar, 5000 with --eos driesner).
-                        Points outside are cut off at the frame; the ternary
-                        diagram takes neither
-      --group COLUMN    group the rows by the values of COLUMN, such as a
-                        fluid-inclusion assemblage: the diagram's points are
-                        coloured by group, with a legend; the summary has a
-                        row per group
-      --summary FILE    also write a summary per group (one group "all"
-                        without --group): n, n_computed, then mean, sd, median,
-                        min, max, range and w90 (the narrowest interval holding
-                        90% of the values) of Tm-HH, Tm-ice, XNaCl,
-                        Salinity_wt%, NaCl_wt%, CaCl2_wt% and of a Th column
-                        (Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) or the
-                        --stat columns, with --heating also of its numeric
-                        columns, over the computed rows, in the table's
-                        delimiter, decimal mark and --digits; "-" is standard
-                        output when the table goes to -o
-      --summary-style STYLE
-                        full (default): every statistic above; or paper: the
-                        table a paper prints, one row per group with n (its
-                        computed rows) and a "mean ± sd" cell per quantity
-                        that has values, followed by (k) when only k rows
-                        have one: Tm-HH, Tm-ice, Tm-halite, XNaCl, Salinity_wt%,
-                        NaCl_wt%, CaCl2_wt%, the Th or --stat columns and
-                        the heating stage's; an H2O-NaCl table shows neither
-                        XNaCl, NaCl_wt% nor CaCl2_wt%
-      --stat COLUMN     summarise COLUMN too (repeatable), in place of the Th
-                        column
-      --consistency QUANTITY=WIDTH
-                        add a column Consistent: yes when the group's w90 of
-                        each named QUANTITY (repeatable) is at most WIDTH, no
-                        when not, too few under 3 computed rows or values
-      --system SYSTEM   h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or
-                        h2o-nacl: no Tm-HH column; the salinity (wt.% NaCl)
-                        comes from a Tm-halite cell that is not empty, read
-                        as strictly as a temperature (Branch: halite), else
-                        from Tm-ice (Branch: NaCl-H2O);
-                        XNaCl is 1. A Tm-halite column is found by its name:
-                        Tm-halite, Tm(halite), Tm_halite, Tmhalite, Tm halite
-      --halite COLUMN   the header name of the Tm-halite column (h2o-nacl)
-      --heating         add the heating stage for each row from its Th cell
-                        (homogenization liquid + vapour to liquid, degrees C):
-                        Density_g/cm3 (bulk density, two decimals more than
-                        --digits), Ph_bar (pressure at Th), dPdT_bar/C (slope
-                        of the isochore) and Heating_note (why these are
-                        empty, or the caution that goes with them). In
-                        h2o-nacl-cacl2 the salinity stands in as NaCl-
-                        equivalent, and the note says so when CaCl2 is present
-      --eos MODEL       the heating stage's model: driesner (default), the
-                        Driesner model on IAPWS-95 water with curved
-                        isochores, 0 to 1000 degrees C and 1 to 5000 bar; or
-                        bodnar, the empirical set with straight isochores,
-                        kept to reproduce published numbers (see below)
-      --th COLUMN       the header name of the Th column; found as the summary
-                        finds it when not given
-      --trap-t T        trapping temperature (degrees C, at most 1000, or 700
-                        with --eos bodnar): add P_trap_bar, the pressure at
-                        T on each row's isochore
-      --trap-p P        trapping pressure (bar): add T_trap_C, the temperature
-                        at P on each row's isochore
-      --reverse         the other way round: read compositions and append the
-                        temperatures that give them (see below); not with
-                        the heating stage nor --system h2o-nacl
-  -h, --help            print this help and exit
-  -V, --version         print the version and exit
-
+)";
+constexpr const char* kHelpAfter = R"(
 A column the run does not read though its name says it could be (Tm-halite in
 the default system, Tm-HH with --system h2o-nacl, NaCl_wt% and CaCl2_wt%
 beside XNaCl and Salinity_wt% with --reverse) is named once on standard error
@@ -689,6 +392,26 @@ digits the composition was given in, when --digits is two more than those).
 Exit status: 0 when every row was computed, 1 when any row was rejected,
 2 for a usage or input/output error (no output file is left behind).
 )";
+
+}  // namespace
+
+std::string HelpText()
+{
+    // The table options in their order, with the tool's own among them:
+    // -o first, --plot before the diagram's options, --summary before the
+    // summary's, --help and --version last.
+    std::string text = kHelpIntro;
+    text += table::HelpBlock(kOutput.usage, kOutput.help);
+    for (const table::OptionDescriptor& d : table::TableOptionDescriptors()) {
+        if (d.id == table::OptionId::kPlotType)
+            text += table::HelpBlock(kPlot.usage, kPlot.help);
+        if (d.id == table::OptionId::kSummaryStyle)
+            text += table::HelpBlock(kSummary.usage, kSummary.help);
+        text += table::HelpBlock(d);
+    }
+    text += table::HelpBlock(kHelp.usage, kHelp.help);
+    text += table::HelpBlock(kVersion.usage, kVersion.help);
+    return text + kHelpAfter;
 }
 
 }  // namespace quenwell::cli

@@ -30,14 +30,9 @@ std::optional<int> ReadSide(std::string_view text)
 
 std::optional<PlotType> ParsePlotType(std::string_view text)
 {
-    if (EqualNoCase(text, "salinity-xnacl"))
-        return PlotType::SalinityXNaCl;
-    if (EqualNoCase(text, "ternary"))
-        return PlotType::Ternary;
-    if (EqualNoCase(text, "th-salinity"))
-        return PlotType::ThSalinity;
-    if (EqualNoCase(text, "isochores"))
-        return PlotType::Isochores;
+    for (const PlotTypeName& t : kPlotTypeNames)
+        if (EqualNoCase(text, t.name))
+            return t.type;
     return std::nullopt;
 }
 

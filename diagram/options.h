@@ -18,6 +18,19 @@ enum class PlotType {
     Isochores,      ///< pressure against temperature: L-V curves and isochores
 };
 
+/// The diagram types by the names a user gives them (--plot-type), the
+/// default first.
+struct PlotTypeName {
+    const char* name;
+    PlotType type;
+};
+inline constexpr PlotTypeName kPlotTypeNames[] = {
+    {"salinity-xnacl", PlotType::SalinityXNaCl},
+    {"ternary", PlotType::Ternary},
+    {"th-salinity", PlotType::ThSalinity},
+    {"isochores", PlotType::Isochores},
+};
+
 enum class PlotFormat { Svg, Pdf, Png };
 
 struct PlotSize {
@@ -57,8 +70,7 @@ inline PlotOptions OptionsOf(PlotType type)
     return options;
 }
 
-/// Reads "salinity-xnacl", "ternary", "th-salinity" or "isochores", in any
-/// letter case.
+/// Reads a name of kPlotTypeNames, in any letter case.
 std::optional<PlotType> ParsePlotType(std::string_view text);
 
 /// Reads "WIDTHxHEIGHT" in pixels, each side kMinPlotSide..kMaxPlotSide and

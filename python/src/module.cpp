@@ -33,6 +33,7 @@
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "res/version.h"
 #include "table/heating.h"
+#include "table/job.h"
 #include "table/output.h"
 #include "table/row.h"
 #include "table/summary.h"
@@ -577,7 +578,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     const Table t = ReadTable(names, cells, rows);
     const table::TableSetup setup = SetUp(t, options);
     table::SummarizerSearch search = table::Summarizer::ForHeader(
-        t.header, cli::SummaryRequestOf(options), setup.layout.decimalComma);
+        t.header, table::SummaryRequestOf(options), setup.layout.decimalComma);
     if (!search.summarizer)
         throw py::value_error(cli::HeaderMessage(*search.error));
     table::Summarizer& summarizer = *search.summarizer;

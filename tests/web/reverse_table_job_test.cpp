@@ -6,13 +6,16 @@
 
 #include "cli/batch.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/web/open_table.h"
 #include "web/engine/table_job.h"
 
 namespace {
 
+using quenwell::test::OpenTable;
+
 std::string ThroughThePage(const std::string& input, int digits)
 {
-    EXPECT_EQ(qw_table_open_reverse(input.data(), input.size(), 0, digits), 0)
+    EXPECT_EQ(OpenTable(input, {{"reverse", "1"}, {"digits", std::to_string(digits)}}), 0)
         << qw_table_message();
     while (qw_table_step(1000) == 0) {
     }
@@ -69,7 +72,7 @@ TEST(ReverseTableJob, SameBytesAsTheBatchTool)
 TEST(ReverseTableJob, MissingColumnsSayWhich)
 {
     const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
-    EXPECT_EQ(qw_table_open_reverse(input.data(), input.size(), 0, 2), 1);
+    EXPECT_EQ(OpenTable(input, {{"reverse", "1"}}), 1);
     EXPECT_EQ(std::string(qw_table_message()),
               "no XNaCl and Salinity_wt% columns in the header, nor NaCl_wt% and CaCl2_wt% "
               "(the header was read as comma-separated)");

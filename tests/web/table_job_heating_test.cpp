@@ -3,7 +3,6 @@
 // trapping value that is not a number, or a model of no known name, is
 // refused before any output.
 #include <optional>
-#include <cstring>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -11,9 +10,12 @@
 #include "cli/batch.h"
 #include "cli/batch_summary.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/web/open_table.h"
 #include "web/engine/table_job.h"
 
 namespace {
+
+using quenwell::test::OpenTable;
 
 struct Case {
     const char* name;
@@ -30,8 +32,7 @@ struct Output {
 Output ThroughThePage(const Case& c)
 {
     const std::string t = c.trapT, p = c.trapP, eos = c.eos;
-    qw_table_heating(1, t.data(), t.size(), p.data(), p.size(), eos.data(), eos.size());
-    EXPECT_EQ(qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "", 0, "", 0), 0)
+    EXPECT_EQ(OpenTable(c.input, {{"heating", "1"}, {"trap-t", t}, {"trap-p", p}, {"eos", eos}}), 0)
         << qw_table_message();
     while (qw_table_step(1000) == 0) {
     }
@@ -40,7 +41,6 @@ Output ThroughThePage(const Case& c)
     const char* summary = qw_table_summary_csv();  // made by this call, sized after it
     out.summary.assign(summary, qw_table_summary_csv_size());
     qw_table_close();
-    qw_table_heating(0, "", 0, "", 0, "", 0);
     return out;
 }
 
@@ -84,7 +84,7 @@ TEST(TableJobHeating, SameBytesAsTheBatchTool)
     }
     // Without the heating stage again: the plain table.
     const std::string plain = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
-    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    ASSERT_EQ(OpenTable(plain), 0);
     while (qw_table_step(1000) == 0) {
     }
     EXPECT_EQ(std::string(qw_table_output(), qw_table_output_size()),
@@ -112,13 +112,11 @@ TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
         {"", "steam", "Model must be driesner (the default) or bodnar, not 'steam'"},
     };
     for (const auto& c : cases) {
-        qw_table_heating(1, c.trapT, std::strlen(c.trapT), "", 0, c.eos, std::strlen(c.eos));
-        EXPECT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+        EXPECT_EQ(OpenTable(table, {{"heating", "1"}, {"trap-t", c.trapT}, {"eos", c.eos}}), 1);
         EXPECT_STREQ(qw_table_message(), c.message);
         EXPECT_EQ(qw_table_output_size(), 0u);
         qw_table_close();
     }
-    qw_table_heating(0, "", 0, "", 0, "", 0);
 }
 
 // The page words a header that does not suit the heating stage in its own
@@ -136,11 +134,9 @@ TEST(TableJobHeating, AHeaderWithoutItsThColumnIsWordedForThePage)
          "columns 3 and 4 could both be Th (the header was read as comma-separated)"},
     };
     for (const auto& c : cases) {
-        qw_table_heating(1, "", 0, "", 0, "", 0);
-        EXPECT_EQ(qw_table_open(c.table.data(), c.table.size(), 0, 2, "", 0, "", 0, "", 0), 1);
+        EXPECT_EQ(OpenTable(c.table, {{"heating", "1"}}), 1);
         EXPECT_STREQ(qw_table_message(), c.message);
         qw_table_close();
-        qw_table_heating(0, "", 0, "", 0, "", 0);
     }
 }
 

@@ -8,9 +8,12 @@
 
 #include "cli/batch.h"
 #include "tests/cli/cli_test_support.h"
+#include "tests/web/open_table.h"
 #include "web/engine/table_job.h"
 
 namespace {
+
+using quenwell::test::OpenTable;
 
 struct Case {
     const char* name;
@@ -22,9 +25,7 @@ struct Case {
 std::string ThroughThePage(const Case& c)
 {
     const std::string sigma = c.sigma;
-    EXPECT_EQ(qw_table_open(c.input.data(), c.input.size(), 0, c.digits, sigma.data(),
-                            sigma.size(), "", 0, "", 0),
-              0)
+    EXPECT_EQ(OpenTable(c.input, {{"digits", std::to_string(c.digits)}, {"sigma", sigma}}), 0)
         << qw_table_message();
     while (qw_table_step(1000) == 0) {
     }
@@ -38,8 +39,8 @@ std::string ThroughThePage(const Case& c)
 std::string ThroughThePageInSlices(const Case& c, std::size_t slice)
 {
     const std::string sigma = c.sigma;
-    EXPECT_EQ(qw_table_open(nullptr, c.input.size(), 0, c.digits, sigma.data(), sigma.size(), "",
-                            0, "", 0),
+    EXPECT_EQ(OpenTable(nullptr, c.input.size(),
+                        {{"digits", std::to_string(c.digits)}, {"sigma", sigma}}),
               0);
     std::size_t at = 0;
     int step;
@@ -114,9 +115,7 @@ TEST(TableJob, SameSvgAsTheBatchTool)
         const std::string input = quenwell::test::ReadFile(t.file);
         const std::string name = std::string(t.file).substr(std::string(t.file).rfind('/') + 1);
         const std::string group = t.group;
-        ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "0.1", 3, group.data(), group.size(),
-                                "", 0),
-                  0)
+        ASSERT_EQ(OpenTable(input, {{"sigma", "0.1"}, {"group", group}}), 0)
             << qw_table_message();
         while (qw_table_step(1000) == 0) {
         }
@@ -153,10 +152,12 @@ Made MakeParts(const std::string& input, const std::string& group, const std::st
                bool csv, bool figures, double csvFrom = 0, double csvUntil = -1)
 {
     Made m;
+    const std::string pairs = quenwell::test::PairsText(
+        {{"sigma", "0.1"}, {"group", group}, {"consistency", consistency}});
+    qw_table_options(pairs.data(), pairs.size());
     qw_table_next_parts(csv ? 1 : 0, figures ? 1 : 0);
     qw_table_next_csv_rows(csvFrom, csvUntil);
-    m.opened = qw_table_open(input.data(), input.size(), 0, 2, "0.1", 3, group.data(), group.size(),
-                             consistency.data(), consistency.size());
+    m.opened = qw_table_open(input.data(), input.size());
     m.message = qw_table_message();
     if (m.opened == 0) {
         int step;
@@ -206,7 +207,7 @@ TEST(TableJob, TwoEnginesSharingATableMakeWhatOneMakes)
     // For the next table only: the one after makes every part again.
     const std::string expected = MakeParts(fias, "FIA", "", true, true).summary;
     MakeParts(fias, "FIA", "", true, false);
-    ASSERT_EQ(qw_table_open(fias.data(), fias.size(), 0, 2, "0.1", 3, "FIA", 3, "", 0), 0);
+    ASSERT_EQ(OpenTable(fias, {{"sigma", "0.1"}, {"group", "FIA"}}), 0);
     while (qw_table_step(1000) == 0) {
     }
     EXPECT_EQ(std::string(qw_table_summary_csv(), qw_table_summary_csv_size()), expected);
@@ -259,8 +260,7 @@ TEST(TableJob, InputInSlicesReadsAsAWhole)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::string whole;
-        if (qw_table_open(c.input.data(), c.input.size(), 0, c.digits, c.sigma, std::string(c.sigma).size(),
-                          "", 0, "", 0) != 0) {
+        if (OpenTable(c.input, {{"digits", std::to_string(c.digits)}, {"sigma", c.sigma}}) != 0) {
             whole = qw_table_message();
         } else {
             int step;
@@ -304,17 +304,17 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
         const std::string input = quenwell::test::ReadFile(t.file);
         const std::string name = t.file.substr(t.file.rfind('/') + 1);
         const std::string group = t.group, trapT = t.trapT, trapP = t.trapP, eos = t.eos;
-        qw_table_heating(1, trapT.data(), trapT.size(), trapP.data(), trapP.size(), eos.data(),
-                         eos.size());
-        ASSERT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, group.data(), group.size(),
-                                "", 0),
+        ASSERT_EQ(OpenTable(input, {{"heating", "1"},
+                                    {"trap-t", trapT},
+                                    {"trap-p", trapP},
+                                    {"eos", eos},
+                                    {"group", group}}),
                   0)
             << qw_table_message();
         while (qw_table_step(1000) == 0) {
         }
         const std::string page = qw_table_isochore_svg(name.data(), name.size());
         qw_table_close();
-        qw_table_heating(0, "", 0, "", 0, "", 0);
 
         std::vector<std::string> args{t.file, "-o", "/dev/null", "--heating", "--plot", "d.svg",
                                       "--plot-type", "isochores"};
@@ -334,7 +334,7 @@ TEST(TableJob, SameIsochoreSvgAsTheBatchTool)
     }
     // Without the heating stage there is no isochore diagram.
     const std::string plain = "Tm-HH,Tm-ice,Th\n-21.2,-5,250\n";
-    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    ASSERT_EQ(OpenTable(plain), 0);
     EXPECT_STREQ(qw_table_isochore_svg("t.csv", 5), "");
     qw_table_close();
 }
@@ -348,7 +348,7 @@ namespace {
 TEST(TableJob, AColumnThatIsNotReadIsNamed)
 {
     const std::string table = "Tm-HH,Tm-ice,Tm-halite\n-30,-10,200\n";
-    ASSERT_EQ(qw_table_open(table.data(), table.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    ASSERT_EQ(OpenTable(table), 0);
     EXPECT_STREQ(qw_table_notices(), "column 3 'Tm-halite' is not read: in H2O-NaCl-CaCl2 the "
                                      "salinity comes from Tm-HH and Tm-ice (Tm-halite is read in "
                                      "H2O-NaCl)\n");
@@ -357,13 +357,13 @@ TEST(TableJob, AColumnThatIsNotReadIsNamed)
     qw_table_close();
 
     const std::string reverse = "XNaCl,Salinity_wt%,NaCl_wt%\n0.5,20,10\n";
-    ASSERT_EQ(qw_table_open_reverse(reverse.data(), reverse.size(), 0, 2), 0);
+    ASSERT_EQ(OpenTable(reverse, {{"reverse", "1"}}), 0);
     EXPECT_STREQ(qw_table_notices(), "column 3 'NaCl_wt%' is not read: the compositions come "
                                      "from XNaCl and Salinity_wt%\n");
     qw_table_close();
 
     const std::string plain = "Tm-HH,Tm-ice\n-30,-10\n";
-    ASSERT_EQ(qw_table_open(plain.data(), plain.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+    ASSERT_EQ(OpenTable(plain), 0);
     EXPECT_STREQ(qw_table_notices(), "");
     qw_table_close();
 }
@@ -387,8 +387,7 @@ TEST(TableJob, AnUnobservedTmHHAsTheBatchToolTakesIt)
     const std::string batch = quenwell::test::ReadFile(scratch.Path("out.csv"));
 
     const auto page = [&](bool maximum) {
-        qw_table_next_unobserved_hh(maximum ? 1 : 0);
-        EXPECT_EQ(qw_table_open(input.data(), input.size(), 0, 2, "", 0, "", 0, "", 0), 0);
+        EXPECT_EQ(OpenTable(input, {{"tm-hh-unobserved", maximum ? "maximum" : ""}}), 0);
         while (qw_table_step(1000) == 0) {
         }
         std::string out(qw_table_output(), qw_table_output_size());
@@ -429,10 +428,8 @@ TEST(TableJob, TellsTheDialectAndWhatEachColumnIs)
     };
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
-        qw_table_heating(c.heating ? 1 : 0, "", 0, "", 0, "", 0);
-        const int opened = c.reverse ? qw_table_open_reverse(c.input.data(), c.input.size(), 0, 2)
-                                     : qw_table_open(c.input.data(), c.input.size(), 0, 2, "", 0, "",
-                                                     0, "", 0);
+        const int opened =
+            OpenTable(c.input, {{"reverse", c.reverse ? "1" : "0"}, {"heating", c.heating ? "1" : "0"}});
         ASSERT_EQ(opened, 0) << qw_table_message();
         std::string columns = qw_table_columns();
         if (c.heating)  // the heating columns after the six results
@@ -441,7 +438,39 @@ TEST(TableJob, TellsTheDialectAndWhatEachColumnIs)
         EXPECT_EQ(columns, c.columns);
         qw_table_close();
     }
-    qw_table_heating(0, "", 0, "", 0, "", 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The page's options are read by the table options' own reading: refused
+// ones come back as data, in the page's words, and the table is not opened.
+TEST(TableJob, RefusedOptionsComeBackAsData)
+{
+    const std::string input = "Tm-HH,Tm-ice\n-30,-10\n";
+    const std::string pairs =
+        quenwell::test::PairsText({{"digits", "18"}, {"sigma", ""}, {"trap-t", "hot"},
+                                   {"colour", "red"}});
+    EXPECT_EQ(qw_table_options(pairs.data(), pairs.size()), 3);
+    EXPECT_STREQ(qw_table_option_errors(),
+                 "[{\"option\":\"digits\",\"code\":\"invalid\",\"value\":\"18\","
+                 "\"text\":\"Digits must be a whole number from 0 to 17, not '18'\"},"
+                 "{\"option\":\"trap-t\",\"code\":\"invalid\",\"value\":\"hot\","
+                 "\"text\":\"Trapping temperature (°C) must be a number, not 'hot'\"},"
+                 "{\"option\":\"colour\",\"code\":\"unknown-option\",\"value\":\"colour\","
+                 "\"text\":\"'colour' is no table option\"}]");
+    EXPECT_EQ(qw_table_open(input.data(), input.size()), 1);
+    EXPECT_STREQ(qw_table_message(), "Digits must be a whole number from 0 to 17, not '18'");
+    qw_table_close();
+
+    // The next options replace them; an empty field is an option not given.
+    EXPECT_EQ(OpenTable(input, {{"sigma", ""}, {"group", ""}}), 0) << qw_table_message();
+    EXPECT_STREQ(qw_table_option_errors(), "[]");
+    qw_table_close();
+
+    const std::string schema = qw_table_options_schema();
+    EXPECT_EQ(schema.rfind("[{\"name\":\"delimiter\",\"kind\":\"choice\"", 0), 0u);
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "web/engine/header_message.h"
 
+#include <cstdio>
+
+#include "core/text/number_text.h"
+#include "table/heating.h"
+
 namespace quenwell::web {
 
 std::string HeaderMessage(const table::HeaderError& e)
@@ -12,6 +17,100 @@ std::string HeaderMessage(const table::HeaderError& e)
                         : e.choice == Choice::kStat        ? "Statistics"
                                                            : nullptr;
     return label ? label + (" " + table::QuotedName(e.name)) + ": " + what : what;
+}
+
+namespace {
+
+using table::OptionId;
+
+// The page's label of each option's field; the name for those it has no
+// field of.
+const char* LabelOf(OptionId id)
+{
+    switch (id) {
+    case OptionId::kDelimiter: return "Delimiter";
+    case OptionId::kDecimalComma:
+    case OptionId::kNoDecimalComma: return "Decimal mark";
+    case OptionId::kDigits: return "Digits";
+    case OptionId::kSigma: return "±σ";
+    case OptionId::kGroup: return "Group column";
+    case OptionId::kConsistency: return "Consistency";
+    case OptionId::kSummaryStyle: return "Summary";
+    case OptionId::kEos: return "Model";
+    case OptionId::kTrapT: return "Trapping temperature (°C)";
+    case OptionId::kTrapP: return "Trapping pressure (bar)";
+    case OptionId::kTmHHUnobserved: return "Tm-HH not seen";
+    case OptionId::kPlotTitle: return "Diagram title";
+    case OptionId::kPlotX: return "x axis";
+    case OptionId::kPlotY: return "y axis";
+    default: return table::DescriptorOf(id).name;
+    }
+}
+
+const char* CodeOf(table::OptionError::Fault fault)
+{
+    switch (fault) {
+    case table::OptionError::Fault::kUnknownOption: return "unknown-option";
+    case table::OptionError::Fault::kNeedsValue: return "needs-value";
+    case table::OptionError::Fault::kInvalid: return "invalid";
+    case table::OptionError::Fault::kAboveModelTop: return "above-model-top";
+    case table::OptionError::Fault::kBeyondDiagram: return "beyond-diagram";
+    }
+    return "";
+}
+
+void AppendJson(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\u%04x", u);
+            out += hex;
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string OptionMessage(const table::OptionError& e)
+{
+    using Fault = table::OptionError::Fault;
+    if (e.fault == Fault::kUnknownOption)
+        return table::Describe(e);
+    const std::string label = LabelOf(e.option);
+    const bool trap = e.option == OptionId::kTrapT || e.option == OptionId::kTrapP;
+    // A trapping field's label gives its unit: the page says only what the
+    // value is not.
+    if (trap && e.fault == Fault::kInvalid)
+        return label + " must be a number, not '" + e.value + "'";
+    if (e.fault == Fault::kAboveModelTop)
+        return label + " must be at most " +
+               FormatFixed(table::HighestTrapTemperature(e.model), 0) + " °C, " +
+               table::HighestTrapTemperatureWhy(e.model) + ", not '" + e.value + "'";
+    return label + " " + table::Describe(e);
+}
+
+std::string OptionErrorJson(const table::OptionError& e)
+{
+    std::string out = "{\"option\":";
+    AppendJson(out, e.fault == table::OptionError::Fault::kUnknownOption
+                        ? std::string_view(e.value)
+                        : std::string_view(table::DescriptorOf(e.option).name));
+    out += ",\"code\":";
+    AppendJson(out, CodeOf(e.fault));
+    out += ",\"value\":";
+    AppendJson(out, e.value);
+    out += ",\"text\":";
+    AppendJson(out, OptionMessage(e));
+    return out + "}";
 }
 
 }  // namespace quenwell::web

@@ -9,29 +9,30 @@
 #include "core/text/number_text.h"
 #include "core/text/words.h"
 #include "table/heating.h"
+#include "table/options.h"
 #include "table/output.h"
 #include "table/row.h"
+#include "web/engine/header_message.h"
 
 namespace quenwell::web {
 
 bool ReadTrap(std::string_view text, bool temperature, HeatingModel model,
               std::optional<double>& value, std::string& error)
 {
-    const char* what = temperature ? "Trapping temperature (°C)" : "Trapping pressure (bar)";
-    text = TrimBlanks(text);
-    if (text.empty())
+    if (TrimBlanks(text).empty())
         return true;
-    value = ParseField(text);  // with a field's decimal comma
-    if (!value || !std::isfinite(*value)) {
-        error = std::string(what) + " must be a number, not '" + std::string(text) + "'";
+    // As a table's trapping value is read (table/options.h), in the page's words.
+    table::TableOptions options;
+    options.eos = model;
+    std::optional<table::OptionError> refused = table::SetTableOption(
+        options, temperature ? table::OptionId::kTrapT : table::OptionId::kTrapP, text);
+    if (!refused)
+        refused = table::CheckTableOptions(options);
+    if (refused) {
+        error = OptionMessage(*refused);
         return false;
     }
-    const double highest = table::HighestTrapTemperature(model);
-    if (temperature && !(*value <= highest)) {
-        error = std::string(what) + " must be at most " + FormatFixed(highest, 0) + " °C, " +
-                table::HighestTrapTemperatureWhy(model) + ", not '" + std::string(text) + "'";
-        return false;
-    }
+    value = temperature ? options.trapT : options.trapP;
     return true;
 }
 

@@ -14,10 +14,11 @@
 #include <vector>
 
 #include "core/text/number_text.h"
-#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "diagram/points.h"
 #include "diagram/svg_canvas.h"
 #include "table/dialect.h"
+#include "table/job.h"
+#include "table/options.h"
 #include "table/summary.h"
 #include "table/table.h"
 #include "csv/parser.h"
@@ -33,130 +34,23 @@
 
 // The value lists of the summary and the diagrams, kept in the worker's
 // JavaScript, outside the engine, whose memory then does not grow with the
-// rows. A list fills chunks of 64 Ki numbers, the last one growing to that
-// size, with the values' groups in chunks alike once a value of another
-// group than 0 comes. A full chunk becomes a Blob, which the browser keeps
-// outside the page's memory (on disk when it must), and is read back when
-// needed, the last two read kept at hand. Sorting makes a list one array,
-// which goes into Blobs again. Sets of lists by number, one set per table.
+// rows: the worker owns them (web/site/value-lists.js, as
+// Module.quenwellLists), and these calls hand it the values' pointers.
 // clang-format off
-EM_JS(int, qw_lists_open, (), {
-  const all = Module.quenwellLists || (Module.quenwellLists = {
-    sets: new Map(), next: 1, CHUNK: 65536,
-    // A full chunk out of the page's memory (a worker can read it back).
-    keep: (array) => (typeof FileReaderSync === 'undefined' ? array : new Blob([array])),
-    // Chunk c of a list's values (or, with `tags`, of their groups).
-    chunk: (l, c, tags) => {
-      const chunk = (tags ? l.groups : l.chunks)[c];
-      if (!(chunk instanceof Blob)) return chunk;
-      const at = l.cache.find((e) => e.c === c && e.tags === tags);
-      if (at) return at.array;
-      let array;
-      try {
-        const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
-        array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
-      } catch (cause) {
-        throw all.tooLarge(cause);
-      }
-      l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
-      return array;
-    },
-    empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
-    // The browser has no more room for the table's values: the worker
-    // says so as of an engine out of memory.
-    tooLarge: (cause) => Object.assign(new Error('no room for the table: ' + cause), { tooLarge: true }),
-  });
-  all.sets.set(all.next, []);
-  return all.next++;
-});
-EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
-EM_JS(int, qw_lists_add, (int set), {
-  const lists = Module.quenwellLists.sets.get(set);
-  lists.push(Module.quenwellLists.empty());
-  return lists.length - 1;
-});
+EM_JS(int, qw_lists_open, (), { return Module.quenwellLists.open(); });
+EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.close(set); });
+EM_JS(int, qw_lists_add, (int set), { return Module.quenwellLists.add(set); });
 EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  const g = groups >>> 2, v = values >>> 3;
-  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => (chunk instanceof Blob
-    ? all.keep(new Uint32Array(CHUNK)) : new Uint32Array(chunk.length)));
-  for (let i = 0; i < n; ++i) {
-    const at = l.size % CHUNK;
-    let last = l.chunks.length - 1;
-    if (at === 0) {
-      if (last >= 0) {
-        l.chunks[last] = all.keep(l.chunks[last]);
-        if (l.groups) l.groups[last] = all.keep(l.groups[last]);
-      }
-      l.chunks.push(new Float64Array(16));
-      if (l.groups) l.groups.push(new Uint32Array(16));
-      ++last;
-    } else if (at === l.chunks[last].length) {
-      const size = Math.min(CHUNK, at * 2);
-      const grown = new Float64Array(size);
-      grown.set(l.chunks[last]);
-      l.chunks[last] = grown;
-      if (l.groups) {
-        const tags = new Uint32Array(size);
-        tags.set(l.groups[last]);
-        l.groups[last] = tags;
-      }
-    }
-    l.chunks[last][at] = HEAPF64[v + i];
-    if (groups) l.groups[last][at] = HEAPU32[g + i];
-    ++l.size;
-  }
+  Module.quenwellLists.append(set, list, groups, values, n);
 });
-EM_JS(double, qw_lists_size, (int set, int list), {
-  return Module.quenwellLists.sets.get(set)[list].size;
-});
+EM_JS(double, qw_lists_size, (int set, int list), { return Module.quenwellLists.size(set, list); });
 EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let sorted;
-  try {
-    sorted = new Float64Array(l.size);
-  } catch (cause) {
-    throw all.tooLarge(cause);
-  }
-  const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
-  if (!l.groups) {
-    l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));
-    sorted.sort();  // numerically, -0 before +0
-  } else {
-    // A counting sort on the group, then each group's values in order.
-    const starts = new Float64Array(groups + 1);
-    const each = (use) => l.chunks.forEach((chunk, c) => {
-      const values = all.chunk(l, c, false), tags = all.chunk(l, c, true);
-      for (let i = 0, end = count(c); i < end; ++i) use(tags[i], values[i]);
-    });
-    each((g) => { ++starts[g + 1]; });
-    for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
-    const next = starts.slice(0, groups);
-    each((g, value) => { sorted[next[g]++] = value; });
-    for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
-  }
-  const size = l.size;
-  Object.assign(l, all.empty());
-  l.size = size;
-  for (let at = 0; at < size; at += CHUNK) l.chunks.push(all.keep(sorted.slice(at, at + CHUNK)));
+  Module.quenwellLists.sortByGroup(set, list, groups);
 });
 EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let to = into >>> 3;
-  while (n > 0) {
-    const c = Math.floor(from / CHUNK), at = from % CHUNK;
-    const chunk = all.chunk(l, c, false);
-    const part = chunk.subarray(at, Math.min(chunk.length, at + n));
-    HEAPF64.set(part, to);
-    to += part.length, from += part.length, n -= part.length;
-  }
+  Module.quenwellLists.read(set, list, from, n, into);
 });
-EM_JS(void, qw_lists_clear, (int set, int list), {
-  Module.quenwellLists.sets.get(set)[list] = Module.quenwellLists.empty();
-});
+EM_JS(void, qw_lists_clear, (int set, int list), { Module.quenwellLists.clear(set, list); });
 // clang-format on
 #endif
 
@@ -210,14 +104,11 @@ struct Job {
     bool slices = false;     // the input comes through qw_table_prepare and _commit
     std::size_t inputSize = 0;
     std::size_t fed = 0;  // bytes of `input` handed to the reader
-    // The options, for the header
-    int delimiter = 0, digits = 2;
-    std::optional<double> sigma;
-    std::optional<quenwell::table::HeatingRequest> heating;
-    std::string groupName;
-    quenwell::table::SummaryRequest request;
+    // The options (qw_table_options), less those the header had no column
+    // for once it is read (`fit`).
+    quenwell::table::TableOptions options;
+    bool fit = false;
     bool headerRead = false;
-    bool reverse = false;  // compositions in, temperatures out
     std::optional<quenwell::csv::Parser> reader;
     Record header, row;
     quenwell::table::TableLayout layout;
@@ -237,16 +128,11 @@ struct Job {
     std::optional<quenwell::table::Summarizer> summarizer;
     bool hasTh = false;
     bool summarized = false;
-    bool paperSummary = false;  // the summary a paper prints (--summary-style paper)
     std::string summaryCsv;
     std::string summaryPage;
     std::string message;
     std::string dropped;  // the options dropped as not fitting, one a line
     std::string notices;  // the columns not read (table::IgnoredColumnsText), one a line
-    bool fit = false;     // options the header has no column for are dropped
-    char decimalMark = 0; // '.' or ',', 0 by the delimiter
-    bool unobservedMaximum = false;  // an empty Tm-HH cell taken as the advice says
-    std::vector<std::string> widthTexts;  // the consistency widths as typed
     // The parts made: the CSV (and its row index), the figures (the
     // diagrams' points and the summary's values); the header is set up alike.
     bool csv = true, figures = true;
@@ -260,32 +146,19 @@ struct Job {
 };
 
 Job* g_job = nullptr;
-// Settings for the next qw_table_open only (qw_table_next_options).
-struct NextOptions {
+// What the next qw_table_open is opened with: the options of the last
+// qw_table_options, and the parts of the last qw_table_next_parts and
+// qw_table_next_csv_rows (for that open only).
+struct NextTable {
+    quenwell::table::TableOptions options;
     bool fit = false;
-    char decimalMark = 0;  // 0: by the delimiter
-    bool unobservedMaximum = false;  // qw_table_next_unobserved_hh
+    std::string failure;  // the first refused option's message, for qw_table_open
+    std::string errors = "[]";  // every refused option, as JSON (qw_table_option_errors)
     bool csv = true, figures = true;  // the parts made (qw_table_next_parts)
-    bool paperSummary = false;        // qw_table_next_summary_style
     // The CSV's rows: those starting at input offsets [csvFrom, csvUntil).
     std::uint64_t csvFrom = 0, csvUntil = std::numeric_limits<std::uint64_t>::max();
 };
-NextOptions g_next;
-
-// Whether numbers have a decimal comma: as chosen, or by the delimiter.
-bool DecimalComma(char decimalMark, char delimiter)
-{
-    return decimalMark == 0 ? quenwell::table::DecimalCommaByDefault(delimiter) : decimalMark == ',';
-}
-
-// The heating stage the next table is opened with (qw_table_heating): kept
-// apart from the job, which qw_table_open makes anew.
-struct HeatingChoice {
-    bool on = false;
-    std::string trapT, trapP;  // texts; empty for none
-    std::string eos;           // the model's name; empty for the default
-};
-HeatingChoice g_heating;
+NextTable g_next;
 
 constexpr std::uint32_t kRejectedBit = 0x80000000u;
 
@@ -362,14 +235,6 @@ void WriteHeader(Job& job)
     job.lines->Header(job.header, job.output);
 }
 
-// Keeps the notices of the columns the table does not read, for the page
-// to show under the table.
-void NoteIgnored(Job& job, const quenwell::table::TableSetup& setup)
-{
-    for (const quenwell::table::IgnoredColumns& ignored : setup.ignored)
-        job.notices += quenwell::table::IgnoredColumnsText(ignored, job.header) + '\n';
-}
-
 // Reads the header and sets the table up: 0, 1 on an error (Fail says
 // which) or 3 when more input is needed first.
 int ReadHeader(Job& job)
@@ -388,132 +253,150 @@ int ReadHeader(Job& job)
     job.headerRead = true;
     // A header without the columns needed; a detected delimiter may be the
     // wrong guess, so say which one was used.
-    const auto noColumns = [&](std::string message) {
-        if (job.delimiter == 0)
+    quenwell::table::TableJobSearch search = quenwell::table::SetUpTableJob(
+        job.header, reader.delimiter(), job.options, {job.fit, true});
+    if (!search.job) {
+        std::string message = quenwell::web::HeaderMessage(*search.error);
+        if (!search.columnsError)
+            return Fail(message, search.error->line);
+        if (!job.options.delimiter)
             message += std::string(" (the header was read as ") +
                        quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
         return Fail(message, job.header.line());
-    };
-    const bool decimalComma = DecimalComma(job.decimalMark, reader.delimiter());
-    quenwell::table::TableRequest tableRequest;
-    tableRequest.decimalComma = decimalComma;
-    tableRequest.digits = job.digits;
-    if (job.reverse) {
-        tableRequest.reverse = true;
-        quenwell::table::TableSearch search =
-            quenwell::table::SetUpTable(job.header, tableRequest);
-        if (!search.setup)
-            return noColumns(quenwell::web::HeaderMessage(*search.error));
-        job.layout = search.setup->layout;
-        job.format = std::move(search.setup->format);
-        NoteIgnored(job, *search.setup);
-        WriteHeader(job);
-        return 0;
     }
-    tableRequest.heating = job.heating;
-    tableRequest.sigma = job.sigma;
-    if (job.unobservedMaximum)
-        tableRequest.unobservedHH = quenwell::table::UnobservedHH::kMaximum;
-    quenwell::table::TableSearch search =
-        quenwell::table::SetUpTable(job.header, tableRequest);
-    if (!search.setup && job.fit && job.heating) {
-        // The heating stage, chosen for the last table, and this one has
-        // none of its columns: dropped as a group column would be.
-        tableRequest.heating.reset();
-        search = quenwell::table::SetUpTable(job.header, tableRequest);
-        if (search.setup) {
-            job.dropped += "heating\n";
-            job.heating.reset();
-            job.request.heating = job.request.trapT = job.request.trapP = false;
+    quenwell::table::TableJob& found = *search.job;
+    job.options = std::move(found.options);
+    for (const std::string& notice : found.notices)
+        job.notices += notice + '\n';
+    for (const quenwell::table::DroppedOption& d : found.dropped) {
+        job.dropped += quenwell::table::DescriptorOf(d.option).name;
+        if (!d.value.empty())
+            job.dropped.append("\t").append(d.value);
+        job.dropped += '\n';
+    }
+    job.layout = found.setup.layout;
+    job.format = std::move(found.setup.format);
+    job.groupColumn = found.groupColumn;
+    if (found.summarizer) {
+        job.summarizer = std::move(found.summarizer);
+        const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
+        job.summarizer->KeepValuesIn(lists);
+        const std::string groupName = job.groupColumn ? *job.options.group : std::string();
+        // An H2O-NaCl table is drawn in wt.% NaCl, as the tool draws it.
+        const bool naclOnly = job.options.system == quenwell::table::FluidSystem::H2ONaCl;
+        job.plot.emplace("", groupName);
+        job.plot->KeepPointsIn(lists);
+        job.plot->SetNaClOnly(naclOnly);
+        if (job.options.heating) {
+            job.isochores.emplace("", groupName);
+            job.isochores->KeepPointsIn(lists);
+            job.isochores->SetNaClOnly(naclOnly);
+            job.isochores->SetTrapping(job.options.trapT, job.options.trapP);
+            job.isochores->SetHeatingModel(job.options.model());
         }
-    }
-    if (!search.setup)
-        return noColumns(quenwell::web::HeaderMessage(*search.error));
-    std::string& groupName = job.groupName;
-    if (!groupName.empty()) {
-        const quenwell::table::GroupSearch found =
-            quenwell::table::FindGroupColumn(job.header, groupName);
-        if (found.column) {
-            job.groupColumn = found.column;
-        } else if (job.fit) {
-            job.dropped += "group\n";
-            groupName.clear();
-        } else {
-            return Fail(quenwell::web::HeaderMessage(*found.error), found.error->line);
+        if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
+            job.hasTh = true;
+            job.plot->SetThName(job.summarizer->quantityNames()[*th]);
         }
-    }
-    if (!groupName.empty())
-        job.request.groupColumn = groupName;
-    if (job.fit) {
-        // Each width on its own: one whose quantity the table does not have
-        // is dropped, the others kept.
-        std::vector<quenwell::table::ConsistencyWidth> kept;
-        for (std::size_t i = 0; i < job.request.consistency.size(); ++i) {
-            quenwell::table::SummaryRequest one = job.request;
-            one.groupColumn.reset();
-            one.consistency = {job.request.consistency[i]};
-            if (quenwell::table::Summarizer::ForHeader(job.header, one, false).summarizer)
-                kept.push_back(job.request.consistency[i]);
-            else
-                job.dropped.append("consistency\t").append(job.widthTexts[i]) += '\n';
-        }
-        job.request.consistency = std::move(kept);
-    }
-    quenwell::table::SummarizerSearch summary = quenwell::table::Summarizer::ForHeader(
-        job.header, job.request, decimalComma);
-    if (!summary.summarizer)
-        return Fail(quenwell::web::HeaderMessage(*summary.error), summary.error->line);
-    job.summarizer = std::move(summary.summarizer);
-    const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
-    job.summarizer->KeepValuesIn(lists);
-    quenwell::table::TableSetup& setup = *search.setup;
-    NoteIgnored(job, setup);
-    job.layout = setup.layout;
-    job.format = std::move(setup.format);
-    job.plot.emplace("", job.groupColumn ? groupName : std::string());
-    job.plot->KeepPointsIn(lists);
-    if (job.heating) {
-        job.isochores.emplace("", job.groupColumn ? groupName : std::string());
-        job.isochores->KeepPointsIn(lists);
-        job.isochores->SetTrapping(job.heating->trapT, job.heating->trapP);
-        job.isochores->SetHeatingModel(job.heating->model);
-    }
-    if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
-        job.hasTh = true;
-        job.plot->SetThName(job.summarizer->quantityNames()[*th]);
     }
     WriteHeader(job);
     return 0;
+}
+
+// A diagram of the type as the tool draws it with the table's --plot-size,
+// --plot-title, --plot-x and --plot-y.
+quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::PlotType type)
+{
+    return {type, job.options.plotSize.value_or(quenwell::diagram::kDefaultPlotSize),
+            job.options.plotTitle, job.options.plotX, job.options.plotY};
+}
+
+// The maps of the CaCl2-bearing system (salinity-XNaCl, ternary), which the
+// tool refuses for an H2O-NaCl table.
+bool MapsOfCaCl2(const Job& job)
+{
+    return job.options.system != quenwell::table::FluidSystem::H2ONaCl;
 }
 
 }  // namespace
 
 extern "C" {
 
-/// The heating stage of the tables opened from now on: `on` nonzero adds it
-/// (quenwell-batch --heating), with the trapping temperature and pressure
-/// as texts (empty for none; --trap-t, --trap-p).
-void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize, const char* eos, std::size_t eosSize)
+/// The options of the tables opened from now on (until the next call), as
+/// `size` bytes of pairs "name\0value\0": the table options by their
+/// names and values as quenwell-batch reads them (table/options.h; the
+/// schema is qw_table_options_schema), a flag with the value "", 1 or 0,
+/// and "fit" (1: what the header has no column for is dropped,
+/// qw_table_dropped). A pair with an empty value, but for a flag, is an
+/// option not given; a repeatable option may come more than once. Returns
+/// the number of options refused (qw_table_option_errors); the next
+/// qw_table_open then fails with the first one's message.
+int qw_table_options(const char* pairs, std::size_t size)
 {
-    g_heating.on = on != 0;
-    g_heating.trapT.assign(trapT ? trapT : "", trapT ? trapTSize : 0);
-    g_heating.trapP.assign(trapP ? trapP : "", trapP ? trapPSize : 0);
-    g_heating.eos.assign(eos ? eos : "", eos ? eosSize : 0);
+    NextTable next;
+    next.csv = g_next.csv;
+    next.figures = g_next.figures;
+    next.csvFrom = g_next.csvFrom;
+    next.csvUntil = g_next.csvUntil;
+    std::vector<quenwell::table::OptionError> errors;
+    const std::string_view text(pairs != nullptr ? pairs : "", pairs != nullptr ? size : 0);
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t nameEnd = std::min(text.find('\0', at), text.size());
+        const std::string_view name = text.substr(at, nameEnd - at);
+        const std::size_t valueAt = std::min(nameEnd + 1, text.size());
+        const std::size_t valueEnd = std::min(text.find('\0', valueAt), text.size());
+        const std::string_view value = text.substr(valueAt, valueEnd - valueAt);
+        at = valueEnd + 1;
+        if (name == "fit") {
+            next.fit = value == "1";
+            continue;
+        }
+        const quenwell::table::OptionDescriptor* d = quenwell::table::FindTableOption(name);
+        if (d != nullptr && d->kind != quenwell::table::OptionKind::kFlag && value.empty())
+            continue;  // an empty field: not given
+        if (std::optional<quenwell::table::OptionError> error =
+                quenwell::table::SetTableOption(next.options, name, value))
+            errors.push_back(std::move(*error));
+    }
+    if (errors.empty())
+        if (std::optional<quenwell::table::OptionError> error =
+                quenwell::table::CheckTableOptions(next.options))
+            errors.push_back(std::move(*error));
+    next.errors = "[";
+    for (const quenwell::table::OptionError& e : errors) {
+        if (next.errors.size() > 1)
+            next.errors += ',';
+        next.errors += quenwell::web::OptionErrorJson(e);
+    }
+    next.errors += ']';
+    if (!errors.empty())
+        next.failure = quenwell::web::OptionMessage(errors.front());
+    g_next = std::move(next);
+    return static_cast<int>(errors.size());
 }
 
-/// Starts a table: `input` (kept by the caller until qw_table_close), or
-/// null for input that comes in slices (qw_table_prepare, qw_table_commit,
-/// qw_table_finish, as qw_table_step asks for them) of `inputSize` bytes in
-/// all;
-/// `delimiter` 0 to find it from the header, `digits` 0 to 17, `sigma` text
-/// (empty for none), `group` a column name (empty for none), `consistency`
-/// the widths a consistent group keeps to, QUANTITY=WIDTH separated by
-/// commas or semicolons (empty for none). Returns 0, or 1 with
-/// qw_table_message and qw_table_error_line saying why.
-int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
-                  const char* sigma, std::size_t sigmaSize, const char* group,
-                  std::size_t groupSize, const char* consistency, std::size_t consistencySize)
+/// The options the last qw_table_options refused, as a JSON array of
+/// {"option": its name, "code": "unknown-option", "needs-value", "invalid" or
+/// "above-model-top", "value": as given, "text": the page's message}.
+const char* qw_table_option_errors() { return g_next.errors.c_str(); }
+
+/// Every table option's row as JSON (table::TableOptionsSchemaJson): name,
+/// kind, argument, choices, repeatable, default and help.
+const char* qw_table_options_schema()
+{
+    static const std::string schema = quenwell::table::TableOptionsSchemaJson();
+    return schema.c_str();
+}
+
+/// Starts a table with the options of the last qw_table_options: `input`
+/// (kept by the caller until qw_table_close), or null for input that comes
+/// in slices (qw_table_prepare, qw_table_commit, qw_table_finish, as
+/// qw_table_step asks for them) of `inputSize` bytes in all. With the
+/// option "reverse" the table is read as quenwell-batch --reverse reads
+/// it: its compositions in, the temperatures out, no diagram and no
+/// summary, and only the delimiter, the decimal mark and the digits apply.
+/// Returns 0, or 1 with qw_table_message and qw_table_error_line saying why.
+int qw_table_open(const char* input, std::size_t inputSize)
 {
     delete g_job;
     g_job = new Job;
@@ -522,86 +405,31 @@ int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int d
     job.inputSize = inputSize;
     if (input != nullptr)
         job.input = std::string_view(input, inputSize);
-
-    const std::string_view sigmaText(sigma, sigmaSize);
-    std::optional<double> sigmaValue;
-    if (!sigmaText.empty()) {
-        sigmaValue = quenwell::ParseNumber(sigmaText);
-        if (!sigmaValue || !(*sigmaValue >= 0 && *sigmaValue <= quenwell::kMaxSigma))
-            return Fail("±σ must be a number of degrees C from 0 to 10, not '" +
-                            std::string(sigmaText) + "'",
-                        0);
+    // The parts are for this table only; the options stay for the next.
+    const bool csv = std::exchange(g_next.csv, true), figures = std::exchange(g_next.figures, true);
+    const std::uint64_t csvFrom = std::exchange(g_next.csvFrom, 0);
+    const std::uint64_t csvUntil =
+        std::exchange(g_next.csvUntil, std::numeric_limits<std::uint64_t>::max());
+    if (!g_next.failure.empty())
+        return Fail(g_next.failure, 0);
+    job.options = g_next.options;
+    if (job.options.reverse) {
+        // Compositions in: of the options only how the table is read and
+        // written applies.
+        quenwell::table::TableOptions reverse;
+        reverse.reverse = true;
+        reverse.delimiter = job.options.delimiter;
+        reverse.decimalComma = job.options.decimalComma;
+        reverse.digits = job.options.digits;
+        job.options = std::move(reverse);
+    } else {
+        job.fit = g_next.fit;
     }
-    if (digits < 0 || digits > 17)
-        return Fail("Digits must be a whole number from 0 to 17", 0);
-    const NextOptions next = std::exchange(g_next, NextOptions{});
-    const bool fit = next.fit;
-    // The trapping values as quenwell-batch --trap-t and --trap-p read them.
-    std::optional<quenwell::table::HeatingRequest> heating;
-    if (g_heating.on) {
-        heating.emplace();
-        // The model as quenwell-batch --eos reads it.
-        const std::string_view model = quenwell::TrimBlanks(g_heating.eos);
-        if (!model.empty()) {
-            const std::optional<quenwell::HeatingModel> m = quenwell::table::ParseHeatingModel(model);
-            if (!m)
-                return Fail(quenwell::table::UnknownHeatingModelMessage("Model", model), 0);
-            heating->model = *m;
-        }
-        std::string error;
-        if (!quenwell::web::ReadTrap(g_heating.trapT, true, heating->model, heating->trapT, error) ||
-            !quenwell::web::ReadTrap(g_heating.trapP, false, heating->model, heating->trapP,
-                                     error)) {
-            Fail(error, 0);
-            return 1;
-        }
-    }
-    quenwell::table::SummaryRequest request;
-    if (heating) {
-        request.heating = true;
-        request.trapT = heating->trapT.has_value();
-        request.trapP = heating->trapP.has_value();
-    }
-    std::vector<std::string_view> widthTexts;  // as typed, for qw_table_dropped
-    const std::string_view widths(consistency, consistencySize);
-    for (std::size_t at = 0; at <= widths.size();) {
-        std::size_t end = widths.find_first_of(",;", at);
-        if (end == std::string_view::npos)
-            end = widths.size();
-        std::string_view item = widths.substr(at, end - at);
-        while (!item.empty() && (item.front() == ' ' || item.front() == '\t'))
-            item.remove_prefix(1);
-        while (!item.empty() && (item.back() == ' ' || item.back() == '\t'))
-            item.remove_suffix(1);
-        if (!item.empty()) {
-            std::optional<quenwell::table::ConsistencyWidth> width =
-                quenwell::table::ParseConsistencyWidth(item);
-            if (!width)
-                return Fail("Consistency must be QUANTITY=WIDTH with a WIDTH of 0 or more, such as "
-                            "Th=15, not '" + std::string(item) + "'",
-                            0);
-            request.consistency.push_back(std::move(*width));
-            widthTexts.push_back(item);
-        }
-        at = end + 1;
-    }
-
-    job.delimiter = delimiter;
-    job.digits = digits;
-    job.sigma = sigmaValue;
-    job.heating = heating;
-    job.groupName = std::string(group, groupSize);
-    job.request = std::move(request);
-    job.fit = fit;
-    job.decimalMark = next.decimalMark;
-    job.unobservedMaximum = next.unobservedMaximum;
-    job.csv = next.csv;
-    job.figures = next.figures;
-    job.paperSummary = next.paperSummary;
-    job.csvFrom = next.csvFrom;
-    job.csvUntil = next.csvUntil;
-    job.widthTexts.assign(widthTexts.begin(), widthTexts.end());
-    job.reader.emplace(static_cast<char>(delimiter));
+    job.csv = csv;
+    job.figures = figures;
+    job.csvFrom = csvFrom;
+    job.csvUntil = csvUntil;
+    job.reader.emplace(job.options.delimiter.value_or(0));
     if (job.slices)
         return 0;  // the header comes with the first step
     return ReadHeader(job) == 0 ? 0 : 1;
@@ -613,32 +441,6 @@ char* qw_table_prepare(std::size_t size) { return g_job->reader->Prepare(size); 
 void qw_table_commit(std::size_t size) { g_job->reader->Commit(size); }
 /// The input in slices has ended.
 void qw_table_finish() { g_job->reader->Finish(); }
-
-/// Starts a reverse table, as quenwell-batch --reverse reads it: its
-/// compositions (XNaCl and Salinity_wt%, or NaCl_wt% and CaCl2_wt%) in, the
-/// temperatures out; no diagram and no summary. The input as for
-/// qw_table_open; returns as qw_table_open.
-int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits)
-{
-    const NextOptions next = std::exchange(g_next, NextOptions{});
-    delete g_job;
-    g_job = new Job;
-    Job& job = *g_job;
-    job.reverse = true;
-    job.slices = input == nullptr;
-    job.inputSize = inputSize;
-    if (input != nullptr)
-        job.input = std::string_view(input, inputSize);
-    if (digits < 0 || digits > 17)
-        return Fail("Digits must be a whole number from 0 to 17", 0);
-    job.delimiter = delimiter;
-    job.digits = digits;
-    job.decimalMark = next.decimalMark;
-    job.reader.emplace(static_cast<char>(delimiter));
-    if (job.slices)
-        return 0;  // the header comes with the first step
-    return ReadHeader(job) == 0 ? 0 : 1;
-}
 
 /// Computes up to `rows` more rows, fewer when their output reaches a
 /// megabyte (for the caller to take). Returns 0 when more remain, 1 at the
@@ -726,13 +528,6 @@ int qw_pasted_decimal_mark(const char* text, std::size_t size)
     return quenwell::table::PastedDecimalComma(std::string_view(text, size)) ? ',' : '.';
 }
 
-void qw_table_next_options(int fit, int decimalMark)
-{
-    g_next.fit = fit != 0;
-    g_next.decimalMark = decimalMark == '.' || decimalMark == ',' ? static_cast<char>(decimalMark) : 0;
-}
-void qw_table_next_unobserved_hh(int maximum) { g_next.unobservedMaximum = maximum != 0; }
-void qw_table_next_summary_style(int paper) { g_next.paperSummary = paper != 0; }
 void qw_table_next_parts(int csv, int figures)
 {
     g_next.csv = csv != 0;
@@ -821,14 +616,32 @@ const char* qw_table_columns()
 
 /// The salinity-XNaCl diagram of the computed rows, as an SVG document:
 /// the bytes quenwell-batch --plot x.svg writes for the same table and
-/// options. `name` is the table's file name, for the title.
+/// options, or an empty text for a reverse or an H2O-NaCl table. `name` is
+/// the table's file name, for the title.
 const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    if (!job.plot)
-        return "";  // a reverse table
+    job.svg.clear();
+    if (!job.plot || !MapsOfCaCl2(job))
+        return job.svg.c_str();
     job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.plot, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::SalinityXNaCl));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot,
+                                            PlotOptionsOf(job, quenwell::diagram::PlotType::SalinityXNaCl));
+    return job.svg.c_str();
+}
+
+/// The ternary diagram of the computed rows, the water-rich corner of
+/// H2O-NaCl-CaCl2 in wt.%, as an SVG document (as quenwell-batch --plot
+/// x.svg --plot-type ternary writes it), or an empty text for a reverse or
+/// an H2O-NaCl table.
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    job.svg.clear();
+    if (!job.plot || !MapsOfCaCl2(job))
+        return job.svg.c_str();
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, PlotOptionsOf(job, quenwell::diagram::PlotType::Ternary));
     return job.svg.c_str();
 }
 
@@ -842,7 +655,8 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
         return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = job.hasTh
-                  ? quenwell::diagram::DiagramSvg(*job.plot, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::ThSalinity))
+                  ? quenwell::diagram::DiagramSvg(*job.plot,
+                                                  PlotOptionsOf(job, quenwell::diagram::PlotType::ThSalinity))
                   : std::string();
     return job.svg.c_str();
 }
@@ -856,12 +670,13 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
     if (!job.isochores)
         return "";
     job.isochores->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, quenwell::diagram::OptionsOf(quenwell::diagram::PlotType::Isochores));
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores,
+                                            PlotOptionsOf(job, quenwell::diagram::PlotType::Isochores));
     return job.svg.c_str();
 }
 
 /// A diagram drawn for a screen rather than for print: `kind` 0 the
-/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, laid out on a
+/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, 3 the ternary, laid out on a
 /// page `pageWidthPt` wide (narrower than the printed column for a narrow
 /// screen, where the same point sizes then show larger; kept from
 /// kMinScreenPageWidthPt to kPageWidthPt). The downloads stay
@@ -873,7 +688,9 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
         return "";
     Job& job = *g_job;
     using quenwell::diagram::PlotType;
-    const bool has = kind == 2 ? job.isochores.has_value() : job.plot.has_value() && (kind == 0 || job.hasTh);
+    const bool has = kind == 2   ? job.isochores.has_value()
+                     : kind == 1 ? job.plot.has_value() && job.hasTh
+                                 : job.plot.has_value() && MapsOfCaCl2(job);
     if (!has) {
         job.svg.clear();
         return job.svg.c_str();
@@ -884,8 +701,11 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
     quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
     data.SetInputName(std::string(name, nameSize));
-    const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
-    job.svg = quenwell::diagram::DiagramSvg(data, quenwell::diagram::OptionsOf(type), pageWidthPt);
+    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
+                          : kind == 1 ? PlotType::ThSalinity
+                          : kind == 2 ? PlotType::Isochores
+                                      : PlotType::Ternary;
+    job.svg = quenwell::diagram::DiagramSvg(data, PlotOptionsOf(job, type), pageWidthPt);
     return job.svg.c_str();
 }
 
@@ -903,16 +723,18 @@ static void Summarize(Job& job)
     format.digits = job.format.digits;
     format.crlf = job.reader->crlf();
     format.byteOrderMark = job.reader->hadByteOrderMark();
-    // The page has no H2O-NaCl system: no column is left out as restated.
+    const bool paper = job.options.summaryStyle == quenwell::table::SummaryStyle::kPaper;
+    // An H2O-NaCl table leaves out the columns that restate its salinity.
     const std::vector<std::size_t> quantities =
-        job.paperSummary ? quenwell::table::PaperQuantities(*job.summarizer, false)
+        paper ? quenwell::table::PaperQuantities(*job.summarizer,
+                                                 job.options.system == quenwell::table::FluidSystem::H2ONaCl)
                          : std::vector<std::size_t>();
     const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
     const std::vector<std::string> header =
-        job.paperSummary ? quenwell::table::PaperSummaryHeader(*job.summarizer, quantities)
+        paper ? quenwell::table::PaperSummaryHeader(*job.summarizer, quantities)
                          : quenwell::table::SummaryHeader(*job.summarizer);
     const auto cellsOf = [&](const quenwell::table::GroupSummary& g) {
-        return job.paperSummary ? quenwell::table::PaperSummaryRow(*job.summarizer, g, quantities, format)
+        return paper ? quenwell::table::PaperSummaryRow(*job.summarizer, g, quantities, format)
                                 : quenwell::table::SummaryRow(*job.summarizer, g, format);
     };
     if (format.byteOrderMark)

@@ -8,28 +8,33 @@
 
 extern "C" {
 
-/// The heating stage of the next table: on or off, the trapping values'
-/// texts (empty for none) and the model's name as quenwell-batch --eos
-/// reads it (empty for the default).
-void qw_table_heating(int on, const char* trapT, std::size_t trapTSize, const char* trapP,
-                      std::size_t trapPSize, const char* eos, std::size_t eosSize);
-int qw_table_open(const char* input, std::size_t inputSize, int delimiter, int digits,
-                  const char* sigma, std::size_t sigmaSize, const char* group,
-                  std::size_t groupSize, const char* consistency, std::size_t consistencySize);
-int qw_table_open_reverse(const char* input, std::size_t inputSize, int delimiter, int digits);
-/// For the next qw_table_open or qw_table_open_reverse only. When `fit`: a group column, a
-/// consistency width or the heating stage the header has no column for is dropped (and
-/// named by qw_table_dropped) rather than refused, as when another table
-/// comes with the options chosen for the last one. `decimalMark` '.' or ','
-/// for the numbers' decimal mark, 0 for the delimiter's default.
-void qw_table_next_options(int fit, int decimalMark);
-/// For the next qw_table_open only: when `maximum`, a row whose Tm-HH cell is
-/// empty takes Tm-HH as the calculator advises (quenwell-batch
-/// --tm-hh-unobserved maximum); else it has its advice as its reason.
-void qw_table_next_unobserved_hh(int maximum);
-/// For the next qw_table_open only: the summary is the table a paper prints
-/// (quenwell-batch --summary-style paper) when `paper`, else every statistic.
-void qw_table_next_summary_style(int paper);
+/// The options of the tables opened from now on (until the next call):
+/// `size` bytes of pairs "name\0value\0", the table options by their names
+/// as quenwell-batch reads them (--digits 3: "digits\03\0"; the rows are
+/// qw_table_options_schema's), a flag with "", 1 or 0, and "fit" 1 for a
+/// group column, a consistency width or the heating stage the header has
+/// no column for to be dropped (and named by qw_table_dropped) rather than
+/// refused, as when another table comes with the options chosen for the
+/// last one. An empty value (but a flag's) is an option not given; a
+/// repeatable option may come again. Returns how many were refused
+/// (qw_table_option_errors); qw_table_open then fails with the first one's
+/// message.
+int qw_table_options(const char* pairs, std::size_t size);
+/// The options the last qw_table_options refused, as a JSON array of
+/// {"option", "code" ("unknown-option", "needs-value", "invalid",
+/// "above-model-top"), "value", "text" (the page's message)}.
+const char* qw_table_option_errors();
+/// Every table option's row as a JSON array of {"name", "kind" ("flag",
+/// "column", "text", "choice", "number", "whole", "list"), "argument",
+/// "choices" (an array or null), "repeatable", "default", "help"}.
+const char* qw_table_options_schema();
+/// Starts a table with the options of the last qw_table_options: `input`
+/// (kept by the caller until qw_table_close), or null for input that comes
+/// in slices (qw_table_prepare, qw_table_commit, qw_table_finish) of
+/// `inputSize` bytes in all. With the option "reverse": compositions in,
+/// temperatures out, no diagram nor summary. Returns 0, or 1 with
+/// qw_table_message and qw_table_error_line saying why.
+int qw_table_open(const char* input, std::size_t inputSize);
 /// The decimal mark of a table pasted from a spreadsheet when none is
 /// chosen: ',' when it is read with decimal commas
 /// (table::PastedDecimalComma: its delimiter's, or its cells' with tabs),
@@ -87,6 +92,7 @@ const char* qw_table_dialect();
 /// result, 'm' a measurement the table reads, 'o' another column.
 const char* qw_table_columns();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 /// A diagram laid out for a screen, on a page pageWidthPt wide (kept
