@@ -15,6 +15,7 @@
 
 #include "core/text/number_text.h"
 #include "diagram/points.h"
+#include "diagram/pdf_canvas.h"
 #include "diagram/svg_canvas.h"
 #include "table/dialect.h"
 #include "table/job.h"
@@ -142,6 +143,7 @@ struct Job {
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
+    std::string pdf;  // qw_table_pdf's document, qw_table_pdf_size bytes
     std::string page;
 };
 
@@ -303,12 +305,24 @@ int ReadHeader(Job& job)
     return 0;
 }
 
-// A diagram of the type as the tool draws it with the table's --plot-size,
-// --plot-title, --plot-x and --plot-y.
+// A diagram of the type as the tool draws it with the table's --plot-size
+// and --plot-title; the axes' ranges (--plot-x, --plot-y) are those of the
+// diagram of --plot-type (by the system when absent), as the tool's one
+// diagram is, and the other types keep axes fitted to their data.
 quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::PlotType type)
 {
-    return {type, job.options.plotSize.value_or(quenwell::diagram::kDefaultPlotSize),
-            job.options.plotTitle, job.options.plotX, job.options.plotY};
+    using quenwell::diagram::PlotType;
+    const PlotType ranged = job.options.plotType.value_or(
+        job.options.system == quenwell::table::FluidSystem::H2ONaCl ? PlotType::ThSalinity
+                                                                    : PlotType::SalinityXNaCl);
+    quenwell::diagram::PlotOptions options = quenwell::diagram::OptionsOf(type);
+    options.size = job.options.plotSize.value_or(quenwell::diagram::kDefaultPlotSize);
+    options.title = job.options.plotTitle;
+    if (type == ranged) {
+        options.x = job.options.plotX;
+        options.y = job.options.plotY;
+    }
+    return options;
 }
 
 // The maps of the CaCl2-bearing system (salinity-XNaCl, ternary), which the
@@ -708,6 +722,34 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     job.svg = quenwell::diagram::DiagramSvg(data, PlotOptionsOf(job, type), pageWidthPt);
     return job.svg.c_str();
 }
+
+/// A diagram as a PDF document, the bytes quenwell-batch --plot x.pdf
+/// writes with the same --plot-type (`kind` as qw_table_screen_svg's) and
+/// options; qw_table_pdf_size bytes long, none when the table has no such
+/// diagram.
+const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize)
+{
+    if (!g_job)
+        return "";
+    Job& job = *g_job;
+    using quenwell::diagram::PlotType;
+    job.pdf.clear();
+    const bool has = kind == 2   ? job.isochores.has_value()
+                     : kind == 1 ? job.plot.has_value() && job.hasTh
+                                 : job.plot.has_value() && MapsOfCaCl2(job);
+    if (!has)
+        return job.pdf.c_str();
+    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    data.SetInputName(std::string(name, nameSize));
+    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
+                          : kind == 1 ? PlotType::ThSalinity
+                          : kind == 2 ? PlotType::Isochores
+                                      : PlotType::Ternary;
+    job.pdf = quenwell::diagram::DiagramPdf(data, PlotOptionsOf(job, type));
+    return job.pdf.c_str();
+}
+
+std::size_t qw_table_pdf_size() { return g_job ? g_job->pdf.size() : 0; }
 
 /// After the last step: the summary per group, as quenwell-batch --summary
 /// writes it (qw_table_summary_csv) and as cells (qw_table_summary_page, in

@@ -99,6 +99,8 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 /// from kMinScreenPageWidthPt to kPageWidthPt): kind 0 salinity-XNaCl, 1
 /// Th-salinity, 2 isochores; empty when the table has none.
 const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize, double pageWidthPt);
+const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize);
+std::size_t qw_table_pdf_size();
 const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();

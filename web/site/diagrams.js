@@ -11,13 +11,13 @@ import { current } from './state.js';
 // By the key of the worker's messages: the diagram type (DIAGRAM_TYPES),
 // the printed SVG's URL and the one shown.
 export const diagrams = Object.fromEntries(DIAGRAM_TYPES.map((d) => [d.key, Object.assign({
-  url: null, shownUrl: null,
+  url: null, shownUrl: null, pdfUrl: null,
 }, d)]));
 
 export function clearDiagrams() {
   for (const d of Object.values(diagrams)) {
-    for (const url of new Set([d.url, d.shownUrl])) if (url) URL.revokeObjectURL(url);
-    d.url = d.shownUrl = null;
+    for (const url of new Set([d.url, d.shownUrl, d.pdfUrl])) if (url) URL.revokeObjectURL(url);
+    d.url = d.shownUrl = d.pdfUrl = null;
     d.pageWidth = 0;
     $(d.img).removeAttribute('src');
     $(d.area).hidden = true;
@@ -25,12 +25,13 @@ export function clearDiagrams() {
 }
 
 // A diagram the worker made, {key, svg}: shown, unless it is empty.
-export function showDiagram({ key, svg }) {
+export function showDiagram({ key, svg, pdf }) {
   if (svg === '') return;
   const d = diagrams[key];
   d.url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+  d.pdfUrl = pdf && pdf.byteLength > 0 ? URL.createObjectURL(new Blob([pdf], { type: 'application/pdf' })) : null;
   d.shownUrl = d.url;
-  d.printedWidth = Number(/viewBox="0 0 ([0-9.]+) /.exec(svg)[1]);
+  [, d.printedWidth, d.printedHeight] = /viewBox="0 0 ([0-9.]+) ([0-9.]+)"/.exec(svg).map(Number);
   $(d.img).src = d.url;
   $(d.area).hidden = false;
   $('diagram-section').hidden = false;

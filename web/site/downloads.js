@@ -33,5 +33,33 @@ export function setUpDownloads() {
   });
   for (const d of Object.values(diagrams)) {
     $(d.button).addEventListener('click', () => { if (d.url) download(d.url, downloadName(d.type, 'svg')); });
+    $(d.pdfButton).addEventListener('click', () => { if (d.pdfUrl) download(d.pdfUrl, downloadName(d.type, 'pdf')); });
+    $(d.pngButton).addEventListener('click', async () => {
+      if (!d.url) return;
+      const url = await pngOf(d);
+      download(url, downloadName(d.type, 'png'));
+      setTimeout(() => URL.revokeObjectURL(url), 60000);
+    });
   }
+}
+
+// The printed SVG drawn by the browser on a canvas of the diagram size
+// (Diagram size, else 1050 px wide: a 3.5-inch column at 300 dpi), its
+// height by the page's shape; white behind it, as the tool's PNG.
+async function pngOf(d) {
+  const size = /^\s*(\d+)\s*[xX]\s*(\d+)\s*$/.exec($('plot-size').value);
+  const width = size ? Number(size[1]) : 1050;
+  const height = Math.round(width * d.printedHeight / d.printedWidth);
+  const image = new Image();
+  image.src = d.url;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = width;
+  canvas.height = height;
+  const context = canvas.getContext('2d');
+  context.fillStyle = '#ffffff';
+  context.fillRect(0, 0, width, height);
+  context.drawImage(image, 0, 0, width, height);
+  const blob = await new Promise((resolve) => canvas.toBlob(resolve, 'image/png'));
+  return URL.createObjectURL(blob);
 }

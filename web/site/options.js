@@ -29,6 +29,12 @@ export const TABLE_OPTIONS = [
   { name: 'sigma', control: 'sigma', read: 'text' },
   { name: 'plot-type', control: 'diagram-section', read: 'diagrams', engine: false },
   { name: 'plot-size', control: 'plot-size', read: 'text' },
+  { name: 'plot-title', control: 'plot-title', read: 'text' },
+  // The axes' ranges are those of one diagram, as the tool's --plot-type
+  // names it (the page draws every type; the others keep fitted axes).
+  { name: 'plot-type', control: 'plot-axes', read: 'choice' },
+  { name: 'plot-x', control: 'plot-x', read: 'text' },
+  { name: 'plot-y', control: 'plot-y', read: 'text' },
   { name: 'group', control: 'group', read: 'choice' },
   { name: 'summary-style', control: 'summary-style', read: 'choice' },
   { name: 'stat', control: 'stat', read: 'choices' },
@@ -45,17 +51,22 @@ export const TABLE_OPTIONS = [
 
 // The diagram types, as --plot-type names them, in the order they are made
 // and shown: each with the key of the worker's messages, the engine's call
-// that draws it for print and its kind for qw_table_screen_svg, the image
-// that shows it, its area and its download button.
+// that draws it for print and its kind for qw_table_screen_svg (and
+// qw_table_pdf), the image that shows it, its area and its download buttons
+// (SVG, PDF, PNG).
 export const DIAGRAM_TYPES = [
   { type: 'salinity-xnacl', key: 'svg', draw: '_qw_table_svg', screenKind: 0, img: 'diagram',
-    area: 'xnacl-diagram-area', button: 'download-svg' },
+    area: 'xnacl-diagram-area', button: 'download-svg',
+    pdfButton: 'download-pdf', pngButton: 'download-png' },
   { type: 'ternary', key: 'ternarySvg', draw: '_qw_table_ternary_svg', screenKind: 3, img: 'ternary-diagram',
-    area: 'ternary-diagram-area', button: 'download-ternary-svg' },
+    area: 'ternary-diagram-area', button: 'download-ternary-svg',
+    pdfButton: 'download-ternary-pdf', pngButton: 'download-ternary-png' },
   { type: 'th-salinity', key: 'thSvg', draw: '_qw_table_th_svg', screenKind: 1, img: 'th-diagram',
-    area: 'th-diagram-area', button: 'download-th-svg' },
+    area: 'th-diagram-area', button: 'download-th-svg',
+    pdfButton: 'download-th-pdf', pngButton: 'download-th-png' },
   { type: 'isochores', key: 'isochoreSvg', draw: '_qw_table_isochore_svg', screenKind: 2, img: 'isochore-diagram',
-    area: 'isochore-diagram-area', button: 'download-isochore-svg' },
+    area: 'isochore-diagram-area', button: 'download-isochore-svg',
+    pdfButton: 'download-isochore-pdf', pngButton: 'download-isochore-png' },
 ];
 
 // Marks each option's control with its name (data-option), for the tests

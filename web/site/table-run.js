@@ -190,14 +190,20 @@ export function tableRuns(engine, calls, stopAsked, letMessagesIn) {
     postMessage({ id: message.id, kind: 'progress', fraction: SUMMARY_DONE,
                   summary, summaryCsv: summaryCsv.buffer }, [summaryCsv.buffer]);
     // Named as the file is, so that the diagrams are quenwell-batch's bytes.
-    for (const [i, { key, draw }] of DIAGRAM_TYPES.entries()) {
+    for (const [i, { key, draw, screenKind }] of DIAGRAM_TYPES.entries()) {
       await letMessagesIn();
       if (stopAsked() === message.id) return { ok: false, stopped: true };
       start = performance.now();
       const svg = withText([message.name || ''], ([name], [nameSize]) => text(engine[draw](name, nameSize)));
+      // Its PDF too, the bytes of quenwell-batch --plot x.pdf.
+      const pdf = withText([message.name || ''], ([name], [nameSize]) => {
+        const at = engine._qw_table_pdf(screenKind, name, nameSize);
+        return engine.HEAPU8.slice(at, at + engine._qw_table_pdf_size());
+      });
       timed('diagrams made', start);
-      postMessage({ id: message.id, kind: 'progress', diagram: { key, svg },
-                    fraction: SUMMARY_DONE + (1 - SUMMARY_DONE) * (i + 1) / DIAGRAM_TYPES.length });
+      postMessage({ id: message.id, kind: 'progress', diagram: { key, svg, pdf: pdf.buffer },
+                    fraction: SUMMARY_DONE + (1 - SUMMARY_DONE) * (i + 1) / DIAGRAM_TYPES.length },
+                  [pdf.buffer]);
     }
     measureTimes('figures: ', began);
     performance.measure('figures: whole, in their worker', { start: began });

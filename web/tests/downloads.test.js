@@ -10,7 +10,7 @@ const {
   openTable, test, corpusFile,
 } = require('./helpers.js');
 
-test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writes', async () => {
+test('diagrams: the SVG and PDF the page downloads are those quenwell-batch --plot writes', async () => {
   // More than 5000 inclusions: the points are one image layer, a PNG the
   // engine encodes, which must come out the same in WebAssembly too.
   const dense = path.join(scratch, 'dense.csv');
@@ -34,16 +34,25 @@ test('diagrams: the SVG the page downloads is the SVG quenwell-batch --plot writ
     assert.equal(await tableOutcome(page), 'done');
     const kinds = [['Download SVG', []], ['Download ternary SVG', ['--plot-type', 'ternary']]];
     if (th) kinds.push(['Download Th–salinity SVG', ['--plot-type', 'th-salinity']]);
-    for (const [buttonText, extra] of kinds) {
-      const svgFile = path.join(scratch, 'batch-diagram.svg');
-      const r = spawnSync(batch, [file, '-o', path.join(scratch, 'batch-table.csv'), '--group', group,
-                                  '--plot', svgFile, ...extra], { encoding: 'buffer' });
-      assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
-      const got = (await downloaded(page, buttonText)).bytes;
-      const expected = fs.readFileSync(svgFile);
-      assert.ok(got.equals(expected), path.basename(file) + ', ' + buttonText + ': the page\'s SVG differs:\n' +
-                got.toString('utf8').slice(0, 2000) + '\nquenwell-batch:\n' + expected.toString('utf8').slice(0, 2000));
+    for (const [svgButton, extra] of kinds) {
+      // The SVG, and the PDF that the same code writes in WebAssembly.
+      for (const format of ['SVG', 'PDF']) {
+        const buttonText = svgButton.replace('SVG', format);
+        const plotFile = path.join(scratch, 'batch-diagram.' + format.toLowerCase());
+        const r = spawnSync(batch, [file, '-o', path.join(scratch, 'batch-table.csv'), '--group', group,
+                                    '--plot', plotFile, ...extra], { encoding: 'buffer' });
+        assert.ok(r.status === 0 || r.status === 1, r.stderr.toString());
+        const got = (await downloaded(page, buttonText)).bytes;
+        const expected = fs.readFileSync(plotFile);
+        assert.ok(got.equals(expected), path.basename(file) + ', ' + buttonText + ': the page\'s ' + format +
+                  ' differs:\n' + got.toString('latin1').slice(0, 2000) + '\nquenwell-batch:\n' +
+                  expected.toString('latin1').slice(0, 2000));
+      }
     }
+    // The PNG: the SVG drawn by the browser, 1050 pixels wide.
+    const png = (await downloaded(page, 'Download PNG')).bytes;
+    assert.equal(png.subarray(1, 4).toString('latin1'), 'PNG');
+    assert.equal(png.readUInt32BE(16), 1050);
     await closePage(page);
   }
 });

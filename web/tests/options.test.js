@@ -97,6 +97,12 @@ const OPTION_CASES = [
                               ['Diagram size (px)', '1200x700']],
     args: ['--hh', 'HH first', '--ice', 'Ice last'],
     downloads: [['Download SVG', '--plot', null, ['--plot-size', '1200x700']]] },
+  { table: 'h2o-nacl.csv', set: [['System', 'h2o-nacl'], ['Diagram title', 'Veins \u2013 Q1'],
+                                ["Axes' ranges of", 'th-salinity'], ['x axis (MIN:MAX)', '150:300'],
+                                ['y axis (MIN:MAX)', '5:40']],
+    args: ['--system', 'h2o-nacl'],
+    downloads: [['Download Th–salinity SVG', '--plot', 'th-salinity',
+                 ['--plot-title', 'Veins \u2013 Q1', '--plot-x', '150:300', '--plot-y', '5:40']]] },
   { table: 'semicolon.csv', set: [['Delimiter', 'semicolon'], ['Decimal mark', 'point']],
     args: ['--delimiter', 'semicolon', '--no-decimal-comma'] },
 ];
