@@ -533,27 +533,40 @@ void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace plac
         canvas.Polyline(path, Pen{kIsothermColour, 0.5});
         lines.MarkPath(path);
     }
-    for (const Isotherm& iso : isotherms) {
+    // The shortest isotherms first (the coldest), which have the fewest
+    // places along them.
+    for (auto it = isotherms.rbegin(); it != isotherms.rend(); ++it) {
+        const Isotherm& iso = *it;
         // The first place is the one of a diagram without points; the
         // others move along the isotherm, out from it by turns.
         const double x0 = iso.points.front().xNaCl, x1 = iso.points.back().xNaCl;
         std::vector<double> xs;
         if (place == LabelPlace::Column) {
-            for (double x : {kIsothermLabelX, 0.09, 0.17, 0.21, 0.25, 0.3, 0.35, 0.4, 0.45, 0.5,
-                             0.55, 0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9})
+            for (int step = 0; step <= 80; ++step) {
+                const double x = kIsothermLabelX + (step % 2 == 0 ? 0.01 : -0.01) * ((step + 1) / 2);
                 if (x > x0 + 0.02 && x < x1 - 0.02)
                     xs.push_back(x);
+            }
         } else {
-            for (double f : {0.35, 0.25, 0.45, 0.15, 0.55, 0.65, 0.75, 0.85})
-                xs.push_back(x0 + f * (x1 - x0));
+            for (int step = 0; step <= 16; ++step) {
+                const double f = 0.35 + (step % 2 == 0 ? 0.05 : -0.05) * ((step + 1) / 2);
+                if (f > 0.02 && f < 0.98)
+                    xs.push_back(x0 + f * (x1 - x0));
+            }
         }
         std::vector<PagePoint> candidates;
         for (double x : xs)
             candidates.push_back(projection.Map(PointAtX(iso.points, x)));
-        PlaceLabel(canvas, {&occupancy}, candidates,
-                   {TemperatureText(iso.tmIce) + " " + kDegreesC, kCurveLabelPt, Anchor::Middle,
-                    Across::Middle, kLabelColour, false, true},
-                   &within);
+        const std::string text = TemperatureText(iso.tmIce) + " " + kDegreesC;
+        if (PlaceLabel(canvas, {&occupancy}, candidates,
+                       {text, kCurveLabelPt, Anchor::Middle, Across::Middle, kLabelColour, false, true},
+                       &within) ||
+            place != LabelPlace::AlongSpan)
+            continue;
+        // No room along it: beyond its start, outside the triangle's edge.
+        const PagePoint start = projection.Map(iso.points.front());
+        PlaceLabel(canvas, {&occupancy}, {{start.x - 4.0, start.y}},
+                   {text, kCurveLabelPt, Anchor::End, Across::Middle, kLabelColour}, &within);
     }
 }
 

@@ -94,11 +94,19 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
             switch (*quenwell::diagram::PlotFormatOf(path)) {
             case PlotFormat::Svg: {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
-                // Text stays text: the title names the input, every
-                // isotherm carries its label.
+                // Text stays text: the title names the input, the
+                // isotherms carry their labels (on the ternary corner the
+                // short -35 isotherm has a point at each end and no free
+                // place for one, so it has none).
                 EXPECT_NE(bytes.find("site-7.csv"), std::string::npos);
-                for (const char* label : {"\u22125 \u00b0C", "\u221220 \u00b0C", "\u221235 \u00b0C"})
-                    EXPECT_NE(bytes.find(label), std::string::npos) << label;
+                const struct {
+                    const char* text;
+                    bool onTernary;
+                } labels[] = {{"\u22125 \u00b0C", true}, {"\u221220 \u00b0C", true},
+                              {"\u221235 \u00b0C", false}};
+                for (const auto& label : labels)
+                    if (type == PlotType::SalinityXNaCl || label.onTernary)
+                        EXPECT_NE(bytes.find(label.text), std::string::npos) << label.text;
                 break;
             }
             case PlotFormat::Pdf:
