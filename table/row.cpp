@@ -187,7 +187,7 @@ std::string RejectionReason(const FailedRules& failedRules)
     for (Rule rule : failedRules) {
         if (!reason.empty())
             reason += "; ";
-        reason += InfoOf(rule).warningText;
+        reason += InfoOf(rule).text;
     }
     return reason;
 }
@@ -277,7 +277,7 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
     r.fromHalite = n.fromHalite;
     if (n.failedRule) {
         r.status = RowStatus::Rejected;
-        r.reason = InfoOf(*n.failedRule).warningText;
+        r.reason = InfoOf(*n.failedRule).text;
         return r;
     }
     r.status = RowStatus::Computed;

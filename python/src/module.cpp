@@ -238,7 +238,7 @@ std::vector<std::string> NaClReasons()
 {
     std::vector<std::string> texts{""};
     for (const NaClRuleInfo& info : kNaClRules)
-        texts.emplace_back(info.warningText);
+        texts.emplace_back(info.text);
     texts.push_back(table::EvaluateNaClRow("", std::nullopt, false, std::nullopt).reason);
     return texts;
 }
@@ -306,19 +306,9 @@ std::vector<std::string> HeatingNotesTexts(const std::optional<std::string>& eos
     const HeatingModel model = FindHeatingModel(eos);
     std::vector<std::string> texts;
     for (const HeatingRuleInfo& info : kHeatingRules)
-        if (info.models & ModelBit(model))
+        if (info.steps & ModelBit(model))
             texts.emplace_back(info.text);
     return texts;
-}
-
-std::uint64_t NoteBits(const HeatingNotes& notes)
-{
-    static_assert(kHeatingRules.size() <= 64, "one bit per rule");
-    std::uint64_t bits = 0;
-    for (const HeatingRuleInfo& info : kHeatingRules)
-        if (notes.has(info.rule))
-            bits |= std::uint64_t{1} << static_cast<unsigned>(info.rule);
-    return bits;
 }
 
 py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& halite,
@@ -364,7 +354,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
                                                      &r.values.trapT,   &r.values.salinity};
             for (int k = 0; k < 6; ++k)
                 out[k][i] = *values[k] ? **values[k] : NAN;
-            const std::uint64_t bits = NoteBits(r.values.notes);
+            const std::uint64_t bits = r.values.notes.bits();
             auto found = codeOf.find(bits);
             if (found == codeOf.end()) {
                 std::string note;
@@ -694,7 +684,7 @@ std::vector<std::string> RuleTexts()
 {
     std::vector<std::string> texts;
     for (const RuleInfo& info : kRules)
-        texts.emplace_back(info.warningText);
+        texts.emplace_back(info.text);
     return texts;
 }
 
