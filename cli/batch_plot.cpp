@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cli/header_message.h"
+#include "diagram/pdf_canvas.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
 #include "table/systems.h"
@@ -25,7 +26,7 @@ namespace quenwell::cli {
 #ifdef QUENWELL_HAVE_QT_PLOT
 namespace {
 
-// Loads the module that paints PDF and PNG (plot_module.h), once: from
+// Loads the module that paints PNG (plot_module.h), once: from
 // beside the program (the build tree), else from where the package puts it.
 // A module anyone but its owner may change, or one owned by another user
 // than root or the one running, is not loaded.
@@ -46,7 +47,7 @@ Result<PlotModuleWrite> LoadPlotModule()
         if (stat(place.c_str(), &st) != 0)
             continue;
         const auto refuse = [&](const std::string& why) -> Result<PlotModuleWrite> {
-            return Error{"--plot: PDF and PNG diagrams need the module '" + place + "', " + why};
+            return Error{"--plot: PNG diagrams need the module '" + place + "', " + why};
         };
         if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (st.st_uid != 0 && st.st_uid != geteuid()))
             return refuse("which others than its owner may change, or another user owns");
@@ -65,8 +66,8 @@ Result<PlotModuleWrite> LoadPlotModule()
         loaded = write;
         return loaded;
     }
-    return Error{"--plot: PDF and PNG diagrams need the module '" + places[1] +
-                 "', which is not there (an .svg diagram needs none)"};
+    return Error{"--plot: PNG diagrams need the module '" + places[1] +
+                 "', which is not there (an .svg or .pdf diagram needs none)"};
 }
 
 }  // namespace
@@ -75,7 +76,8 @@ Result<PlotModuleWrite> LoadPlotModule()
 BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
     : path_(options.plot.value_or(std::string())),
       plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
-                   options.plotSize.value_or(diagram::kDefaultPlotSize)},
+                   options.plotSize.value_or(diagram::kDefaultPlotSize), options.plotTitle,
+                   options.plotX, options.plotY},
       inputName_(options.input),
       groupName_(options.group),
       data_(options.input, options.group.value_or(std::string())),
@@ -88,15 +90,15 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
 
 Status BatchPlot::CheckTarget()
 {
-    if (diagram::PlotFormatOf(path_) != diagram::PlotFormat::Svg) {
+    if (diagram::PlotFormatOf(path_) == diagram::PlotFormat::Png) {
 #ifdef QUENWELL_HAVE_QT_PLOT
         const Result<PlotModuleWrite> module = LoadPlotModule();
         if (!module)
             return module.error();
         paint_ = *module;
 #else
-        return Error{"--plot: PDF and PNG diagrams are not available in this build (it was built "
-                     "without Qt); an .svg diagram is"};
+        return Error{"--plot: PNG diagrams are not available in this build (it was built "
+                     "without Qt); an .svg or .pdf diagram is"};
 #endif
     }
     // The input is compared by the file itself: opened here only for that.
@@ -167,8 +169,10 @@ Status BatchPlot::OnEnd()
     const diagram::PlotFormat format =
         diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
     const bool written =
-        paint_ && format != diagram::PlotFormat::Svg
+        format == diagram::PlotFormat::Png && paint_
             ? paint_(data_, plotOptions_, format, file_.fd(), path_, &error)
+        : format == diagram::PlotFormat::Pdf
+            ? diagram::WritePdfPlot(data_, plotOptions_, file_.fd(), path_, &error)
             : diagram::WriteSvgPlot(data_, plotOptions_, file_.fd(), path_, &error);
     if (!written) {
         file_.Discard();

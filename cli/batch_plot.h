@@ -27,7 +27,7 @@ public:
     /// Opens the diagram's file (a temporary one beside it, or a device or
     /// FIFO in place) before any row is read, so that a target that cannot
     /// be written stops the run at once. Refuses the input file itself,
-    /// and PDF and PNG in a build without Qt.
+    /// and PNG in a build without Qt.
     Status CheckTarget();
 
     /// Finds the --group column; fails when the header has no such column,
@@ -48,7 +48,7 @@ private:
     std::optional<std::size_t> groupColumn_;
     diagram::PlotData data_;
     const BatchSummary* summary_;
-    /// Paints PDF and PNG (the module CheckTarget loads); null for SVG.
+    /// Paints PNG (the module CheckTarget loads); null for SVG and PDF.
     PlotModuleWrite paint_ = nullptr;
 };
 

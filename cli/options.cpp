@@ -258,9 +258,12 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         return Error{"--halite only applies to " + which};
     }
     if (!options.plot) {
-        const char* stray = options.plotType ? "--plot-type"
-                            : options.plotSize ? "--plot-size"
-                                               : nullptr;
+        const char* stray = options.plotType    ? "--plot-type"
+                            : options.plotSize  ? "--plot-size"
+                            : options.plotTitle ? "--plot-title"
+                            : options.plotX     ? "--plot-x"
+                            : options.plotY     ? "--plot-y"
+                                                : nullptr;
         if (stray) {
             return Error{std::string(stray) + " only applies to a diagram: add --plot FILE"};
         }

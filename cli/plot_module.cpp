@@ -1,4 +1,4 @@
-// The module quenwell-batch loads for PDF and PNG diagrams (plot_module.h).
+// The module quenwell-batch loads for PNG diagrams (plot_module.h).
 #include "cli/plot_module.h"
 
 #include "diagram/plot.h"

@@ -1,4 +1,4 @@
-// The PDF and PNG diagrams of quenwell-batch live in a module of their own,
+// The PNG diagrams of quenwell-batch live in a module of their own,
 // loaded only by a run that asks for one: Qt then costs nothing to every
 // other run (loading it took longer than reading 40,000 rows). The module
 // and the program are built together from one tree; the program loads only

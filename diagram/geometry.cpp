@@ -107,8 +107,11 @@ std::vector<DataPoint> RangeBorder()
 
 PagePoint XNaClSalinityProjection::Map(DataPoint p) const
 {
-    return {frame_.left + p.xNaCl * frame_.width,
-            frame_.top + (1.0 - p.salinity / kSalinityAxisMax) * frame_.height};
+    if (xLow_ == 0.0 && xHigh_ == 1.0 && sLow_ == 0.0 && sHigh_ == kSalinityAxisMax)
+        return {frame_.left + p.xNaCl * frame_.width,
+                frame_.top + (1.0 - p.salinity / kSalinityAxisMax) * frame_.height};
+    return {frame_.left + (p.xNaCl - xLow_) / (xHigh_ - xLow_) * frame_.width,
+            frame_.top + (1.0 - (p.salinity - sLow_) / (sHigh_ - sLow_)) * frame_.height};
 }
 
 TernaryProjection::TernaryProjection(double centreX, double apexY, double side)

@@ -92,12 +92,19 @@ public:
 /// a rectangular frame.
 class XNaClSalinityProjection final : public Projection {
 public:
-    explicit XNaClSalinityProjection(PageRect frame) : frame_(frame) {}
+    /// XNaCl from xLow at the frame's left to xHigh at its right, salinity
+    /// from sLow at its foot to sHigh at its top.
+    explicit XNaClSalinityProjection(PageRect frame, double xLow = 0.0, double xHigh = 1.0,
+                                     double sLow = 0.0, double sHigh = kSalinityAxisMax)
+        : frame_(frame), xLow_(xLow), xHigh_(xHigh), sLow_(sLow), sHigh_(sHigh)
+    {
+    }
     PagePoint Map(DataPoint p) const override;
     const PageRect& frame() const { return frame_; }
 
 private:
     PageRect frame_;
+    double xLow_, xHigh_, sLow_, sHigh_;
 };
 
 /// The water-rich corner of the H2O-NaCl-CaCl2 triangle (wt.%), drawn as an

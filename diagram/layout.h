@@ -36,11 +36,15 @@ struct Page {
 /// its height by the size's aspect ratio.
 Page PageOf(PlotSize size, double widthPt = kPageWidthPt);
 
-/// The document's title: "Quenwell diagram of NAME", NAME the input's file
-/// name (cleaned, "-" for standard input).
-std::string DocumentTitle(const PlotData& data);
+/// The document's title: the diagram's title when one is given, else
+/// "Quenwell diagram of NAME", NAME the input's file name (cleaned, "-"
+/// for standard input).
+std::string DocumentTitle(const PlotData& data, const PlotOptions& options = {});
 
-/// Draws the whole diagram of `type` on `page`.
+/// Draws the whole diagram `options` ask for on `page` (the size in
+/// `options` is the caller's business: `page` is already of it).
+void DrawDiagram(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page);
+/// The same with every other option at its default.
 void DrawDiagram(Canvas& canvas, const PlotData& data, PlotType type, const Page& page);
 
 }  // namespace quenwell::diagram

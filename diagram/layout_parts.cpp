@@ -75,6 +75,203 @@ void DrawXNaClTitle(Canvas& canvas, PagePoint at, double sizePt, const std::stri
     canvas.Text(item);
 }
 
+PageRect LabelBox(PagePoint at, const Label& label, double dirX, double dirY)
+{
+    const double w = TextWidth(label.text, label.sizePt, label.bold);
+    const double pad = label.box ? 0.8 : 0.0, padAcross = label.box ? 0.2 : 0.0;
+    const double start = label.anchor == Anchor::Start    ? 0.0
+                         : label.anchor == Anchor::Middle ? -w / 2.0
+                                                          : -w;
+    // Across the line, down from the anchor to the baseline, then the
+    // ascent above it and the descent below.
+    const double drop = BaselineDrop(label.across, label.sizePt);
+    const double up = drop - kAscentEm * label.sizePt - padAcross;
+    const double down = drop + kDescentEm * label.sizePt + padAcross;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double along : {start - pad, start + w + pad})
+        for (double across : {up, down}) {
+            const double x = at.x + along * dirX - across * dirY;
+            const double y = at.y + along * dirY + across * dirX;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool Overlap(const PageRect& a, const PageRect& b)
+{
+    return std::min(a.left + a.width, b.left + b.width) > std::max(a.left, b.left) &&
+           std::min(a.top + a.height, b.top + b.height) > std::max(a.top, b.top);
+}
+
+bool Within(const PageRect& inner, const PageRect& outer)
+{
+    return inner.left >= outer.left && inner.top >= outer.top &&
+           inner.left + inner.width <= outer.left + outer.width &&
+           inner.top + inner.height <= outer.top + outer.height;
+}
+
+namespace {
+
+constexpr double kCellPt = 0.5;
+
+}  // namespace
+
+Occupancy::Occupancy(const Page& page)
+    : width_(page.width),
+      height_(page.height),
+      cols_(static_cast<int>(std::ceil(page.width / kCellPt)) + 1),
+      rows_(static_cast<int>(std::ceil(page.height / kCellPt)) + 1),
+      clip_{0.0, 0.0, page.width, page.height},
+      taken_(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), false)
+{
+}
+
+void Occupancy::MarkCells(double x0, double y0, double x1, double y1)
+{
+    x0 = std::max({x0, clip_.left, 0.0});
+    y0 = std::max({y0, clip_.top, 0.0});
+    x1 = std::min({x1, clip_.left + clip_.width, width_});
+    y1 = std::min({y1, clip_.top + clip_.height, height_});
+    if (!(x0 <= x1 && y0 <= y1))
+        return;
+    const int c0 = static_cast<int>(x0 / kCellPt), c1 = static_cast<int>(x1 / kCellPt);
+    const int r0 = static_cast<int>(y0 / kCellPt), r1 = static_cast<int>(y1 / kCellPt);
+    for (int r = r0; r <= r1 && r < rows_; ++r)
+        for (int c = c0; c <= c1 && c < cols_; ++c)
+            taken_[static_cast<std::size_t>(r) * static_cast<std::size_t>(cols_) +
+                   static_cast<std::size_t>(c)] = true;
+}
+
+void Occupancy::MarkPoint(PagePoint at, double radius)
+{
+    if (std::isfinite(at.x) && std::isfinite(at.y))
+        MarkCells(at.x - radius, at.y - radius, at.x + radius, at.y + radius);
+}
+
+void Occupancy::MarkSegment(PagePoint a, PagePoint b, double halfWidth)
+{
+    if (!(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y)))
+        return;
+    // Only the part within the clip and the page (Liang and Barsky's
+    // clip), in pieces no longer than a quarter of a cell.
+    const double x0 = std::max({clip_.left, 0.0}) - halfWidth;
+    const double y0 = std::max({clip_.top, 0.0}) - halfWidth;
+    const double x1 = std::min(clip_.left + clip_.width, width_) + halfWidth;
+    const double y1 = std::min(clip_.top + clip_.height, height_) + halfWidth;
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    double t0 = 0.0, t1 = 1.0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return;
+        } else if (p[i] < 0.0) {
+            t0 = std::max(t0, q[i] / p[i]);
+        } else {
+            t1 = std::min(t1, q[i] / p[i]);
+        }
+    }
+    if (t0 > t1)
+        return;
+    const PagePoint from{a.x + t0 * dx, a.y + t0 * dy}, to{a.x + t1 * dx, a.y + t1 * dy};
+    const double length = std::hypot(to.x - from.x, to.y - from.y);
+    const int steps = std::max(1, static_cast<int>(std::ceil(length / (kCellPt / 4.0))));
+    for (int i = 0; i <= steps; ++i) {
+        const double f = static_cast<double>(i) / steps;
+        const double x = from.x + f * (to.x - from.x), y = from.y + f * (to.y - from.y);
+        MarkCells(x - halfWidth, y - halfWidth, x + halfWidth, y + halfWidth);
+    }
+}
+
+void Occupancy::MarkPath(const std::vector<PagePoint>& path, double halfWidth)
+{
+    for (std::size_t i = 1; i < path.size(); ++i)
+        MarkSegment(path[i - 1], path[i], halfWidth);
+}
+
+void Occupancy::MarkRect(const PageRect& r)
+{
+    MarkCells(r.left, r.top, r.left + r.width, r.top + r.height);
+}
+
+bool Occupancy::Free(const PageRect& r) const
+{
+    if (!(r.left >= 0.0 && r.top >= 0.0 && r.left + r.width <= width_ &&
+          r.top + r.height <= height_))
+        return false;
+    const int c0 = static_cast<int>(r.left / kCellPt);
+    const int c1 = static_cast<int>((r.left + r.width) / kCellPt);
+    const int r0 = static_cast<int>(r.top / kCellPt);
+    const int r1 = static_cast<int>((r.top + r.height) / kCellPt);
+    for (int row = r0; row <= r1 && row < rows_; ++row)
+        for (int c = c0; c <= c1 && c < cols_; ++c)
+            if (taken_[static_cast<std::size_t>(row) * static_cast<std::size_t>(cols_) +
+                       static_cast<std::size_t>(c)])
+                return false;
+    return true;
+}
+
+std::optional<std::size_t> Occupancy::Take(const std::vector<PageRect>& candidates)
+{
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (Free(candidates[i])) {
+            const PageRect keep = clip_;
+            clip_ = {0.0, 0.0, width_, height_};
+            MarkRect(candidates[i]);
+            clip_ = keep;
+            return i;
+        }
+    return std::nullopt;
+}
+
+PageRect TextBox(const TextItem& text)
+{
+    double width = 0.0;
+    for (const TextRun& run : text.runs)
+        width += TextWidth(run.text, run.subscript ? kSubscriptScale * text.sizePt : text.sizePt,
+                           text.bold);
+    const double start = text.anchor == Anchor::Start    ? 0.0
+                         : text.anchor == Anchor::Middle ? -width / 2.0
+                                                         : -width;
+    double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+    for (double along : {start, start + width})
+        for (double down : {-kAscentEm * text.sizePt, (kDescentEm + kSubscriptDropEm) * text.sizePt}) {
+            const double x = text.at.x + along * text.dirX - down * text.dirY;
+            const double y = text.at.y + along * text.dirY + down * text.dirX;
+            x0 = std::min(x0, x), x1 = std::max(x1, x);
+            y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void MarkingCanvas::Text(const TextItem& text)
+{
+    occupancy_.MarkRect(TextBox(text));
+    inner_.Text(text);
+}
+
+bool PlaceLabel(Canvas& canvas, const std::vector<Occupancy*>& checks,
+                const std::vector<PagePoint>& candidates, const Label& label, const PageRect* within)
+{
+    for (const PagePoint& at : candidates) {
+        const PageRect box = LabelBox(at, label);
+        if (within && !Within(box, *within))
+            continue;
+        bool free = true;
+        for (const Occupancy* o : checks)
+            free = free && o->Free(box);
+        if (!free)
+            continue;
+        for (Occupancy* o : checks)
+            o->Take({box});
+        DrawLabel(canvas, at, label);
+        return true;
+    }
+    return false;
+}
+
 std::vector<PagePoint> Corners(const PageRect& r)
 {
     return {{r.left, r.top},
@@ -91,8 +288,18 @@ PageRect Grown(const PageRect& r, double d)
 // On the Th-salinity diagram a computed inclusion without a Th is not drawn
 // either, so the title counts both as not plotted; on the isochore diagram
 // the inclusions drawn are those with an isochore.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth)
+void DrawTitleLine(Canvas& canvas, const PlotData& data, const PlotOptions& options,
+                   double pageWidth)
 {
+    if (options.title) {
+        const std::string title =
+            ElideRight(CleanText(*options.title), pageWidth - 12.0, kTitlePt, true);
+        if (!title.empty())
+            DrawLabel(canvas, {pageWidth / 2.0, 3.0},
+                      {title, kTitlePt, Anchor::Middle, Across::Top, 0x000000, true});
+        return;
+    }
+    const PlotType type = options.type;
     std::string name = CleanText(data.inputName());
     if (name.empty() || name == "-")
         name = "standard input";
@@ -226,6 +433,32 @@ void DrawPoints(Canvas& canvas, const PlotData& data, const ShapeOf& shapeOf, co
     FeedPoints(vector, data, shapeOf);
 }
 
+namespace {
+
+class MarkingSink final : public PointSink {
+public:
+    explicit MarkingSink(Occupancy& occupancy) : occupancy_(occupancy) {}
+    void Bar(PagePoint a, PagePoint b, std::size_t) override { occupancy_.MarkSegment(a, b, 0.3); }
+    void Marker(PagePoint at, std::size_t) override
+    {
+        occupancy_.MarkPoint(at, kMarkerRadius * 1.25 + kMarkerEdge);
+    }
+
+private:
+    Occupancy& occupancy_;
+};
+
+}  // namespace
+
+void MarkPoints(Occupancy& occupancy, const PlotData& data, const ShapeOf& shapeOf,
+                const PageRect& area)
+{
+    occupancy.SetClip(area);
+    MarkingSink sink(occupancy);
+    FeedPoints(sink, data, shapeOf);
+    occupancy.ClearClip();
+}
+
 ShapeOf XNaClSalinityShapes(const Projection& projection)
 {
     return [&projection](const PlotPoint& p) {
@@ -291,34 +524,77 @@ constexpr double kIsothermLabelX = 0.13;
 
 }  // namespace
 
-void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace place)
+void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace place,
+                   const PageRect& within, Occupancy& occupancy, Occupancy& lines)
 {
     const std::vector<Isotherm> isotherms = TernaryIsotherms();
-    for (const Isotherm& iso : isotherms)
-        canvas.Polyline(PathThrough(projection, iso.points), Pen{kIsothermColour, 0.5});
     for (const Isotherm& iso : isotherms) {
-        const double x = place == LabelPlace::Column
-                             ? kIsothermLabelX
-                             : iso.points.front().xNaCl +
-                                   0.35 * (iso.points.back().xNaCl - iso.points.front().xNaCl);
-        DrawLabel(canvas, projection.Map(PointAtX(iso.points, x)),
-                  {TemperatureText(iso.tmIce) + " " + kDegreesC, kCurveLabelPt, Anchor::Middle,
-                   Across::Middle, kLabelColour, false, true});
+        const std::vector<PagePoint> path = PathThrough(projection, iso.points);
+        canvas.Polyline(path, Pen{kIsothermColour, 0.5});
+        lines.MarkPath(path);
+    }
+    // The shortest isotherms first (the coldest), which have the fewest
+    // places along them.
+    for (auto it = isotherms.rbegin(); it != isotherms.rend(); ++it) {
+        const Isotherm& iso = *it;
+        // The first place is the one of a diagram without points; the
+        // others move along the isotherm, out from it by turns.
+        const double x0 = iso.points.front().xNaCl, x1 = iso.points.back().xNaCl;
+        std::vector<double> xs;
+        if (place == LabelPlace::Column) {
+            for (int step = 0; step <= 80; ++step) {
+                const double x = kIsothermLabelX + (step % 2 == 0 ? 0.01 : -0.01) * ((step + 1) / 2);
+                if (x > x0 + 0.02 && x < x1 - 0.02)
+                    xs.push_back(x);
+            }
+        } else {
+            for (int step = 0; step <= 16; ++step) {
+                const double f = 0.35 + (step % 2 == 0 ? 0.05 : -0.05) * ((step + 1) / 2);
+                if (f > 0.02 && f < 0.98)
+                    xs.push_back(x0 + f * (x1 - x0));
+            }
+        }
+        std::vector<PagePoint> candidates;
+        for (double x : xs)
+            candidates.push_back(projection.Map(PointAtX(iso.points, x)));
+        const std::string text = TemperatureText(iso.tmIce) + " " + kDegreesC;
+        if (PlaceLabel(canvas, {&occupancy}, candidates,
+                       {text, kCurveLabelPt, Anchor::Middle, Across::Middle, kLabelColour, false, true},
+                       &within) ||
+            place != LabelPlace::AlongSpan)
+            continue;
+        // No room along it: beyond its start, outside the triangle's edge.
+        const PagePoint start = projection.Map(iso.points.front());
+        PlaceLabel(canvas, {&occupancy}, {{start.x - 4.0, start.y}},
+                   {text, kCurveLabelPt, Anchor::End, Across::Middle, kLabelColour}, &within);
     }
 }
 
-void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, bool labelAbove,
-                  const std::string& label)
+void DrawCotectic(Canvas& canvas, const Projection& projection, const std::vector<double>& labelX,
+                  bool labelAbove, const std::string& label, const PageRect& within,
+                  Occupancy& occupancy, Occupancy& lines)
 {
     const std::vector<DataPoint> cotectic = CotecticCurve();
-    canvas.Polyline(PathThrough(projection, cotectic), Pen{kCurveColour, 1.0});
-    const PagePoint a = projection.Map(PointAtX(cotectic, labelX - 0.04));
-    const PagePoint b = projection.Map(PointAtX(cotectic, labelX + 0.04));
-    const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
-    DrawTurnedLabel(canvas, {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}, (b.x - a.x) / length,
-                    (b.y - a.y) / length,
-                    {label, kCurveLabelPt, Anchor::Middle, labelAbove ? Across::Bottom : Across::Top,
-                     kCurveColour});
+    const std::vector<PagePoint> path = PathThrough(projection, cotectic);
+    canvas.Polyline(path, Pen{kCurveColour, 1.0});
+    lines.MarkPath(path);
+    const Label text{label, kCurveLabelPt, Anchor::Middle, labelAbove ? Across::Bottom : Across::Top,
+                     kCurveColour};
+    for (double x : labelX) {
+        const PagePoint a = projection.Map(PointAtX(cotectic, x - 0.04));
+        const PagePoint b = projection.Map(PointAtX(cotectic, x + 0.04));
+        const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        if (!(length > 0.0))
+            continue;
+        const PagePoint at{(a.x + b.x) / 2.0, (a.y + b.y) / 2.0};
+        const double dirX = (b.x - a.x) / length, dirY = (b.y - a.y) / length;
+        const PageRect box = LabelBox(at, text, dirX, dirY);
+        if (!Within(box, within) || !occupancy.Free(box))
+            continue;
+        occupancy.Take({box});
+        DrawTurnedLabel(canvas, at, dirX, dirY, text);
+        return;
+    }
 }
 
 AxesFrame FitAxesFrame(const PlotData& data, const Page& page, const std::string& widestTick)

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ inline constexpr double kTitlePt = 8.0;
 inline constexpr double kAxisTitlePt = 7.5;
 inline constexpr double kTickPt = 7.0;
 inline constexpr double kCurveLabelPt = 6.0;
+
+/// How far below a frame's bottom edge its tick labels start: clear of
+/// the lowest label of the upright axis.
+inline constexpr double kTickGap = 4.3;
 
 inline constexpr char kDegreesC[] = "\u00b0C";
 
@@ -49,6 +54,81 @@ void DrawLabel(Canvas& canvas, PagePoint at, const Label& label);
 /// The same, turned so that it reads along (dirX, dirY) about `at`.
 void DrawTurnedLabel(Canvas& canvas, PagePoint at, double dirX, double dirY, const Label& label);
 
+/// The box a label covers when drawn at `at` (its white box, when it has
+/// one), level or turned.
+PageRect LabelBox(PagePoint at, const Label& label, double dirX = 1.0, double dirY = 0.0);
+
+/// Whether two rectangles share more than an edge, and whether `inner`
+/// lies within `outer`.
+bool Overlap(const PageRect& a, const PageRect& b);
+bool Within(const PageRect& inner, const PageRect& outer);
+
+/// What a diagram has put where on its page, in cells of half a point: its
+/// data (markers, bars, curves) and the words already placed. A key, a
+/// note or a label goes to the first of its candidate places that covers
+/// none of it, so that no word hides a point or another word. A mark is
+/// kept only within the clip, as the canvas shows it.
+class Occupancy {
+public:
+    explicit Occupancy(const Page& page);
+    void SetClip(const PageRect& clip) { clip_ = clip; }
+    void ClearClip() { clip_ = {0.0, 0.0, width_, height_}; }
+    void MarkPoint(PagePoint at, double radius);
+    void MarkSegment(PagePoint a, PagePoint b, double halfWidth = 0.5);
+    void MarkPath(const std::vector<PagePoint>& path, double halfWidth = 0.5);
+    void MarkRect(const PageRect& r);
+    bool Free(const PageRect& r) const;
+    /// The index of the first free candidate, marked as taken; none free:
+    /// nothing is marked.
+    std::optional<std::size_t> Take(const std::vector<PageRect>& candidates);
+
+private:
+    void MarkCells(double x0, double y0, double x1, double y1);
+    double width_, height_;
+    int cols_, rows_;
+    PageRect clip_;
+    std::vector<bool> taken_;
+};
+
+/// The box a line of text covers on the page.
+PageRect TextBox(const TextItem& text);
+
+/// A canvas that draws on another and marks the box of every text it is
+/// given in an Occupancy, so that what is placed later keeps clear of it.
+class MarkingCanvas final : public Canvas {
+public:
+    MarkingCanvas(Canvas& inner, Occupancy& occupancy) : inner_(inner), occupancy_(occupancy) {}
+    void Line(PagePoint a, PagePoint b, const Pen& pen) override { inner_.Line(a, b, pen); }
+    void Polyline(const std::vector<PagePoint>& points, const Pen& pen) override
+    {
+        inner_.Polyline(points, pen);
+    }
+    void Polygon(const std::vector<PagePoint>& points, const std::optional<Brush>& fill,
+                 const std::optional<Pen>& outline) override
+    {
+        inner_.Polygon(points, fill, outline);
+    }
+    void Text(const TextItem& text) override;
+    void Marker(PagePoint at, std::size_t group) override { inner_.Marker(at, group); }
+    void PushClip(const PageRect& area) override { inner_.PushClip(area); }
+    void PopClip() override { inner_.PopClip(); }
+    void PointLayer(const PageRect& area, const PointSource& source) override
+    {
+        inner_.PointLayer(area, source);
+    }
+
+private:
+    Canvas& inner_;
+    Occupancy& occupancy_;
+};
+
+/// A label placed at the first of `candidates` whose box is free in every
+/// one of `checks` (the box then marked taken in all), drawn level; returns
+/// false and draws nothing when none is free.
+bool PlaceLabel(Canvas& canvas, const std::vector<Occupancy*>& checks,
+                const std::vector<PagePoint>& candidates, const Label& label,
+                const PageRect* within = nullptr);
+
 /// "X" with "NaCl" as a subscript, then `rest`, centred on `at`
 /// horizontally with its top at at.y.
 void DrawXNaClTitle(Canvas& canvas, PagePoint at, double sizePt, const std::string& rest);
@@ -60,8 +140,10 @@ std::vector<PagePoint> Corners(const PageRect& r);
 PageRect Grown(const PageRect& r, double d);
 
 /// The title line: the input's file name, then how many inclusions it
-/// holds and how many are not drawn.
-void DrawTitleLine(Canvas& canvas, const PlotData& data, PlotType type, double pageWidth);
+/// holds and how many are not drawn; or the title the options give, or
+/// none when that is empty.
+void DrawTitleLine(Canvas& canvas, const PlotData& data, const PlotOptions& options,
+                   double pageWidth);
 
 /// The legend of the groups, laid out before it is placed: at most
 /// kLegendGroups groups, and no more than fit in its height; those left
@@ -109,6 +191,9 @@ using ShapeOf = std::function<PointShape(const PlotPoint&)>;
 /// beyond it they go into one image layer over `area`.
 inline constexpr std::size_t kVectorPointLimit = 5000;
 void DrawPoints(Canvas& canvas, const PlotData& data, const ShapeOf& shapeOf, const PageRect& area);
+/// Marks where DrawPoints draws, within `area`.
+void MarkPoints(Occupancy& occupancy, const PlotData& data, const ShapeOf& shapeOf,
+                const PageRect& area);
 
 /// The shape of a point on the XNaCl and salinity axes: every point is
 /// shown, with bars on both.
@@ -132,15 +217,27 @@ enum class LabelPlace { Column, AlongSpan };
 /// a dashed border.
 void DrawOutsideRange(Canvas& canvas, const Projection& projection,
                       const std::vector<PagePoint>& area);
-void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace place);
-/// The cotectic, labelled along the curve at `labelX`, on its outer side.
-void DrawCotectic(Canvas& canvas, const Projection& projection, double labelX, bool labelAbove,
-                  const std::string& label);
+/// The isotherms, each labelled at the first of its places that covers
+/// no data or word in `occupancy` (left out when none is free); their
+/// lines are marked in `lines`.
+void DrawIsotherms(Canvas& canvas, const Projection& projection, LabelPlace place,
+                   const PageRect& within, Occupancy& occupancy, Occupancy& lines);
+/// The cotectic, labelled along the curve at the first of `labelX` that is
+/// free in `occupancy`, on its outer side; its line is marked in `lines`.
+void DrawCotectic(Canvas& canvas, const Projection& projection, const std::vector<double>& labelX,
+                  bool labelAbove, const std::string& label, const PageRect& within,
+                  Occupancy& occupancy, Occupancy& lines);
 
-// The diagrams, one file each.
-void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const Page& page);
-void DrawTernary(Canvas& canvas, const PlotData& data, const Page& page);
-void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page);
-void DrawIsochores(Canvas& canvas, const PlotData& data, const Page& page);
+// The diagrams, one file each. Each draws on a canvas that marks its
+// texts in `taken` (MarkingCanvas), which already holds the title line;
+// the layout marks its data there before it places its words.
+void DrawSalinityXNaCl(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawTernary(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
+void DrawIsochores(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken);
 
 }  // namespace quenwell::diagram

@@ -4,10 +4,7 @@
 #include <QGuiApplication>
 #include <QIODevice>
 #include <QImage>
-#include <QMarginsF>
-#include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QString>
 
 #include <unistd.h>
@@ -19,6 +16,7 @@
 #include <utility>
 
 #include "diagram/layout.h"
+#include "diagram/pdf_canvas.h"
 #include "diagram/qt_canvas.h"
 #include "diagram/svg_canvas.h"
 
@@ -90,7 +88,7 @@ private:
     int errno_ = 0;
 };
 
-bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType type,
+bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, const PlotOptions& options,
              const Page& page)
 {
     QPainter painter;
@@ -98,7 +96,7 @@ bool PaintOn(QPaintDevice& device, double scale, const PlotData& data, PlotType 
         return false;
     painter.scale(scale, scale);
     QtCanvas canvas(painter);
-    DrawDiagram(canvas, data, type, page);
+    DrawDiagram(canvas, data, options, page);
     return painter.end();
 }
 
@@ -109,6 +107,8 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
 {
     if (format == PlotFormat::Svg)
         return WriteSvgPlot(data, options, fd, name, error);
+    if (format == PlotFormat::Pdf)
+        return WritePdfPlot(data, options, fd, name, error);
     const QString target = PathText(name);
     const PlotSize size = options.size;
     if (const std::string problem = PlotSizeProblem(size); !problem.empty())
@@ -119,24 +119,11 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
     file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 
     const Page page = PageOf(size);
-    const double pageHeight = page.height;
-    const QString title = QString::fromStdString(DocumentTitle(data));
     bool painted = false;
     switch (format) {
     case PlotFormat::Svg:
-        break;
-    case PlotFormat::Pdf: {
-        constexpr int kPdfDpi = 720;
-        QPdfWriter pdf(&file);
-        pdf.setResolution(kPdfDpi);
-        pdf.setPageSize(QPageSize(QSizeF(kPageWidthPt, pageHeight), QPageSize::Point,
-                                  QString(), QPageSize::ExactMatch));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setTitle(title);
-        pdf.setCreator(QStringLiteral("quenwell-batch"));
-        painted = PaintOn(pdf, kPdfDpi / 72.0, data, options.type, page);
-        break;
-    }
+    case PlotFormat::Pdf:
+        break;  // written above, without Qt
     case PlotFormat::Png: {
         QImage image(size.width, size.height, QImage::Format_RGB32);
         if (image.isNull())
@@ -144,7 +131,7 @@ bool WritePlot(const PlotData& data, const PlotOptions& options, PlotFormat form
         const double dotsPerInch = size.width / (kPageWidthPt / 72.0);
         image.setDotsPerMeterX(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
         image.setDotsPerMeterY(static_cast<int>(std::lround(dotsPerInch / 0.0254)));
-        painted = PaintOn(image, size.width / kPageWidthPt, data, options.type, page) &&
+        painted = PaintOn(image, size.width / kPageWidthPt, data, options, page) &&
                   image.save(&file, "PNG");
         break;
     }

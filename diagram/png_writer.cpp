@@ -135,6 +135,20 @@ std::string Zlib(const std::vector<std::uint8_t>& data)
 
 }  // namespace
 
+std::string IndexedRowsZlib(std::size_t width, std::size_t height,
+                            const std::vector<std::uint8_t>& pixels)
+{
+    // Each row behind its filter byte (0: none).
+    std::vector<std::uint8_t> rows;
+    rows.reserve((width + 1) * height);
+    for (std::size_t y = 0; y < height; ++y) {
+        rows.push_back(0);
+        rows.insert(rows.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * width),
+                    pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * width));
+    }
+    return Zlib(rows);
+}
+
 std::string IndexedPng(std::size_t width, std::size_t height, const std::vector<std::uint8_t>& pixels,
                        const std::vector<std::uint32_t>& palette)
 {
@@ -152,15 +166,7 @@ std::string IndexedPng(std::size_t width, std::size_t height, const std::vector<
     }
     PutChunk(png, "PLTE", colours);
     PutChunk(png, "tRNS", std::string(1, '\0'));  // index 0 transparent, the rest opaque
-    // Each row behind its filter byte (0: none).
-    std::vector<std::uint8_t> rows;
-    rows.reserve((width + 1) * height);
-    for (std::size_t y = 0; y < height; ++y) {
-        rows.push_back(0);
-        rows.insert(rows.end(), pixels.begin() + static_cast<std::ptrdiff_t>(y * width),
-                    pixels.begin() + static_cast<std::ptrdiff_t>((y + 1) * width));
-    }
-    PutChunk(png, "IDAT", Zlib(rows));
+    PutChunk(png, "IDAT", IndexedRowsZlib(width, height, pixels));
     PutChunk(png, "IEND", std::string());
     return png;
 }

@@ -212,12 +212,23 @@ void PointRaster::Draw(const Placed& marker)
     }
 }
 
+std::vector<std::uint32_t> PointRaster::Palette()
+{
+    std::vector<std::uint32_t> palette{0xffffff, 0xffffff};
+    palette.insert(palette.end(), std::begin(kGroupColours), std::end(kGroupColours));
+    return palette;
+}
+
+const std::vector<std::uint8_t>& PointRaster::Pixels()
+{
+    DrawPending();
+    return pixels_;
+}
+
 std::string PointRaster::Png()
 {
     DrawPending();
-    std::vector<std::uint32_t> palette{0xffffff, 0xffffff};
-    palette.insert(palette.end(), std::begin(kGroupColours), std::end(kGroupColours));
-    return IndexedPng(width_, height_, pixels_, palette);
+    return IndexedPng(width_, height_, pixels_, Palette());
 }
 
 }  // namespace quenwell::diagram

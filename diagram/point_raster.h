@@ -27,6 +27,10 @@ public:
     std::size_t height() const { return height_; }
     /// The image as a PNG file.
     std::string Png();
+    /// The image's palette indices, row by row (index 0 transparent), and
+    /// its palette (0xRRGGBB), for a back end that stores them its own way.
+    const std::vector<std::uint8_t>& Pixels();
+    static std::vector<std::uint32_t> Palette();
 
 private:
     struct Stamp {

@@ -275,8 +275,8 @@ std::string SvgCanvas::Finish()
 std::string DiagramSvg(const PlotData& data, const PlotOptions& options, double pageWidthPt)
 {
     const Page page = PageOf(options.size, pageWidthPt);
-    SvgCanvas canvas(page.width, page.height, DocumentTitle(data));
-    DrawDiagram(canvas, data, options.type, page);
+    SvgCanvas canvas(page.width, page.height, DocumentTitle(data, options));
+    DrawDiagram(canvas, data, options, page);
     return canvas.Finish();
 }
 
@@ -288,9 +288,14 @@ bool WriteSvgPlot(const PlotData& data, const PlotOptions& options, int fd, cons
             *error = problem;
         return false;
     }
-    const std::string svg = DiagramSvg(data, options);
-    for (std::size_t done = 0; done < svg.size();) {
-        const ssize_t n = ::write(fd, svg.data() + done, svg.size() - done);
+    return WriteDiagramBytes(DiagramSvg(data, options), fd, name, error);
+}
+
+bool WriteDiagramBytes(const std::string& bytes, int fd, const std::string& name,
+                       std::string* error)
+{
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;

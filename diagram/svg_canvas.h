@@ -45,6 +45,12 @@ private:
 std::string DiagramSvg(const PlotData& data, const PlotOptions& options,
                        double pageWidthPt = kPageWidthPt);
 
+/// Writes a diagram's bytes to the open descriptor fd, which stays open;
+/// every write is checked, and a failed one makes the call return false
+/// with a one-line message in *error that names `name`.
+bool WriteDiagramBytes(const std::string& bytes, int fd, const std::string& name,
+                       std::string* error);
+
 /// Writes DiagramSvg to the open descriptor fd, which stays open; every
 /// write is checked, and a failed one (or a size out of range) makes the
 /// call return false with a one-line message in *error that names `name`.

@@ -8,6 +8,12 @@ namespace quenwell::diagram {
 std::vector<double> Axis::Ticks() const
 {
     std::vector<double> ticks;
+    if (std::isfinite(first)) {
+        const long n = static_cast<long>(std::floor((high - first) / step + 1e-9));
+        for (long i = 0; i <= n; ++i)
+            ticks.push_back(first + static_cast<double>(i) * step);
+        return ticks;
+    }
     // Counted in steps, not summed, so that no rounding creeps in.
     const long n = std::lround((high - low) / step);
     for (long i = 0; i <= n; ++i)
@@ -44,6 +50,16 @@ Axis FitAxis(double low, double high, int maxTicks)
     Axis axis{std::floor(low / step) * step, std::ceil(high / step) * step, step};
     if (axis.high - axis.low < step / 2)  // the data sit on one tick
         axis.high = axis.low + step;
+    return axis;
+}
+
+Axis RangeAxis(const AxisRange& range)
+{
+    const double step = FitAxis(range.low, range.high).step;
+    Axis axis{range.low, range.high, step};
+    axis.first = std::ceil(range.low / step - 1e-9) * step;
+    if (axis.first == 0.0)
+        axis.first = 0.0;  // no "-0"
     return axis;
 }
 

@@ -2,9 +2,12 @@
 // ticks, and the mapping from (Th, salinity) to the page. No Qt.
 #pragma once
 
+#include <cmath>
+
 #include <vector>
 
 #include "diagram/geometry.h"
+#include "diagram/options.h"
 
 namespace quenwell::diagram {
 
@@ -14,6 +17,9 @@ struct Axis {
     double low;
     double high;
     double step;
+    /// The first tick, when the ends are not ticks themselves (RangeAxis);
+    /// NaN: the ticks run from `low`.
+    double first = NAN;
     /// The tick values from low to high.
     std::vector<double> Ticks() const;
     /// Decimals a tick label needs to show the step (0 for whole steps).
@@ -26,6 +32,9 @@ struct Axis {
 /// given room around it. Data that are not negative (a salinity) get an
 /// axis that does not go below 0.
 Axis FitAxis(double low, double high, int maxTicks = 6);
+
+/// An axis of exactly `range`, its ticks FitAxis's round steps within it.
+Axis RangeAxis(const AxisRange& range);
 
 /// One group's extent and centre on the diagram, from its statistics.
 struct GroupBox {

@@ -16,7 +16,8 @@
 
 namespace quenwell::diagram {
 
-void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
+void DrawThSalinity(Canvas& canvas, const PlotData& data, const PlotOptions& options, const Page& page,
+                       Occupancy& taken)
 {
     double thLow = INFINITY, thHigh = -INFINITY, salLow = INFINITY, salHigh = -INFINITY;
     for (const GroupExtent& e : data.extents()) {
@@ -33,8 +34,8 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
         salLow = 0.0;
         salHigh = kSalinityAxisMax;
     }
-    const Axis thAxis = FitAxis(thLow, thHigh);
-    const Axis salAxis = FitAxis(salLow, salHigh);
+    const Axis thAxis = options.x ? RangeAxis(*options.x) : FitAxis(thLow, thHigh);
+    const Axis salAxis = options.y ? RangeAxis(*options.y) : FitAxis(salLow, salHigh);
 
     const int salDecimals = salAxis.Decimals();
     const AxesFrame fitted =
@@ -43,6 +44,22 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
     const PageRect& frame = fitted.rect;
     const ThSalinityProjection projection(frame, thAxis, salAxis);
     const auto at = [&](double th, double salinity) { return projection.Map(th, salinity); };
+
+    // A point without Th has no place on this diagram.
+    const ShapeOf shapeOf = [&at](const PlotPoint& p) {
+        PointShape shape;
+        if (!std::isfinite(p.th))
+            return shape;
+        shape.shown = true;
+        shape.marker = at(p.th, p.salinity);
+        if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
+            shape.bars[shape.barCount++] = {at(p.th, p.salinity - p.salinitySd),
+                                            at(p.th, p.salinity + p.salinitySd)};
+        return shape;
+    };
+    // Within given ranges, nothing outside is drawn over the frame.
+    const PageRect pointArea = options.x || options.y ? frame : Grown(frame, 4.0);
+    MarkPoints(taken, data, shapeOf, pointArea);
 
     canvas.Polygon(Corners(frame), Brush{}, std::nullopt);
     const Pen grid{kGridColour, 0.35};
@@ -53,7 +70,6 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
     for (double v : salTicks)
         canvas.Line(at(thAxis.low, v), at(thAxis.high, v), grid);
 
-    const PageRect pointArea = Grown(frame, 4.0);
     canvas.PushClip(pointArea);
     // Boxes first, lightly filled, so that every point stays visible.
     const std::vector<GroupExtent>& extents = data.extents();
@@ -62,9 +78,12 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
             continue;
         const PagePoint a = at(extents[g].thMin, extents[g].salinityMax);
         const PagePoint b = at(extents[g].thMax, extents[g].salinityMin);
-        canvas.Polygon(Corners({std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
-                                std::fabs(b.y - a.y)}),
-                       Brush{GroupColour(g), 0.10}, Pen{GroupColour(g), 0.6, true});
+        const PageRect box{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x),
+                           std::fabs(b.y - a.y)};
+        canvas.Polygon(Corners(box), Brush{GroupColour(g), 0.10}, Pen{GroupColour(g), 0.6, true});
+        taken.SetClip(pointArea);
+        taken.MarkRect(Grown(box, 0.6));
+        taken.ClearClip();
     }
     // The means, under the points: a cross with a white edge (none for a
     // group of one point, which is its own mean).
@@ -73,38 +92,24 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
             continue;
         const PagePoint c = at(extents[g].thMean, extents[g].salinityMean);
         const double r = 2.2 * kMarkerRadius;
+        taken.SetClip(pointArea);
+        taken.MarkPoint(c, r + 1.1);
+        taken.ClearClip();
         for (const Pen& pen : {Pen{0xffffff, 2.2}, Pen{GroupColour(g), 1.0}}) {
             canvas.Line({c.x - r, c.y}, {c.x + r, c.y}, pen);
             canvas.Line({c.x, c.y - r}, {c.x, c.y + r}, pen);
         }
     }
-    // The points over the means, with their salinity bars; a point without
-    // Th has no place on this diagram.
-    DrawPoints(canvas, data,
-               [&at](const PlotPoint& p) {
-                   PointShape shape;
-                   if (!std::isfinite(p.th))
-                       return shape;
-                   shape.shown = true;
-                   shape.marker = at(p.th, p.salinity);
-                   if (std::isfinite(p.salinitySd) && p.salinitySd > 0.0)
-                       shape.bars[shape.barCount++] = {at(p.th, p.salinity - p.salinitySd),
-                                                       at(p.th, p.salinity + p.salinitySd)};
-                   return shape;
-               },
-               pointArea);
+    // The points over the means, with their salinity bars.
+    DrawPoints(canvas, data, shapeOf, pointArea);
     canvas.PopClip();
-
-    DrawLabel(canvas, {left + 2.0, top + 2.0},
-              {"boxes: range of each group; +: its mean", kCurveLabelPt, Anchor::Start, Across::Top,
-               kLabelColour, false, true});
 
     const Pen axis{0x000000, 0.6};
     canvas.Polygon(Corners(frame), std::nullopt, axis);
     for (double t : thTicks) {
         const PagePoint p = at(t, salAxis.low);
         canvas.Line(p, {p.x, p.y + 2.5}, axis);
-        DrawLabel(canvas, {p.x, p.y + 3.0},
+        DrawLabel(canvas, {p.x, p.y + kTickGap},
                   {SignedText(FormatFixed(t, thAxis.Decimals())), kTickPt, Anchor::Middle, Across::Top});
     }
     for (double v : salTicks) {
@@ -113,13 +118,27 @@ void DrawThSalinity(Canvas& canvas, const PlotData& data, const Page& page)
         DrawLabel(canvas, {p.x - 3.5, p.y}, {SignedText(FormatFixed(v, salDecimals)), kTickPt, Anchor::End});
     }
     const std::string thName = CleanText(data.thName());
-    DrawLabel(canvas, {(left + right) / 2.0, bottom + 3.0 + LineHeight(kTickPt)},
+    DrawLabel(canvas, {(left + right) / 2.0, bottom + kTickGap + LineHeight(kTickPt)},
               {(thName.empty() ? std::string("Th") : thName) + " (" + kDegreesC + ")", kAxisTitlePt,
                Anchor::Middle, Across::Top});
     DrawTurnedLabel(canvas, {left - 7.0 - fitted.widestTick, (top + bottom) / 2.0}, 0.0, -1.0,
                     {data.naclOnly() ? "Salinity (wt.% NaCl)" : "Salinity (wt.% NaCl+CaCl\u2082)",
                      kAxisTitlePt, Anchor::Middle, Across::Bottom});
     DrawFrameLegend(canvas, fitted);
+
+    // The note in the first corner of the frame that leaves every point,
+    // box and mean clear, else above the frame.
+    const char* const note = "boxes: range of each group; +: its mean";
+    const Label inFrame{note, kCurveLabelPt, Anchor::Start, Across::Top, kLabelColour, false, true};
+    const double h = LineHeight(kCurveLabelPt);
+    PlaceLabel(canvas, {&taken},
+               {{left + 2.0, top + 2.0},
+                {right - 2.0 - TextWidth(note, kCurveLabelPt), top + 2.0},
+                {left + 2.0, bottom - 2.0 - h},
+                {right - 2.0 - TextWidth(note, kCurveLabelPt), bottom - 2.0 - h}},
+               inFrame, &frame) ||
+        PlaceLabel(canvas, {&taken}, {{left, top - 0.8}},
+                   {note, kCurveLabelPt, Anchor::Start, Across::Bottom, kLabelColour});
 }
 
 }  // namespace quenwell::diagram

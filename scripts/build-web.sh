@@ -25,7 +25,11 @@ cmake --build "$build" -j"${QUENWELL_JOBS:-$(nproc)}" --target quenwell_engine q
 # Laid out beside the old page and swapped in whole.
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp web/site/index.html web/site/style.css web/site/app.js web/site/icon.svg "$site.new/"
+cp web/site/index.html web/site/style.css web/site/icon.svg "$site.new/"
+# The page's modules (web/site/*.js) joined into one script each: the page's
+# (app.js) and the worker's, which a browser runs from file:// and from the
+# one-file page alike.
+node web/tools/bundle.js web/site/app.js >"$site.new/app.js"
 cp LICENSE THIRD-PARTY-NOTICES.md "$site.new/"
 # The worker's XML parser for workbooks, sax, is the version web/package-lock.json
 # locks, from its npm package.
@@ -34,7 +38,7 @@ if [[ ! -f $sax ]]; then
   (cd web && npm ci --no-audit --no-fund --loglevel=error)
 fi
 node web/tools/bundle-worker.js "$build/web/quenwell-engine.js" "$build/web/quenwell-engine.wasm" \
-  "$sax" web/site/workbook.js web/site/worker.js \
+  "$sax" web/site/worker.js \
   >"$site.new/engine-source.js"
 rm -rf "$site.old"
 if [[ -d $site ]]; then mv "$site" "$site.old"; fi

@@ -31,6 +31,7 @@ test_packages=(
   python3 python3-pandas python3-numpy python3-iapws
   python3-pytest python3-matplotlib python3-setuptools python3-pip python3-venv
   chromium
+  qpdf poppler-utils  # an independent check of the diagrams' PDF: qpdf --check, pdftoppm
 )
 # npm fetches the browser tests' driver; a Node from elsewhere (NodeSource)
 # brings its own npm, which Debian's npm package would conflict with.

@@ -22,9 +22,9 @@ scripts/build-web.sh
 (cd web && npm ci --no-audit --no-fund --loglevel=error)
 
 echo "== Browser tests"
-node web/tests/page.test.js --site build-web/site --batch "$native/cli/quenwell-batch"
+node web/tests/run.js --site build-web/site --batch "$native/cli/quenwell-batch"
 echo "== Browser tests on the page as one file"
-node web/tests/page.test.js --site build-web --page quenwell.html --screenshots build-web/screenshots/one-file \
+node web/tests/run.js --site build-web --page quenwell.html --screenshots build-web/screenshots/one-file \
   --batch "$native/cli/quenwell-batch"
 
 echo "== Cross-check: WebAssembly core against native, seed $seed, 1,000,000 pairs"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
+#include <tuple>
 #include <utility>
 
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
@@ -109,6 +111,25 @@ const std::vector<OptionDescriptor> kDescriptors = {
      "at 300 dpi); .svg and .pdf take only its aspect ratio.\n"
      "Each side 300 to 8000, the height 1/2 to 3/2 of the\n"
      "width, so that the diagram and its text fit"},
+    {Id::kPlotTitle, "plot-title", 0, K::kText, "TEXT", nullptr, nullptr, nullptr, false, false, "",
+     "the line above the diagram (default: the input's file\n"
+     "name and how many inclusions are drawn); an empty\n"
+     "TEXT leaves the line out"},
+    {Id::kPlotX, "plot-x", 0, K::kText, "MIN:MAX",
+     "MIN:MAX, two numbers with a colon between and MIN below MAX", nullptr, nullptr, false,
+     false, "",
+     "the range of the diagram's horizontal axis: XNaCl\n"
+     "(0 to 1), Th (-100 to 1000 degrees C) or temperature\n"
+     "(0 to 1000 degrees C, 700 with --eos bodnar);\n"
+     "default: fitted to the data"},
+    {Id::kPlotY, "plot-y", 0, K::kText, "MIN:MAX",
+     "MIN:MAX, two numbers with a colon between and MIN below MAX", nullptr, nullptr, false,
+     false, "",
+     "the range of its vertical axis: salinity (0 to 35\n"
+     "wt.% against XNaCl, 0 to 100 against Th) or pressure\n"
+     "(0 to 5000 bar, 6000 with --eos bodnar). Points\n"
+     "outside are cut off at the frame; the ternary diagram\n"
+     "takes neither"},
     {Id::kGroup, "group", 0, K::kColumn, "COLUMN", nullptr, "a column name", nullptr, false,
      false, "",
      "group the rows by the values of COLUMN, such as a\n"
@@ -404,6 +425,15 @@ std::optional<OptionError> SetTableOption(TableOptions& o, OptionId id, std::str
         o.plotSize = *size;
         break;
     }
+    case Id::kPlotTitle: o.plotTitle = std::string(v); break;
+    case Id::kPlotX:
+    case Id::kPlotY: {
+        const std::optional<diagram::AxisRange> range = diagram::ParseAxisRange(v, nullptr);
+        if (!range)
+            return invalid();
+        (id == Id::kPlotX ? o.plotX : o.plotY) = *range;
+        break;
+    }
     case Id::kGroup: o.group = std::string(v); break;
     case Id::kSummaryStyle: {
         const std::optional<SummaryStyle> style = ParseSummaryStyle(v);
@@ -484,6 +514,18 @@ std::optional<OptionError> CheckTableOptions(const TableOptions& options)
     if (options.trapT && !(*options.trapT <= HighestTrapTemperature(options.model())))
         return OptionError{OptionId::kTrapT, OptionError::Fault::kAboveModelTop,
                            options.trapTText, options.model()};
+    // Each axis's range within what its diagram shows, on the run's model.
+    const diagram::PlotType type = options.plotType.value_or(
+        options.system == FluidSystem::H2ONaCl ? diagram::PlotType::ThSalinity
+                                               : diagram::PlotType::SalinityXNaCl);
+    for (const auto& [id, range, limits] :
+         {std::tuple{OptionId::kPlotX, options.plotX, diagram::XAxisLimits(type, options.model())},
+          std::tuple{OptionId::kPlotY, options.plotY, diagram::YAxisLimits(type, options.model())}})
+        if (range)
+            if (std::string problem = diagram::AxisRangeProblem(*range, limits, type);
+                !problem.empty())
+                return OptionError{id, OptionError::Fault::kBeyondDiagram, std::move(problem),
+                                   options.model()};
     return std::nullopt;
 }
 
@@ -501,6 +543,8 @@ std::string Describe(const OptionError& error)
         return "must be at most " + FormatFixed(HighestTrapTemperature(error.model), 0) +
                " degrees C, " + HighestTrapTemperatureWhy(error.model) + ", not '" + error.value +
                "'";
+    case OptionError::Fault::kBeyondDiagram:
+        return error.value;
     }
     return "must be " + Expected(d) + ", not '" + error.value + "'";
 }

@@ -44,6 +44,9 @@ enum class OptionId {
     kSigma,
     kPlotType,
     kPlotSize,
+    kPlotTitle,
+    kPlotX,
+    kPlotY,
     kGroup,
     kSummaryStyle,
     kStat,
@@ -115,6 +118,9 @@ struct TableOptions {
     std::optional<double> sigma;           ///< --sigma, degrees C, 0 to kMaxSigma
     std::optional<diagram::PlotType> plotType;  ///< --plot-type; by the system when absent
     std::optional<diagram::PlotSize> plotSize;  ///< --plot-size; kDefaultPlotSize when absent
+    std::optional<std::string> plotTitle;  ///< --plot-title; empty: none; absent: the file's name
+    std::optional<diagram::AxisRange> plotX;  ///< --plot-x MIN:MAX
+    std::optional<diagram::AxisRange> plotY;  ///< --plot-y MIN:MAX
     std::optional<std::string> group;      ///< --group COLUMN
     SummaryStyle summaryStyle = SummaryStyle::kFull;  ///< --summary-style
     bool summaryStyleGiven = false;
@@ -146,10 +152,11 @@ struct OptionError {
         kNeedsValue,     ///< an empty value where the option needs one
         kInvalid,        ///< not a value the option takes
         kAboveModelTop,  ///< --trap-t above the highest temperature of the model's isochores
+        kBeyondDiagram,  ///< --plot-x or --plot-y beyond what the diagram's axis shows
     };
     OptionId option = OptionId::kDelimiter;
     Fault fault = Fault::kInvalid;
-    std::string value;  ///< as given
+    std::string value;  ///< as given; kBeyondDiagram: what the axis shows and the range given
     HeatingModel model = kDefaultHeatingModel;  ///< kAboveModelTop: whose top
 };
 
@@ -162,7 +169,8 @@ std::optional<OptionError> SetTableOption(TableOptions& options, std::string_vie
                                           std::string_view value);
 
 /// What only the options together can tell, once all are read: a --trap-t
-/// above the model's top (kAboveModelTop).
+/// above the model's top (kAboveModelTop), an axis's range beyond what the
+/// diagram of --plot-type shows (kBeyondDiagram).
 std::optional<OptionError> CheckTableOptions(const TableOptions& options);
 
 /// The error in words that name no option: "must be a whole number from 0

@@ -181,6 +181,23 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
         {"--plot diagram.png --plot-size 10x10", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot diagram.png --plot-size 1050", "--plot-size must be WIDTHxHEIGHT"},
         {"--plot-type ternary", "--plot-type only applies to a diagram"},
+        {"--plot-x 0:1", "--plot-x only applies to a diagram"},
+        {"--plot-title Q1", "--plot-title only applies to a diagram"},
+        {"--plot diagram.svg --plot-x 0.8", "--plot-x must be MIN:MAX"},
+        {"--plot diagram.svg --plot-y 5:x", "--plot-y must be MIN:MAX"},
+        {"--plot diagram.svg --plot-x 0:nan", "--plot-x must be MIN:MAX"},
+        {"--plot diagram.svg --plot-y 1:2:3", "--plot-y must be MIN:MAX"},
+        {"--plot diagram.svg --plot-x 0.6:0.6", "and MIN below MAX, not '0.6:0.6'"},
+        {"--plot diagram.svg --plot-y 30:5", "--plot-y must be MIN:MAX"},
+        {"--plot diagram.svg --plot-x -0.1:1",
+         "--plot-x must lie within what the salinity-xnacl diagram shows: XNaCl from 0 to 1"},
+        {"--plot diagram.svg --plot-y 0:40", "salinity (wt.%) from 0 to 35, not 0 to 40"},
+        {"--plot diagram.svg --plot-type ternary --plot-x 0:1",
+         "--plot-x does not apply to the ternary diagram"},
+        {"--plot diagram.svg --plot-type isochores --heating --plot-x 0:1200",
+         "temperature (degrees C) from 0 to 1000"},
+        {"--plot diagram.svg --plot-type isochores --heating --eos bodnar --plot-y 0:6500",
+         "pressure (bar) from 0 to 6000"},
         {"--group Sample", "--group only applies to a diagram"},
         {"--plot diagram.svg --group FIA", "--group 'FIA': the header has no such column"},
         {"--plot diagram.svg -o diagram.svg", "--plot must name a file of its own"},
@@ -200,11 +217,11 @@ TEST_F(PlotCommand, BadDiagramOptionsStopTheRunWithStatus2)
     }
 }
 
-// PDF and PNG are painted by a module beside the program (or where the
-// package puts it); SVG needs none. A module that is missing, that others
-// may change, or that is not a library stops a PDF run before any row is
+// PNG is painted by a module beside the program (or where the package
+// puts it); SVG and PDF need none. A module that is missing, that others
+// may change, or that is not a library stops a PNG run before any row is
 // read, with a message that names it; it is never loaded.
-TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
+TEST_F(PlotCommand, PngNeedsASoundModuleAndSvgAndPdfNone)
 {
     const std::string program = Path("quenwell-batch");
     const std::string module = Path("quenwell-batch-plot.so");
@@ -214,10 +231,12 @@ TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
         return quenwell::test::RunProgram(program, {"inclusions.csv", "-o", "out.csv", "--plot", plot},
                                           "/dev/null", scratch_.path(), true);
     };
-    const Outcome svg = run("d.svg");
-    EXPECT_EQ(svg.status, 1) << svg.err;
-    EXPECT_TRUE(Exists(Path("d.svg")));
-    std::remove(Path("out.csv").c_str());
+    for (const char* name : {"d.svg", "d.pdf"}) {
+        const Outcome r = run(name);
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_TRUE(Exists(Path(name)));
+        std::remove(Path("out.csv").c_str());
+    }
 
     const struct {
         const char* name;
@@ -237,11 +256,11 @@ TEST_F(PlotCommand, PdfNeedsASoundModuleAndSvgNone)
             quenwell::test::WriteFile(module, c.bytes);
             ASSERT_EQ(chmod(module.c_str(), c.mode), 0);
         }
-        const Outcome pdf = run("d.pdf");
-        EXPECT_EQ(pdf.status, 2);
-        EXPECT_NE(pdf.err.find(c.message), std::string::npos) << pdf.err;
-        EXPECT_NE(pdf.err.find("quenwell-batch-plot.so"), std::string::npos) << pdf.err;
-        EXPECT_FALSE(Exists(Path("d.pdf")));
+        const Outcome png = run("d.png");
+        EXPECT_EQ(png.status, 2);
+        EXPECT_NE(png.err.find(c.message), std::string::npos) << png.err;
+        EXPECT_NE(png.err.find("quenwell-batch-plot.so"), std::string::npos) << png.err;
+        EXPECT_FALSE(Exists(Path("d.png")));
         EXPECT_FALSE(Exists(Path("out.csv")));
     }
 }

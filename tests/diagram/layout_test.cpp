@@ -1,9 +1,11 @@
 // The diagrams' layouts on a canvas that records what it is asked to draw:
 // the one text rule, the legend's limit, and when the points become one
 // image layer. No Qt: these run in every tree.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -17,6 +19,9 @@
 #include "diagram/canvas.h"
 #include "diagram/isochores.h"
 #include "diagram/layout.h"
+#include "diagram/layout_parts.h"
+#include "diagram/marker.h"
+#include "diagram/style.h"
 #include "diagram/text.h"
 
 namespace {
@@ -380,7 +385,7 @@ TEST(IsochoreDiagram, HaliteDissolutionDrawsTheLiquidHalitePath)
         ASSERT_EQ(canvas.dashedPaths.size(), 1u);
         EXPECT_EQ(canvas.dashedPaths[0].size(), path.size());
         EXPECT_EQ(canvas.markers, 1u);
-        EXPECT_TRUE(canvas.Drew("L+H path from (Th, P at Th) to Tm-halite"));
+        EXPECT_TRUE(canvas.Drew("L+H path to Tm-halite"));
     }
     PlotData plain("in.csv");
     plain.SetHeatingModel(HeatingModel::Driesner);
@@ -390,7 +395,7 @@ TEST(IsochoreDiagram, HaliteDissolutionDrawsTheLiquidHalitePath)
     RecordingCanvas canvas;
     DrawDiagram(canvas, plain, PlotType::Isochores, PageOf(kDefaultPlotSize));
     EXPECT_TRUE(canvas.dashedPaths.empty());
-    EXPECT_FALSE(canvas.Drew("L+H path from (Th, P at Th) to Tm-halite"));
+    EXPECT_FALSE(canvas.Drew("L+H path to Tm-halite"));
 }
 
 // Up to 5000 isochores each is a line and a marker of its own; one more
@@ -432,6 +437,327 @@ TEST(Page, ANarrowPageKeepsItsTextWithinIt)
                 EXPECT_LE(e.right, width) << e.text;
             }
         }
+}
+
+// Records where a diagram puts its words and its data: the box of every
+// line of text, every key (a white box with a grey border), and the data
+// as they show through the clip: the markers and the pieces of lines
+// drawn in a group's colour (bars, isochores, L-V curves, group boxes).
+class PlacementCanvas final : public Canvas {
+public:
+    struct Box {
+        std::string text;
+        PageRect r;
+    };
+    struct Piece {
+        PagePoint a, b;
+        PageRect clip;
+    };
+
+    void Line(PagePoint a, PagePoint b, const Pen& pen) override
+    {
+        if (IsData(pen.rgb))
+            pieces.push_back({a, b, Clip()});
+    }
+    void Polyline(const std::vector<PagePoint>& points, const Pen& pen) override
+    {
+        for (std::size_t i = 1; i < points.size(); ++i)
+            Line(points[i - 1], points[i], pen);
+    }
+    void Polygon(const std::vector<PagePoint>& points, const std::optional<Brush>& fill,
+                 const std::optional<Pen>& outline) override
+    {
+        if (!outline)
+            return;
+        if (fill && fill->rgb == 0xffffff && outline->rgb == kBorderColour && !outline->dashed) {
+            keys.push_back({"key", BoundsOf(points)});
+            return;
+        }
+        for (std::size_t i = 0; i < points.size(); ++i)
+            Line(points[i], points[(i + 1) % points.size()], *outline);
+    }
+    void Text(const TextItem& text) override
+    {
+        std::string s;
+        double width = 0.0;
+        for (const TextRun& run : text.runs) {
+            s += run.text;
+            width += TextWidth(run.text, run.subscript ? kSubscriptScale * text.sizePt : text.sizePt,
+                               text.bold);
+        }
+        const double start = text.anchor == Anchor::Start    ? 0.0
+                             : text.anchor == Anchor::Middle ? -width / 2.0
+                                                             : -width;
+        // Along the line (dirX, dirY), down across it (-dirY, dirX).
+        std::vector<PagePoint> corners;
+        for (double along : {start, start + width})
+            for (double down : {-kAscentEm * text.sizePt, kDescentEm * text.sizePt})
+                corners.push_back({text.at.x + along * text.dirX - down * text.dirY,
+                                   text.at.y + along * text.dirY + down * text.dirX});
+        texts.push_back({s, BoundsOf(corners)});
+    }
+    void Marker(PagePoint at, std::size_t) override
+    {
+        for (const Box& k : keys)
+            if (Inside(at, k.r))
+                return;  // a key's own swatch
+        dots.push_back({at, at, Clip()});
+    }
+    void PushClip(const PageRect& area) override { clips.push_back(area); }
+    void PopClip() override { clips.pop_back(); }
+    void PointLayer(const PageRect&, const PointSource& source) override
+    {
+        struct Sink final : PointSink {
+            PlacementCanvas* canvas;
+            void Bar(PagePoint a, PagePoint b, std::size_t g) override
+            {
+                canvas->Line(a, b, Pen{GroupColour(g)});
+            }
+            void Marker(PagePoint at, std::size_t g) override { canvas->Marker(at, g); }
+        } sink;
+        sink.canvas = this;
+        source(sink);
+    }
+
+    // What each text and key covers, one line each.
+    std::vector<std::string> Overlaps() const
+    {
+        std::vector<std::string> found;
+        std::vector<Box> boxes = texts;
+        boxes.insert(boxes.end(), keys.begin(), keys.end());
+        for (const Box& b : boxes) {
+            const PageRect r = Grown(b.r, -0.25);
+            for (const Piece& p : dots)
+                if (Near(p.a, Meet(r, p.clip), kMarkerRadius))
+                    found.push_back("'" + b.text + "' covers a point");
+            for (const Piece& p : pieces)
+                if (Crosses(p.a, p.b, Meet(r, p.clip)))
+                    found.push_back("'" + b.text + "' covers a curve");
+        }
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            for (std::size_t j = i + 1; j < texts.size(); ++j)
+                if (Meets(Grown(texts[i].r, -0.25), Grown(texts[j].r, -0.25)))
+                    found.push_back("'" + texts[i].text + "' meets '" + texts[j].text + "'");
+        for (const Box& t : texts)
+            for (const Box& k : keys)
+                if (Meets(Grown(t.r, -0.25), k.r) && !Within(t.r, k.r))
+                    found.push_back("'" + t.text + "' meets a key's edge");
+        return found;
+    }
+
+    std::vector<Box> texts, keys;
+    std::vector<Piece> dots, pieces;
+    std::vector<PageRect> clips;
+
+private:
+    static bool IsData(std::uint32_t rgb)
+    {
+        for (std::uint32_t c : kGroupColours)
+            if (c == rgb && c != 0x000000)
+                return true;
+        return false;
+    }
+    PageRect Clip() const
+    {
+        PageRect r{-1e9, -1e9, 2e9, 2e9};
+        for (const PageRect& c : clips)
+            r = Meet(r, c);
+        return r;
+    }
+    static PageRect BoundsOf(const std::vector<PagePoint>& points)
+    {
+        double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+        for (const PagePoint& p : points) {
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+            y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    static PageRect Meet(const PageRect& a, const PageRect& b)
+    {
+        const double x0 = std::max(a.left, b.left), y0 = std::max(a.top, b.top);
+        const double x1 = std::min(a.left + a.width, b.left + b.width);
+        const double y1 = std::min(a.top + a.height, b.top + b.height);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    static bool Meets(const PageRect& a, const PageRect& b)
+    {
+        const PageRect m = Meet(a, b);
+        return m.width > 0.0 && m.height > 0.0;
+    }
+    static bool Within(const PageRect& a, const PageRect& b)
+    {
+        return a.left >= b.left && a.top >= b.top && a.left + a.width <= b.left + b.width &&
+               a.top + a.height <= b.top + b.height;
+    }
+    static bool Inside(PagePoint p, const PageRect& r)
+    {
+        return p.x >= r.left && p.x <= r.left + r.width && p.y >= r.top && p.y <= r.top + r.height;
+    }
+    static bool Near(PagePoint p, const PageRect& r, double d)
+    {
+        if (!(r.width > 0.0 && r.height > 0.0))
+            return false;
+        const double dx = std::max({r.left - p.x, 0.0, p.x - r.left - r.width});
+        const double dy = std::max({r.top - p.y, 0.0, p.y - r.top - r.height});
+        return dx * dx + dy * dy < d * d;
+    }
+    // Whether the segment ab passes through r (Liang and Barsky's clip).
+    static bool Crosses(PagePoint a, PagePoint b, const PageRect& r)
+    {
+        if (!(r.width > 0.0 && r.height > 0.0))
+            return false;
+        double t0 = 0.0, t1 = 1.0;
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - r.left, r.left + r.width - a.x, a.y - r.top,
+                             r.top + r.height - a.y};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0.0) {
+                if (q[i] < 0.0)
+                    return false;
+            } else if (p[i] < 0.0) {
+                t0 = std::max(t0, q[i] / p[i]);
+            } else {
+                t1 = std::min(t1, q[i] / p[i]);
+            }
+        }
+        return t0 < t1;
+    }
+};
+
+// The tables of the worked examples: assemblages of the ternary system
+// with their Th, and a heating table of H2O-NaCl on both models.
+PlotData Assemblages()
+{
+    PlotData data("assemblages.csv", "FIA");
+    const struct {
+        const char* group;
+        double x, s, th;
+    } rows[] = {
+        {"Q1-A", 0.41, 20.06, 148.2}, {"Q1-A", 0.43, 19.9, 151.0}, {"Q1-A", 0.39, 20.3, 146.5},
+        {"Q1-A", 0.42, 20.1, 153.4},  {"Q1-B", 0.22, 23.3, 199.0}, {"Q1-B", 0.21, 23.0, 212.0},
+        {"Q1-B", 0.23, 23.5, 236.0},  {"Q2-A", 0.85, 12.5, 181.0}, {"Q2-A", 0.88, 12.1, 183.0},
+        {"Q2-A", 0.82, 12.8, 185.0},  {"Q2-C", 0.12, 25.2, 311.0}, {"Q2-C", 0.12, 25.3, NAN},
+    };
+    for (const auto& r : rows)
+        data.Add(r.x, r.s, 0.01, 0.15, r.group, r.th);
+    return data;
+}
+
+// Points under today's places of the isotherms' labels and of the notes:
+// along XNaCl 0.13 at every salinity, and the saltiest group at the
+// lowest Th, the top left corner of the Th-salinity frame.
+PlotData Crowded()
+{
+    PlotData data("crowded.csv", "FIA");
+    for (int i = 0; i <= 40; ++i)
+        data.Add(0.13, 2.0 + 0.6 * i, NAN, NAN, "column", 150.0 + i);
+    for (int i = 0; i <= 10; ++i)
+        data.Add(0.3 + 0.05 * i, 24.0 - 0.5 * i, NAN, NAN, "high", 101.0 + 2 * i);
+    return data;
+}
+
+PlotData HeatingExample(HeatingModel model)
+{
+    PlotData data("heating-example.csv", "FIA");
+    data.SetHeatingModel(model);
+    const struct {
+        const char* group;
+        double salinity, th;
+    } rows[] = {{"Q1-A", 7.9, 250.0}, {"Q1-A", 8.1, 252.4}, {"Q2-B", 20.6, 148.2},
+                {"Q2-B", 21.0, 151.0}, {"Q3-C", 0.9, 362.5}, {"Q3-C", 0.7, 371.0},
+                {"Q4-D", 13.9, 85.3}};
+    for (const auto& r : rows) {
+        if (model == HeatingModel::Driesner) {
+            const quenwell::CurvedIsochore iso = quenwell::CurvedIsochoreOf(r.salinity, r.th);
+            data.AddIsochore(r.salinity, r.th, iso.ph, iso.slope, r.group);
+        } else {
+            AddInclusion(data, r.salinity, r.th, r.group);
+        }
+    }
+    data.SetTrapping(400.0, 1000.0);
+    return data;
+}
+
+// No key, note or label covers a plotted point or curve, or another
+// label, on any diagram of the worked examples and of points crowded
+// where the labels would go.
+TEST(Placement, KeysNotesAndLabelsLeaveTheDataClear)
+{
+    const struct {
+        const char* name;
+        PlotData data;
+        std::vector<PlotType> types;
+    } cases[] = {
+        {"assemblages", Assemblages(),
+         {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity}},
+        {"crowded", Crowded(), {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity}},
+        {"heating, Bodnar", HeatingExample(HeatingModel::Bodnar), {PlotType::Isochores}},
+        {"heating, Driesner", HeatingExample(HeatingModel::Driesner), {PlotType::Isochores}},
+    };
+    for (const auto& c : cases)
+        for (PlotType type : c.types)
+            for (const double width : {kPageWidthPt, kMinScreenPageWidthPt}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", type " << static_cast<int>(type)
+                                                << ", width " << width);
+                PlacementCanvas canvas;
+                DrawDiagram(canvas, c.data, type, PageOf(kDefaultPlotSize, width));
+                ASSERT_FALSE(canvas.dots.empty());
+                for (const std::string& overlap : canvas.Overlaps())
+                    ADD_FAILURE() << overlap;
+            }
+}
+
+// Given ranges, each axis runs over exactly its range, its ticks within
+// it, and what falls outside is cut off at the frame: every point shown
+// is a point within the ranges. An empty title leaves the line out, and a
+// title replaces the file's name.
+TEST(Placement, AxesRunOverTheGivenRangesAndCutOffTheRest)
+{
+    PlotData points = Crowded();
+    const struct {
+        PlotType type;
+        const PlotData* data;
+        AxisRange x, y;
+        std::size_t inside;  // points within both ranges
+    } cases[] = {
+        {PlotType::SalinityXNaCl, &points, {0.2, 0.45}, {10.0, 30.0}, 4},
+        {PlotType::ThSalinity, &points, {105.0, 160.0}, {5.0, 25.5}, 9 + 6},
+    };
+    PlotData heating = HeatingExample(HeatingModel::Bodnar);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        PlotOptions options = OptionsOf(c.type);
+        options.x = c.x;
+        options.y = c.y;
+        options.title = "";
+        PlacementCanvas canvas;
+        DrawDiagram(canvas, *c.data, options, PageOf(kDefaultPlotSize));
+        std::size_t shown = 0;
+        for (const PlacementCanvas::Piece& dot : canvas.dots) {
+            const PageRect& clip = dot.clip;
+            ASSERT_LT(clip.width, 1e6) << "a point drawn without a clip";
+            shown += dot.a.x >= clip.left && dot.a.x <= clip.left + clip.width &&
+                     dot.a.y >= clip.top && dot.a.y <= clip.top + clip.height;
+        }
+        EXPECT_EQ(shown, c.inside);
+        for (const PlacementCanvas::Box& t : canvas.texts)
+            EXPECT_GT(t.r.top, 12.0) << "a title line: " << t.text;
+        for (const std::string& overlap : canvas.Overlaps())
+            ADD_FAILURE() << overlap;
+    }
+    PlotOptions titled = OptionsOf(PlotType::Isochores);
+    titled.title = "Quartz \xe2\x80\x93 vein 7\x01";
+    titled.x = AxisRange{100.0, 450.0};
+    titled.y = AxisRange{0.0, 3000.0};
+    RecordingCanvas canvas;
+    DrawDiagram(canvas, heating, titled, PageOf(kDefaultPlotSize));
+    EXPECT_TRUE(canvas.Drew("Quartz \xe2\x80\x93 vein 7\xef\xbf\xbd"));
+    EXPECT_FALSE(canvas.Drew("heating-example.csv"));
+    EXPECT_TRUE(canvas.Drew("100") && canvas.Drew("400") && canvas.Drew("3000"));
+    EXPECT_FALSE(canvas.Drew("500") || canvas.Drew("4000"));
+    EXPECT_EQ(DocumentTitle(heating, titled), "Quartz \xe2\x80\x93 vein 7\xef\xbf\xbd");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -92,6 +93,61 @@ TEST(PlotPoints, EachGroupsExtentHoldsItsPointsWithATh)
     EXPECT_EQ(data.extents()[1].count, 0u);
     EXPECT_EQ(data.extents()[2].count, 1u);
     EXPECT_EQ(data.extents()[2].thMean, 400.0);
+}
+
+// An axis's range: two finite numbers with MIN below MAX, within what the
+// diagram's axis shows on the run's model; the ternary diagram has none.
+TEST(PlotOptionText, ReadsAxisRangesWithinWhatTheDiagramShows)
+{
+    using quenwell::HeatingModel;
+    using quenwell::diagram::AxisRange;
+    const struct {
+        const char* text;
+        double low, high;   // low > high: refused
+        const char* why;
+    } kTexts[] = {
+        {"0:1", 0.0, 1.0, ""},
+        {"-20.5:1e3", -20.5, 1000.0, ""},
+        {" 5 : 30 ", 5.0, 30.0, ""},
+        {"5:5", 1, 0, "MIN below MAX"},
+        {"30:5", 1, 0, "MIN below MAX"},
+        {"5", 1, 0, "MIN:MAX"},
+        {"5:", 1, 0, "MIN:MAX"},
+        {":5", 1, 0, "MIN:MAX"},
+        {"1:2:3", 1, 0, "MIN:MAX"},
+        {"0,2:0,8", 1, 0, "MIN:MAX"},
+        {"0:inf", 1, 0, "MIN:MAX"},
+        {"0:1e400", 1, 0, "MIN:MAX"},
+    };
+    for (const auto& t : kTexts) {
+        SCOPED_TRACE(t.text);
+        std::string why;
+        const std::optional<AxisRange> r = quenwell::diagram::ParseAxisRange(t.text, &why);
+        if (t.low > t.high) {
+            EXPECT_FALSE(r.has_value());
+            EXPECT_NE(why.find(t.why), std::string::npos) << why;
+            continue;
+        }
+        ASSERT_TRUE(r.has_value()) << why;
+        EXPECT_EQ(r->low, t.low);
+        EXPECT_EQ(r->high, t.high);
+    }
+
+    const auto problem = [](PlotType type, HeatingModel model, bool x, AxisRange r) {
+        return quenwell::diagram::AxisRangeProblem(
+            r,
+            x ? quenwell::diagram::XAxisLimits(type, model)
+              : quenwell::diagram::YAxisLimits(type, model),
+            type);
+    };
+    EXPECT_EQ(problem(PlotType::SalinityXNaCl, HeatingModel::Driesner, true, {0, 1}), "");
+    EXPECT_NE(problem(PlotType::SalinityXNaCl, HeatingModel::Driesner, true, {0, 1.01}), "");
+    EXPECT_NE(problem(PlotType::SalinityXNaCl, HeatingModel::Driesner, false, {-1, 10}), "");
+    EXPECT_NE(problem(PlotType::Ternary, HeatingModel::Driesner, true, {0, 1}), "");
+    EXPECT_EQ(problem(PlotType::Isochores, HeatingModel::Driesner, true, {0, 1000}), "");
+    EXPECT_NE(problem(PlotType::Isochores, HeatingModel::Bodnar, true, {0, 1000}), "");
+    EXPECT_EQ(problem(PlotType::Isochores, HeatingModel::Bodnar, false, {0, 6000}), "");
+    EXPECT_NE(problem(PlotType::Isochores, HeatingModel::Driesner, false, {0, 6000}), "");
 }
 
 }  // namespace

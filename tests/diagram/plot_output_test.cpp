@@ -29,6 +29,15 @@
 
 namespace {
 
+// A diagram's options: its type and size, the rest at their defaults.
+quenwell::diagram::PlotOptions SizedOptions(quenwell::diagram::PlotType type,
+                                            quenwell::diagram::PlotSize size)
+{
+    quenwell::diagram::PlotOptions options = quenwell::diagram::OptionsOf(type);
+    options.size = size;
+    return options;
+}
+
 using quenwell::diagram::PlotData;
 using quenwell::diagram::PlotFormat;
 using quenwell::diagram::PlotOptions;
@@ -87,18 +96,28 @@ TEST_F(PlotFile, EachFormatAndTypeIsAValidFile)
         for (const char* ext : {"svg", "pdf", "png", "SVG"}) {
             const std::string path = Path(std::string("diagram.") + ext);
             SCOPED_TRACE(path + (type == PlotType::Ternary ? " (ternary)" : ""));
-            ASSERT_TRUE(WriteTo(Inclusions("/data/site-7.csv"), {type, size}, path));
+            ASSERT_TRUE(WriteTo(Inclusions("/data/site-7.csv"), SizedOptions(type, size), path));
             EXPECT_EQ(Files(), std::vector<std::string>{"diagram." + std::string(ext)});
 
             const std::string bytes = ReadFile(path);
             switch (*quenwell::diagram::PlotFormatOf(path)) {
             case PlotFormat::Svg: {
                 EXPECT_TRUE(quenwell::test::IsSvgDocument(bytes));
-                // Text stays text: the title names the input, every
-                // isotherm carries its label.
+                // Text stays text: the title names the input, the
+                // isotherms carry their labels (on the ternary corner the
+                // short -35 isotherm has a point at each end and no free
+                // place for one, so it has none).
                 EXPECT_NE(bytes.find("site-7.csv"), std::string::npos);
-                for (const char* label : {"\u22125 \u00b0C", "\u221220 \u00b0C", "\u221235 \u00b0C"})
-                    EXPECT_NE(bytes.find(label), std::string::npos) << label;
+                const struct {
+                    const char* text;
+                    bool onTernary;
+                } labels[] = {{"\u22125 \u00b0C", true}, {"\u221220 \u00b0C", true},
+                              {"\u221235 \u00b0C", false}};
+                for (const auto& label : labels) {
+                    if (type == PlotType::SalinityXNaCl || label.onTernary) {
+                        EXPECT_NE(bytes.find(label.text), std::string::npos) << label.text;
+                    }
+                }
                 break;
             }
             case PlotFormat::Pdf:
@@ -149,7 +168,7 @@ TEST_F(PlotFile, ManyPointsStayAValidFileOfBoundedSize)
         for (const char* ext : {"svg", "pdf", "png"}) {
             const std::string path = Path(std::string("many.") + ext);
             SCOPED_TRACE(path);
-            ASSERT_TRUE(WriteTo(data, {type, kDefaultPlotSize}, path));
+            ASSERT_TRUE(WriteTo(data, SizedOptions(type, kDefaultPlotSize), path));
             const std::string bytes = ReadFile(path);
             EXPECT_LT(bytes.size(), 3u << 20);  // a shape per point would be tens of MB
             if (*quenwell::diagram::PlotFormatOf(path) == PlotFormat::Svg) {
@@ -191,7 +210,7 @@ TEST(SvgDiagram, HostileNamesStayTextInAWellFormedDocument)
     for (PlotType type : {PlotType::SalinityXNaCl, PlotType::Ternary, PlotType::ThSalinity,
                           PlotType::Isochores}) {
         SCOPED_TRACE(static_cast<int>(type));
-        const std::string svg = quenwell::diagram::DiagramSvg(data, {type, kDefaultPlotSize});
+        const std::string svg = quenwell::diagram::DiagramSvg(data, SizedOptions(type, kDefaultPlotSize));
         EXPECT_TRUE(quenwell::test::IsSvgDocument(svg));
         for (const char* text : {"&lt;b&gt;&amp;&quot;odd\uFFFD\uFFFD&#39;.csv",
                                  "&lt;script&gt;al", "&lt;img src=x",

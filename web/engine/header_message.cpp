@@ -40,6 +40,9 @@ const char* LabelOf(OptionId id)
     case OptionId::kTrapT: return "Trapping temperature (°C)";
     case OptionId::kTrapP: return "Trapping pressure (bar)";
     case OptionId::kTmHHUnobserved: return "Tm-HH not seen";
+    case OptionId::kPlotTitle: return "Diagram title";
+    case OptionId::kPlotX: return "x axis";
+    case OptionId::kPlotY: return "y axis";
     default: return table::DescriptorOf(id).name;
     }
 }
@@ -51,6 +54,7 @@ const char* CodeOf(table::OptionError::Fault fault)
     case table::OptionError::Fault::kNeedsValue: return "needs-value";
     case table::OptionError::Fault::kInvalid: return "invalid";
     case table::OptionError::Fault::kAboveModelTop: return "above-model-top";
+    case table::OptionError::Fault::kBeyondDiagram: return "beyond-diagram";
     }
     return "";
 }

@@ -15,6 +15,7 @@
 
 #include "core/text/number_text.h"
 #include "diagram/points.h"
+#include "diagram/pdf_canvas.h"
 #include "diagram/svg_canvas.h"
 #include "table/dialect.h"
 #include "table/job.h"
@@ -35,130 +36,23 @@
 
 // The value lists of the summary and the diagrams, kept in the worker's
 // JavaScript, outside the engine, whose memory then does not grow with the
-// rows. A list fills chunks of 64 Ki numbers, the last one growing to that
-// size, with the values' groups in chunks alike once a value of another
-// group than 0 comes. A full chunk becomes a Blob, which the browser keeps
-// outside the page's memory (on disk when it must), and is read back when
-// needed, the last two read kept at hand. Sorting makes a list one array,
-// which goes into Blobs again. Sets of lists by number, one set per table.
+// rows: the worker owns them (web/site/value-lists.js, as
+// Module.quenwellLists), and these calls hand it the values' pointers.
 // clang-format off
-EM_JS(int, qw_lists_open, (), {
-  const all = Module.quenwellLists || (Module.quenwellLists = {
-    sets: new Map(), next: 1, CHUNK: 65536,
-    // A full chunk out of the page's memory (a worker can read it back).
-    keep: (array) => (typeof FileReaderSync === 'undefined' ? array : new Blob([array])),
-    // Chunk c of a list's values (or, with `tags`, of their groups).
-    chunk: (l, c, tags) => {
-      const chunk = (tags ? l.groups : l.chunks)[c];
-      if (!(chunk instanceof Blob)) return chunk;
-      const at = l.cache.find((e) => e.c === c && e.tags === tags);
-      if (at) return at.array;
-      let array;
-      try {
-        const bytes = new FileReaderSync().readAsArrayBuffer(chunk);
-        array = tags ? new Uint32Array(bytes) : new Float64Array(bytes);
-      } catch (cause) {
-        throw all.tooLarge(cause);
-      }
-      l.cache = [{ c, tags, array }, l.cache[0]].filter(Boolean);
-      return array;
-    },
-    empty: () => ({ chunks: [], groups: null, size: 0, cache: [] }),
-    // The browser has no more room for the table's values: the worker
-    // says so as of an engine out of memory.
-    tooLarge: (cause) => Object.assign(new Error('no room for the table: ' + cause), { tooLarge: true }),
-  });
-  all.sets.set(all.next, []);
-  return all.next++;
-});
-EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.sets.delete(set); });
-EM_JS(int, qw_lists_add, (int set), {
-  const lists = Module.quenwellLists.sets.get(set);
-  lists.push(Module.quenwellLists.empty());
-  return lists.length - 1;
-});
+EM_JS(int, qw_lists_open, (), { return Module.quenwellLists.open(); });
+EM_JS(void, qw_lists_close, (int set), { Module.quenwellLists.close(set); });
+EM_JS(int, qw_lists_add, (int set), { return Module.quenwellLists.add(set); });
 EM_JS(void, qw_lists_append, (int set, int list, const std::uint32_t* groups, const double* values, int n), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  const g = groups >>> 2, v = values >>> 3;
-  if (groups && !l.groups) l.groups = l.chunks.map((chunk) => (chunk instanceof Blob
-    ? all.keep(new Uint32Array(CHUNK)) : new Uint32Array(chunk.length)));
-  for (let i = 0; i < n; ++i) {
-    const at = l.size % CHUNK;
-    let last = l.chunks.length - 1;
-    if (at === 0) {
-      if (last >= 0) {
-        l.chunks[last] = all.keep(l.chunks[last]);
-        if (l.groups) l.groups[last] = all.keep(l.groups[last]);
-      }
-      l.chunks.push(new Float64Array(16));
-      if (l.groups) l.groups.push(new Uint32Array(16));
-      ++last;
-    } else if (at === l.chunks[last].length) {
-      const size = Math.min(CHUNK, at * 2);
-      const grown = new Float64Array(size);
-      grown.set(l.chunks[last]);
-      l.chunks[last] = grown;
-      if (l.groups) {
-        const tags = new Uint32Array(size);
-        tags.set(l.groups[last]);
-        l.groups[last] = tags;
-      }
-    }
-    l.chunks[last][at] = HEAPF64[v + i];
-    if (groups) l.groups[last][at] = HEAPU32[g + i];
-    ++l.size;
-  }
+  Module.quenwellLists.append(set, list, groups, values, n);
 });
-EM_JS(double, qw_lists_size, (int set, int list), {
-  return Module.quenwellLists.sets.get(set)[list].size;
-});
+EM_JS(double, qw_lists_size, (int set, int list), { return Module.quenwellLists.size(set, list); });
 EM_JS(void, qw_lists_sort_by_group, (int set, int list, int groups), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let sorted;
-  try {
-    sorted = new Float64Array(l.size);
-  } catch (cause) {
-    throw all.tooLarge(cause);
-  }
-  const count = (c) => Math.min(CHUNK, l.size - c * CHUNK);
-  if (!l.groups) {
-    l.chunks.forEach((chunk, c) => sorted.set(all.chunk(l, c, false).subarray(0, count(c)), c * CHUNK));
-    sorted.sort();  // numerically, -0 before +0
-  } else {
-    // A counting sort on the group, then each group's values in order.
-    const starts = new Float64Array(groups + 1);
-    const each = (use) => l.chunks.forEach((chunk, c) => {
-      const values = all.chunk(l, c, false), tags = all.chunk(l, c, true);
-      for (let i = 0, end = count(c); i < end; ++i) use(tags[i], values[i]);
-    });
-    each((g) => { ++starts[g + 1]; });
-    for (let g = 0; g < groups; ++g) starts[g + 1] += starts[g];
-    const next = starts.slice(0, groups);
-    each((g, value) => { sorted[next[g]++] = value; });
-    for (let g = 0; g < groups; ++g) if (starts[g + 1] - starts[g] > 1) sorted.subarray(starts[g], starts[g + 1]).sort();
-  }
-  const size = l.size;
-  Object.assign(l, all.empty());
-  l.size = size;
-  for (let at = 0; at < size; at += CHUNK) l.chunks.push(all.keep(sorted.slice(at, at + CHUNK)));
+  Module.quenwellLists.sortByGroup(set, list, groups);
 });
 EM_JS(void, qw_lists_read, (int set, int list, double from, int n, double* into), {
-  const all = Module.quenwellLists, CHUNK = all.CHUNK;
-  const l = all.sets.get(set)[list];
-  let to = into >>> 3;
-  while (n > 0) {
-    const c = Math.floor(from / CHUNK), at = from % CHUNK;
-    const chunk = all.chunk(l, c, false);
-    const part = chunk.subarray(at, Math.min(chunk.length, at + n));
-    HEAPF64.set(part, to);
-    to += part.length, from += part.length, n -= part.length;
-  }
+  Module.quenwellLists.read(set, list, from, n, into);
 });
-EM_JS(void, qw_lists_clear, (int set, int list), {
-  Module.quenwellLists.sets.get(set)[list] = Module.quenwellLists.empty();
-});
+EM_JS(void, qw_lists_clear, (int set, int list), { Module.quenwellLists.clear(set, list); });
 // clang-format on
 #endif
 
@@ -250,6 +144,7 @@ struct Job {
     long errorLine = 0;
     std::size_t rejected = 0;
     std::string svg;
+    std::string pdf;  // qw_table_pdf's document, qw_table_pdf_size bytes
     std::string page;
 };
 
@@ -390,11 +285,15 @@ int ReadHeader(Job& job)
         const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
         job.summarizer->KeepValuesIn(lists);
         const std::string groupName = job.groupColumn ? *job.options.group : std::string();
+        // An H2O-NaCl table is drawn in wt.% NaCl, as the tool draws it.
+        const bool naclOnly = job.options.system == quenwell::table::FluidSystem::H2ONaCl;
         job.plot.emplace("", groupName);
         job.plot->KeepPointsIn(lists);
+        job.plot->SetNaClOnly(naclOnly);
         if (job.options.heating) {
             job.isochores.emplace("", groupName);
             job.isochores->KeepPointsIn(lists);
+            job.isochores->SetNaClOnly(naclOnly);
             job.isochores->SetTrapping(job.options.trapT, job.options.trapP);
             job.isochores->SetHeatingModel(job.options.model());
         }
@@ -405,6 +304,33 @@ int ReadHeader(Job& job)
     }
     WriteHeader(job);
     return 0;
+}
+
+// A diagram of the type as the tool draws it with the table's --plot-size
+// and --plot-title; the axes' ranges (--plot-x, --plot-y) are those of the
+// diagram of --plot-type (by the system when absent), as the tool's one
+// diagram is, and the other types keep axes fitted to their data.
+quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::PlotType type)
+{
+    using quenwell::diagram::PlotType;
+    const PlotType ranged = job.options.plotType.value_or(
+        job.options.system == quenwell::table::FluidSystem::H2ONaCl ? PlotType::ThSalinity
+                                                                    : PlotType::SalinityXNaCl);
+    quenwell::diagram::PlotOptions options = quenwell::diagram::OptionsOf(type);
+    options.size = job.options.plotSize.value_or(quenwell::diagram::kDefaultPlotSize);
+    options.title = job.options.plotTitle;
+    if (type == ranged) {
+        options.x = job.options.plotX;
+        options.y = job.options.plotY;
+    }
+    return options;
+}
+
+// The maps of the CaCl2-bearing system (salinity-XNaCl, ternary), which the
+// tool refuses for an H2O-NaCl table.
+bool MapsOfCaCl2(const Job& job)
+{
+    return job.options.system != quenwell::table::FluidSystem::H2ONaCl;
 }
 
 }  // namespace
@@ -703,14 +629,32 @@ const char* qw_table_columns()
 
 /// The salinity-XNaCl diagram of the computed rows, as an SVG document:
 /// the bytes quenwell-batch --plot x.svg writes for the same table and
-/// options. `name` is the table's file name, for the title.
+/// options, or an empty text for a reverse or an H2O-NaCl table. `name` is
+/// the table's file name, for the title.
 const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    if (!job.plot)
-        return "";  // a reverse table
+    job.svg.clear();
+    if (!job.plot || !MapsOfCaCl2(job))
+        return job.svg.c_str();
     job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::SalinityXNaCl});
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot,
+                                            PlotOptionsOf(job, quenwell::diagram::PlotType::SalinityXNaCl));
+    return job.svg.c_str();
+}
+
+/// The ternary diagram of the computed rows, the water-rich corner of
+/// H2O-NaCl-CaCl2 in wt.%, as an SVG document (as quenwell-batch --plot
+/// x.svg --plot-type ternary writes it), or an empty text for a reverse or
+/// an H2O-NaCl table.
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    job.svg.clear();
+    if (!job.plot || !MapsOfCaCl2(job))
+        return job.svg.c_str();
+    job.plot->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*job.plot, PlotOptionsOf(job, quenwell::diagram::PlotType::Ternary));
     return job.svg.c_str();
 }
 
@@ -724,7 +668,8 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
         return "";  // a reverse table
     job.plot->SetInputName(std::string(name, nameSize));
     job.svg = job.hasTh
-                  ? quenwell::diagram::DiagramSvg(*job.plot, {quenwell::diagram::PlotType::ThSalinity})
+                  ? quenwell::diagram::DiagramSvg(*job.plot,
+                                                  PlotOptionsOf(job, quenwell::diagram::PlotType::ThSalinity))
                   : std::string();
     return job.svg.c_str();
 }
@@ -738,12 +683,13 @@ const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
     if (!job.isochores)
         return "";
     job.isochores->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.isochores, {quenwell::diagram::PlotType::Isochores});
+    job.svg = quenwell::diagram::DiagramSvg(*job.isochores,
+                                            PlotOptionsOf(job, quenwell::diagram::PlotType::Isochores));
     return job.svg.c_str();
 }
 
 /// A diagram drawn for a screen rather than for print: `kind` 0 the
-/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, laid out on a
+/// salinity-XNaCl diagram, 1 Th-salinity, 2 the isochores, 3 the ternary, laid out on a
 /// page `pageWidthPt` wide (narrower than the printed column for a narrow
 /// screen, where the same point sizes then show larger; kept from
 /// kMinScreenPageWidthPt to kPageWidthPt). The downloads stay
@@ -755,7 +701,9 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
         return "";
     Job& job = *g_job;
     using quenwell::diagram::PlotType;
-    const bool has = kind == 2 ? job.isochores.has_value() : job.plot.has_value() && (kind == 0 || job.hasTh);
+    const bool has = kind == 2   ? job.isochores.has_value()
+                     : kind == 1 ? job.plot.has_value() && job.hasTh
+                                 : job.plot.has_value() && MapsOfCaCl2(job);
     if (!has) {
         job.svg.clear();
         return job.svg.c_str();
@@ -766,10 +714,41 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
     quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
     data.SetInputName(std::string(name, nameSize));
-    const PlotType type = kind == 0 ? PlotType::SalinityXNaCl : kind == 1 ? PlotType::ThSalinity : PlotType::Isochores;
-    job.svg = quenwell::diagram::DiagramSvg(data, {type}, pageWidthPt);
+    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
+                          : kind == 1 ? PlotType::ThSalinity
+                          : kind == 2 ? PlotType::Isochores
+                                      : PlotType::Ternary;
+    job.svg = quenwell::diagram::DiagramSvg(data, PlotOptionsOf(job, type), pageWidthPt);
     return job.svg.c_str();
 }
+
+/// A diagram as a PDF document, the bytes quenwell-batch --plot x.pdf
+/// writes with the same --plot-type (`kind` as qw_table_screen_svg's) and
+/// options; qw_table_pdf_size bytes long, none when the table has no such
+/// diagram.
+const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize)
+{
+    if (!g_job)
+        return "";
+    Job& job = *g_job;
+    using quenwell::diagram::PlotType;
+    job.pdf.clear();
+    const bool has = kind == 2   ? job.isochores.has_value()
+                     : kind == 1 ? job.plot.has_value() && job.hasTh
+                                 : job.plot.has_value() && MapsOfCaCl2(job);
+    if (!has)
+        return job.pdf.c_str();
+    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    data.SetInputName(std::string(name, nameSize));
+    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
+                          : kind == 1 ? PlotType::ThSalinity
+                          : kind == 2 ? PlotType::Isochores
+                                      : PlotType::Ternary;
+    job.pdf = quenwell::diagram::DiagramPdf(data, PlotOptionsOf(job, type));
+    return job.pdf.c_str();
+}
+
+std::size_t qw_table_pdf_size() { return g_job ? g_job->pdf.size() : 0; }
 
 /// After the last step: the summary per group, as quenwell-batch --summary
 /// writes it (qw_table_summary_csv) and as cells (qw_table_summary_page, in
@@ -786,9 +765,10 @@ static void Summarize(Job& job)
     format.crlf = job.reader->crlf();
     format.byteOrderMark = job.reader->hadByteOrderMark();
     const bool paper = job.options.summaryStyle == quenwell::table::SummaryStyle::kPaper;
-    // The page has no H2O-NaCl system: no column is left out as restated.
+    // An H2O-NaCl table leaves out the columns that restate its salinity.
     const std::vector<std::size_t> quantities =
-        paper ? quenwell::table::PaperQuantities(*job.summarizer, false)
+        paper ? quenwell::table::PaperQuantities(*job.summarizer,
+                                                 job.options.system == quenwell::table::FluidSystem::H2ONaCl)
                          : std::vector<std::size_t>();
     const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
     const std::vector<std::string> header =

@@ -92,12 +92,15 @@ const char* qw_table_dialect();
 /// result, 'm' a measurement the table reads, 'o' another column.
 const char* qw_table_columns();
 const char* qw_table_svg(const char* name, std::size_t nameSize);
+const char* qw_table_ternary_svg(const char* name, std::size_t nameSize);
 const char* qw_table_th_svg(const char* name, std::size_t nameSize);
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize);
 /// A diagram laid out for a screen, on a page pageWidthPt wide (kept
 /// from kMinScreenPageWidthPt to kPageWidthPt): kind 0 salinity-XNaCl, 1
 /// Th-salinity, 2 isochores; empty when the table has none.
 const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize, double pageWidthPt);
+const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize);
+std::size_t qw_table_pdf_size();
 const char* qw_table_summary_csv();
 std::size_t qw_table_summary_csv_size();
 const char* qw_table_summary_page();

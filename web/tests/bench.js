@@ -189,7 +189,7 @@ async function benchRows(rows) {
   }
   // Each of the workers that share a table has an engine of its own.
   const engineBytes = await Promise.all(page.workers().map(
-    (w) => w.evaluate(() => (typeof engine !== 'undefined' && engine ? engine.HEAPU8.length : 0))));
+    (w) => w.evaluate(() => (self.quenwellEngine ? self.quenwellEngine.HEAPU8.length : 0))));
   console.log(`engine memory (WebAssembly, after the table, each worker): ` +
               `${engineBytes.map((b) => (b / 2 ** 20).toFixed(0)).join(', ')} MiB`);
   const tasks = await page.evaluate(() => window.longTasks);
