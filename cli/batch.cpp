@@ -100,9 +100,12 @@ struct Reporter {
 Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
                                           const Options& options, bool detected)
 {
-    table::TableSearch search = table::SetUpTable(header, table::TableRequestOf(options, delimiter));
-    if (search.setup)
-        return std::move(*search.setup);
+    // The table alone: the summary and the diagram set themselves up as
+    // observers of the rows.
+    table::TableJobSearch search =
+        table::SetUpTableJob(header, delimiter, options, {/*fit=*/false, /*summary=*/false});
+    if (search.job)
+        return std::move(search.job->setup);
     std::string missing = HeaderMessage(*search.error);
     // A detected delimiter may be the wrong guess (a header with as many
     // commas as semicolons); say which one was used.

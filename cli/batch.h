@@ -2,7 +2,7 @@
 // appended out, one output row per input row.
 //
 //   options -> CsvReader (csv::Parser), or WorkbookSource (workbook::Reader)
-//           -> header: table::FindTemperatureColumns
+//           -> header: table::SetUpTableJob (the columns by the system's row)
 //           -> RowPipeline (table::EvaluateRow per row)
 //           -> table::RowWriter -> CsvWriter (standard output or OutputFile)
 //           -> RowObservers (a diagram)
@@ -72,7 +72,7 @@ public:
 };
 
 /// Sets up the table the options ask for from its header, read with
-/// `delimiter`: the one table setup (table::SetUpTable) with the options as
+/// `delimiter`: the one table job (table::SetUpTableJob) with the options as
 /// quenwell-batch takes them; an error in the tool's words, on the header's
 /// line. `detected`: the delimiter was found from the header line, and the
 /// message says so when the columns are not found.

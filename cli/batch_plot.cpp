@@ -11,7 +11,8 @@
 #include "cli/header_message.h"
 #include "diagram/svg_canvas.h"
 #include "table/columns.h"
-#include "table/heating.h"
+#include "table/systems.h"
+#include "table/heating_columns.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include <dlfcn.h>
@@ -81,7 +82,7 @@ BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
       summary_(summary)
 {
     data_.SetTrapping(options.trapT, options.trapP);
-    data_.SetNaClOnly(options.system == table::FluidSystem::H2ONaCl);
+    data_.SetNaClOnly(!table::TableSystemOf(options.system).twoSalts);
     data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 
@@ -147,8 +148,8 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
         // Withheld heating values leave the row counted as not plotted; a
         // row homogenizing by halite dissolution brings its Tm-halite.
         const table::HeatingResult& h = result.heating;
-        data_.AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group,
-                          result.haliteDissolution ? result.tmHalite : std::nullopt);
+        data_.AddIsochore(result[table::Quantity::kSalinity], h.th, h.values.ph, h.values.slope,
+                          group, result.DissolutionTmHalite());
         return;
     }
     const double xSd = result.sd ? result.sd->xNaCl : NAN;
@@ -156,7 +157,8 @@ void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
     const double th = plotOptions_.type == diagram::PlotType::ThSalinity
                           ? summary_->FirstColumnValue(row).value_or(NAN)
                           : NAN;
-    data_.Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
+    data_.Add(result[table::Quantity::kXNaCl], result[table::Quantity::kSalinity], xSd, sSd,
+              group, th);
 }
 
 Status BatchPlot::OnEnd()

@@ -8,6 +8,7 @@
 #include "cli/header_message.h"
 #include "csv/writer.h"
 #include "table/job.h"
+#include "table/systems.h"
 
 namespace quenwell::cli {
 namespace {
@@ -16,7 +17,7 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 
 BatchSummary::BatchSummary(const Options& options)
     : path_(options.summary), request_(table::SummaryRequestOf(options)), digits_(options.digits),
-      style_(options.summaryStyle), naclOnly_(options.system == table::FluidSystem::H2ONaCl)
+      style_(options.summaryStyle), naclOnly_(!table::TableSystemOf(options.system).twoSalts)
 {
 }
 

@@ -1,14 +1,11 @@
 #include "cli/options.h"
 
-#include <cmath>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <string_view>
 
-#include "core/systems/h2o_nacl/h2o_nacl.h"
-#include "core/text/number_text.h"
-#include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "core/systems/registry.h"
+#include "table/systems.h"
 #include "workbook/reader.h"
 
 namespace quenwell::cli {
@@ -216,15 +213,17 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         options.input = operands[0];
     if (options.worksheet && !workbook::FormatOfName(options.input))
         return Error{"--sheet only applies to an .xlsx or .ods FILE"};
+    const table::TableSystem& system = table::TableSystemOf(options.system);
+    const SystemInfo& info = InfoOf(options.system);
+    const std::string systemOption = std::string("--system ") + info.name;
     if (options.reverse) {
-        const bool nacl = options.system == table::FluidSystem::H2ONaCl;
         const char* stray = options.hhColumn       ? "--hh"
                             : options.iceColumn    ? "--ice"
                             : options.sigma        ? "--sigma"
                             : options.plot         ? "--plot"
                             : options.summary      ? "--summary"
                             : options.heating      ? "--heating"
-                            : nacl                 ? "--system h2o-nacl"
+                            : !system.reversible   ? systemOption.c_str()
                             : options.haliteColumn ? "--halite"
                             : options.unobservedHH ? "--tm-hh-unobserved"
                                                    : nullptr;
@@ -243,14 +242,20 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         if (stray)
             return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
     }
-    if (options.system == table::FluidSystem::H2ONaCl) {
-        if (options.hhColumn)
-            return Error{"--hh does not apply to --system h2o-nacl, which needs no Tm-HH column"};
-        if (options.unobservedHH)
-            return Error{"--tm-hh-unobserved does not apply to --system h2o-nacl, which needs no "
-                         "Tm-HH column"};
-    } else if (options.haliteColumn) {
-        return Error{"--halite only applies to --system h2o-nacl"};
+    if (!system.readsHH) {
+        const char* stray = options.hhColumn       ? "--hh"
+                            : options.unobservedHH ? "--tm-hh-unobserved"
+                                                   : nullptr;
+        if (stray)
+            return Error{std::string(stray) + " does not apply to " + systemOption +
+                         ", which needs no Tm-HH column"};
+    }
+    if (!system.readsHalite && options.haliteColumn) {
+        std::string which;  // the systems that read Tm-halite
+        for (const SystemInfo& other : kSystems)
+            if (table::TableSystemOf(other.system).readsHalite)
+                which += std::string(which.empty() ? "" : " or ") + "--system " + other.name;
+        return Error{"--halite only applies to " + which};
     }
     if (!options.plot) {
         const char* stray = options.plotType ? "--plot-type"
@@ -263,16 +268,17 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
                (options.input != "-" && SamePath(options.input, *options.plot))) {
         return Error{"--plot must name a file of its own, not the input or the -o file"};
     }
-    if (options.plot && options.system == table::FluidSystem::H2ONaCl) {
-        // The salinity-XNaCl and ternary diagrams map the H2O-NaCl-CaCl2
-        // system, its cotectic and its range; an H2O-NaCl fluid has XNaCl 1
-        // and salinities up to halite's, and is drawn against Th.
+    if (options.plot && !system.twoSalts) {
+        // The salinity-XNaCl and ternary diagrams map a fluid of two salts,
+        // its cotectic and its range; a fluid of one salt has XNaCl 1 and is
+        // drawn against Th.
         const diagram::PlotType type = options.plotType.value_or(diagram::PlotType::ThSalinity);
         if (type == diagram::PlotType::SalinityXNaCl || type == diagram::PlotType::Ternary)
             return Error{std::string("--plot-type ") +
                          (type == diagram::PlotType::Ternary ? "ternary" : "salinity-xnacl") +
-                         " draws the H2O-NaCl-CaCl2 system, not an H2O-NaCl table: use th-salinity "
-                         "(the default with --system h2o-nacl) or isochores"};
+                         " draws the " + InfoOf(kDefaultSystem).formula + " system, not an " +
+                         info.formula + " table: use th-salinity (the default with " +
+                         systemOption + ") or isochores"};
         options.plotType = type;
     }
     if (options.plot && options.plotType == diagram::PlotType::Isochores && !options.heating)

@@ -74,7 +74,7 @@
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/output.h"
 #include "table/summary.h"
 #include "table/table.h"
@@ -842,7 +842,7 @@ bool NewPathOptions(const std::uint8_t* data, const Cells* header, cli::Options&
         options.hhColumn.reset();
         options.iceColumn.reset();
     }
-    if (options.system == table::FluidSystem::H2ONaCl)
+    if (options.system == quenwell::FluidSystem::H2ONaCl)
         options.hhColumn.reset();
     return true;
 }
@@ -1073,7 +1073,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (options.plot && !options.summary)
         options.group = observer.groupName;  // the diagram's groups
     const bool newPath = options.heating || options.reverse ||
-                         options.system != table::FluidSystem::H2ONaClCaCl2;
+                         options.system != quenwell::FluidSystem::H2ONaClCaCl2;
     const bool decimalComma =
         options.decimalComma.value_or(table::DecimalCommaByDefault(delimiter));
     const char decimalMark = decimalComma ? ',' : '.';

@@ -152,7 +152,7 @@ DialogTemplate WarningTemplate(const WarningLayout& w)
              kChild | WS_TABSTOP | BS_DEFPUSHBUTTON),
         Item(ControlClass::Button, IDCANCEL, "Cancel", 129, 24, 50, 14,
              kChild | WS_TABSTOP | BS_PUSHBUTTON),
-        Item(ControlClass::Static, w.staticId, InfoOf(w.rule).warningText, w.x, w.y, w.cx, w.cy,
+        Item(ControlClass::Static, w.staticId, InfoOf(w.rule).text, w.x, w.y, w.cx, w.cy,
              kChild | WS_GROUP | SS_LEFT),
     };
     return t;

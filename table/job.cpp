@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "table/systems.h"
+
 namespace quenwell::table {
 
 TableRequest TableRequestOf(const TableOptions& options, char delimiter)
@@ -30,7 +32,7 @@ SummaryRequest SummaryRequestOf(const TableOptions& options)
                            options.heating && options.trapP.has_value()};
     // A paper's table shows Tm-halite when the rows have it.
     request.halite =
-        options.summaryStyle == SummaryStyle::kPaper && options.system == FluidSystem::H2ONaCl;
+        options.summaryStyle == SummaryStyle::kPaper && TableSystemOf(options.system).readsHalite;
     return request;
 }
 

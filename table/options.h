@@ -25,7 +25,7 @@
 
 #include "core/systems/registry.h"
 #include "diagram/options.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/row.h"
 #include "table/summary.h"
 

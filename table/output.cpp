@@ -7,7 +7,8 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "csv/writer.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 namespace {
@@ -130,9 +131,9 @@ void ReverseCell(int k, const RowResult& r, int digits, Out& out)
         return;
     }
     switch (k) {
-    case 0: out.Number(r.tmHH, digits); break;
-    case 1: out.Number(r.tmIce, digits); break;
-    case 2: out.Text(BranchName(r.branch)); break;
+    case 0: out.Number(r[Quantity::kTmHH], digits); break;
+    case 1: out.Number(r[Quantity::kTmIce], digits); break;
+    case 2: out.Text(r.branchText); break;
     default: out.Text(""); break;
     }
 }
@@ -142,16 +143,11 @@ template <typename Out>
 void ComputedResultCell(int k, const RowResult& r, int digits, Out& out)
 {
     switch (k) {
-    case 0: out.Number(r.xNaCl, digits); break;
-    case 1: out.Number(r.salinity, digits); break;
-    case 2: out.Number(r.naclWt(), digits); break;
-    case 3: out.Number(r.cacl2Wt(), digits); break;
-    case 4:
-        out.Name(r.haliteDissolution ? kHaliteDissolutionName
-                 : r.fromHalite       ? kHaliteMethodName
-                 : r.maximum          ? MaximumBranchName(r.branch)
-                                      : BranchName(r.branch));
-        break;
+    case 0: out.Number(r[Quantity::kXNaCl], digits); break;
+    case 1: out.Number(r[Quantity::kSalinity], digits); break;
+    case 2: out.Number(r[Quantity::kNaCl], digits); break;
+    case 3: out.Number(r[Quantity::kCaCl2], digits); break;
+    case 4: out.Name(r.branchText); break;
     default: out.Text(""); break;  // the warning
     }
 }
@@ -477,24 +473,6 @@ std::string IgnoredColumnsText(const IgnoredColumns& ignored, const Record& head
     return text;
 }
 
-namespace {
-
-// The columns of `header` that `match` accepts, as ignored columns of `kind`
-// (none when there are none).
-template <typename Match>
-void AddIgnored(const Record& header, IgnoredColumns::Kind kind, Match match,
-                std::vector<IgnoredColumns>& ignored)
-{
-    IgnoredColumns found{kind, {}};
-    for (std::size_t i = 0; i < header.size(); ++i)
-        if (match(header[i]))
-            found.columns.push_back(i);
-    if (!found.columns.empty())
-        ignored.push_back(std::move(found));
-}
-
-}  // namespace
-
 TableSearch SetUpTable(const Record& header, const TableRequest& request)
 {
     TableSearch r;
@@ -524,28 +502,16 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
         r.error = search.error;
         return r;
     }
-    const bool nacl = request.system == FluidSystem::H2ONaCl;
-    const ColumnSearch columns =
-        nacl ? FindNaClColumns(header, request.iceName)
-             : FindTemperatureColumns(header, request.hhName, request.iceName);
-    if (!columns.columns) {
-        r.error = columns.error;
+    const TableSystem& system = TableSystemOf(request.system);
+    TableLayout layout;
+    if (std::optional<HeaderError> error = system.findColumns(header, request, layout)) {
+        r.error = std::move(error);
         return r;
     }
-    TableLayout layout;
-    layout.columns = *columns.columns;
     layout.decimalComma = request.decimalComma;
     layout.sigma = request.sigma;
     layout.system = request.system;
     layout.unobservedHH = request.unobservedHH;
-    if (nacl) {
-        const HaliteSearch halite = FindHaliteColumn(header, request.haliteName);
-        if (halite.error) {
-            r.error = halite.error;
-            return r;
-        }
-        layout.haliteColumn = halite.column;
-    }
     if (request.heating) {
         const ThSearch th = FindThColumn(header, request.heating->thColumn);
         if (!th.column) {
@@ -556,11 +522,7 @@ TableSearch SetUpTable(const Record& header, const TableRequest& request)
                                        request.heating->model};
     }
     r.setup = SetUpTable(header, std::move(layout), request.digits);
-    if (nacl)
-        AddIgnored(header, IgnoredColumns::Kind::kHHInNaCl, IsTmHHName, r.setup->ignored);
-    else
-        AddIgnored(header, IgnoredColumns::Kind::kHaliteInTernary, IsTmHaliteName,
-                   r.setup->ignored);
+    system.ignoredColumns(header, r.setup->ignored);
     return r;
 }
 

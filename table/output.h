@@ -120,7 +120,7 @@ struct TableRequest {
     /// digits apply.
     bool reverse = false;
     std::optional<std::string> hhName, iceName;  ///< --hh, --ice
-    FluidSystem system = FluidSystem::H2ONaClCaCl2;
+    FluidSystem system = kDefaultSystem;
     std::optional<std::string> haliteName;       ///< --halite (H2O-NaCl)
     std::optional<HeatingRequest> heating;       ///< --heating, --th, --trap-t, --trap-p
     bool decimalComma = false;

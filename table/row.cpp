@@ -10,6 +10,7 @@
 #include "core/systems/h2o_nacl/heating.h"
 #include "core/text/number_text.h"
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 namespace {
@@ -187,7 +188,7 @@ std::string RejectionReason(const FailedRules& failedRules)
     for (Rule rule : failedRules) {
         if (!reason.empty())
             reason += "; ";
-        reason += InfoOf(rule).warningText;
+        reason += InfoOf(rule).text;
     }
     return reason;
 }
@@ -207,6 +208,7 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
 {
     RowResult r;
     double hh = 0.0, ice = 0.0;
+    bool maximum = false;
     bool hhRead = ReadCell(hhCell, decimalComma, "Tm-HH", r.reason, hh);
     const bool hhEmpty = !hhRead && IsBlankOnly(HasNonAscii(hhCell) ? WithAsciiSigns(hhCell)
                                                                     : std::string(hhCell));
@@ -216,7 +218,7 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
         if (unobserved == UnobservedHH::kMaximum) {
             hh = ice <= kEutecticTmHH ? ice : kEutecticTmHH;
             hhRead = true;
-            r.maximum = true;
+            maximum = true;
             r.reason.clear();
         } else {
             r.reason = kUnobservedHHReason;
@@ -229,8 +231,10 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
     // The calculator's own evaluation: every rule in order, then XNaCl and
     // the salinity on the branch the core picks.
     const Evaluation e = Evaluate(hh, ice);
-    r.tmHH = e.tmHH;
-    r.tmIce = e.tmIce;
+    // A Tm-HH taken for one not observed is no measurement.
+    if (!maximum)
+        r[Quantity::kTmHH] = e.tmHH;
+    r[Quantity::kTmIce] = e.tmIce;
     r.failedRules = e.failedRules;
     if (!e.accepted()) {
         r.status = RowStatus::Rejected;
@@ -238,11 +242,11 @@ RowResult EvaluateRow(std::string_view hhCell, std::string_view iceCell, bool de
         return r;
     }
     r.status = RowStatus::Computed;
-    r.xNaCl = e.xNaCl;
+    r.SetComposition(e.xNaCl, e.salinity);
     r.branch = e.branch;
-    r.salinity = e.salinity;
+    r.branchText = maximum ? MaximumBranchName(e.branch) : std::string_view(BranchName(e.branch));
     if (sigma)
-        r.sd = Propagate(r.branch, r.tmHH, r.tmIce, r.xNaCl, *sigma);
+        r.sd = Propagate(r.branch, e.tmHH, e.tmIce, e.xNaCl, *sigma);
     return r;
 }
 
@@ -250,8 +254,6 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
                           bool decimalComma, std::optional<double> sigma)
 {
     RowResult r;
-    constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-    r.tmHH = kNone;
     // A Tm-halite cell that is not empty decides, and is read as strictly
     // as a temperature: what it holds is never passed over for Tm-ice.
     std::optional<double> halite;
@@ -272,26 +274,28 @@ RowResult EvaluateNaClRow(std::string_view iceCell, std::optional<std::string_vi
         r.status = RowStatus::Unreadable;
         return r;
     }
-    r.tmIce = ice ? *ice : kNone;
-    const NaClSalinity n = EvaluateNaClSalinity(r.tmIce, halite);
-    r.fromHalite = n.fromHalite;
+    const double tmIce = ice ? *ice : RowResult::kNoValue;
+    r[Quantity::kTmIce] = tmIce;
+    const NaClSalinity n = EvaluateNaClSalinity(tmIce, halite);
     if (n.failedRule) {
         r.status = RowStatus::Rejected;
-        r.reason = InfoOf(*n.failedRule).warningText;
+        r.reason = InfoOf(*n.failedRule).text;
         return r;
     }
     r.status = RowStatus::Computed;
     r.branch = Branch::NaClH2O;
-    r.xNaCl = 1.0;
-    r.salinity = n.salinity;
+    r.branchText = n.fromHalite ? std::string_view(kHaliteMethodName)
+                                : std::string_view(BranchName(Branch::NaClH2O));
+    r.SetComposition(1.0, n.salinity);
     if (sigma) {
         Uncertainty u;
         u.salinity = n.fromHalite ? std::fabs(SalinitySlopeTmHalite(*halite)) * *sigma
-                                  : Propagate(Branch::NaClH2O, kEutecticTmHH, r.tmIce, 1.0,
+                                  : Propagate(Branch::NaClH2O, kEutecticTmHH, tmIce, 1.0,
                                               *sigma).salinity;
         r.sd = u;
     }
-    r.tmHalite = halite;
+    if (halite)
+        r[Quantity::kTmHalite] = *halite;
     return r;
 }
 
@@ -311,13 +315,14 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
         return;
     }
     HeatingInput in;
-    in.salinity = r.salinity;
+    in.salinity = r[Quantity::kSalinity];
     in.th = *th;
-    in.tmHalite = r.tmHalite;
+    if (r.has(Quantity::kTmHalite))
+        in.tmHalite = r[Quantity::kTmHalite];
     // The total salinity of a fluid with CaCl2 stands in for NaCl.
-    in.naclEquivalent = r.cacl2Wt() > 0.0;
+    in.naclEquivalent = r[Quantity::kCaCl2] > 0.0;
     if (in.naclEquivalent)
-        in.nacl = r.naclWt();  // halite saturation follows the NaCl alone
+        in.nacl = r[Quantity::kNaCl];  // halite saturation follows the NaCl alone
     in.trapT = heating.trapT;
     in.trapP = heating.trapP;
     h.values = EvaluateHeating(in, heating.model);
@@ -325,8 +330,8 @@ void EvaluateHeatingStage(std::string_view thCell, const HeatingLayout& heating,
     if (h.values.salinity) {
         // The bulk salinity of homogenization by halite dissolution replaces
         // the halite-saturation value at Tm-halite it was started from.
-        r.salinity = *h.values.salinity;
-        r.haliteDissolution = true;
+        r.SetComposition(r[Quantity::kXNaCl], *h.values.salinity);
+        r.branchText = kHaliteDissolutionName;
         r.sd.reset();
     }
 }
@@ -344,17 +349,18 @@ RowResult EvaluateReverseRow(std::string_view firstCell, std::string_view second
         return r;
     }
     const Reversal found = salts ? ReverseSalts(*first, *second) : Reverse(*first, *second);
-    r.salinity = salts ? *first + *second : *second;
-    r.xNaCl = !salts ? *first : r.salinity > 0.0 ? *first / r.salinity : 0.0;
+    const double salinity = salts ? *first + *second : *second;
+    r.SetComposition(!salts ? *first : salinity > 0.0 ? *first / salinity : 0.0, salinity);
     if (!found.found()) {
         r.status = RowStatus::Rejected;
         r.reason = ReasonText(found.reason);
         return r;
     }
     r.status = RowStatus::Computed;
-    r.tmHH = found.tmHH;
-    r.tmIce = found.tmIce;
+    r[Quantity::kTmHH] = found.tmHH;
+    r[Quantity::kTmIce] = found.tmIce;
     r.branch = found.branch;
+    r.branchText = BranchName(found.branch);
     return r;
 }
 
@@ -371,15 +377,7 @@ RowResult EvaluateRow(const Record& row, const TableLayout& layout)
     }
     if (const std::optional<CompositionColumns>& c = layout.composition)
         return EvaluateReverseRow(row[c->first], row[c->second], c->salts, layout.decimalComma);
-    RowResult r =
-        layout.system == FluidSystem::H2ONaCl
-            ? EvaluateNaClRow(row[layout.columns.ice],
-                              layout.haliteColumn ? std::optional<std::string_view>(
-                                                        row[*layout.haliteColumn])
-                                                  : std::nullopt,
-                              layout.decimalComma, layout.sigma)
-            : EvaluateRow(row[layout.columns.hh], row[layout.columns.ice], layout.decimalComma,
-                          layout.sigma, layout.unobservedHH);
+    RowResult r = TableSystemOf(layout.system).evaluate(row, layout);
     if (layout.heating)
         EvaluateHeatingStage(row[layout.heating->th], *layout.heating, layout.decimalComma, r);
     return r;

@@ -6,8 +6,11 @@
 #pragma once
 
 #include <algorithm>
-
+#include <array>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,8 +18,9 @@
 #include "core/systems/h2o_nacl_cacl2/composition.h"
 #include "core/systems/h2o_nacl_cacl2/rules.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
+#include "core/systems/registry.h"
 #include "table/columns.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/record.h"
 
 namespace quenwell::table {
@@ -27,38 +31,67 @@ enum class RowStatus {
     Unreadable,  ///< a cell was not a number or the row had the wrong shape
 };
 
+/// The quantities of a row, measured or computed, whatever its system: which
+/// ones a row has is its system's (table/systems.h). The first six are the
+/// summary's fixed quantities, in its order.
+enum class Quantity : std::uint8_t {
+    kTmHH,      ///< degrees C, as measured (not one taken for an unobserved Tm-HH)
+    kTmIce,     ///< degrees C
+    kXNaCl,     ///< mass ratio NaCl/(NaCl+CaCl2)
+    kSalinity,  ///< wt.% of the salts
+    kNaCl,      ///< wt.% NaCl
+    kCaCl2,     ///< wt.% CaCl2
+    kTmHalite,  ///< degrees C, when it decided the salinity
+};
+inline constexpr std::size_t kQuantityCount = 7;
+
 struct RowResult {
     RowStatus status = RowStatus::Unreadable;
-    double tmHH = 0.0, tmIce = 0.0;  ///< degrees C; set unless Unreadable
+    /// The row's quantities by Quantity; NaN where it has none. A computed
+    /// row has its composition (SetComposition); a reverse table's row the
+    /// composition read and, computed, the temperatures found.
+    std::array<double, kQuantityCount> values = {
+        kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue};
     FailedRules failedRules;
     Branch branch = Branch::Ternary;  ///< set when Computed
-    double xNaCl = 0.0, salinity = 0.0;
+    /// The Branch cell of a computed row: the branch's name, or the method's
+    /// (Tm-halite, halite dissolution), or the branch of a Tm-HH taken as
+    /// the advice says, marked so (kMaximumMark). Static text.
+    std::string_view branchText;
     std::optional<Uncertainty> sd;    ///< when Computed and a sigma was given
     std::string reason;  ///< why there are no results: the Warning text
-    /// H2O-NaCl: the salinity came from Tm-halite (the branch is NaCl-H2O
-    /// otherwise). Tm-HH is NaN in H2O-NaCl, and so is Tm-ice when the
-    /// salinity came from Tm-halite and the Tm-ice cell held no number.
-    bool fromHalite = false;
-    std::optional<double> tmHalite;  ///< degrees C, when it decided the salinity
-    /// The heating stage found homogenization by halite dissolution (Driesner
-    /// model): the salinity is that route's bulk value, and has no standard
-    /// deviation.
-    bool haliteDissolution = false;
-    /// Tm-HH was not observed (its cell empty) and was taken as the
-    /// calculator's advice says (UnobservedHH::kMaximum): XNaCl and the
-    /// salinity are the largest the Tm-ice allows, and the branch says so.
-    bool maximum = false;
     /// With the heating stage (TableLayout::heating) only.
     HeatingResult heating;
 
+    static constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
     bool computed() const { return status == RowStatus::Computed; }
-    /// The salinity split into its salts, wt.%.
-    /// The salinity split by XNaCl. Just below -21.2 the XNaCl equation
-    /// gives a little more than 1 (up to about 1.0025); the split takes the
-    /// ratio as at most 1 (and at least 0), so that NaCl never exceeds the
-    /// salinity nor CaCl2 falls below zero. xNaCl itself stays as computed.
-    double naclWt() const { return salinity * std::clamp(xNaCl, 0.0, 1.0); }
-    double cacl2Wt() const { return salinity - naclWt(); }
+    double operator[](Quantity q) const { return values[static_cast<std::size_t>(q)]; }
+    double& operator[](Quantity q) { return values[static_cast<std::size_t>(q)]; }
+    /// The row has the quantity (it is not NaN).
+    bool has(Quantity q) const { return !std::isnan((*this)[q]); }
+    /// The Tm-halite of a row that homogenizes by halite dissolution (its
+    /// salinity is that route's bulk value), where its L+H path ends; none
+    /// for any other row.
+    std::optional<double> DissolutionTmHalite() const
+    {
+        if (!heating.values.salinity || !has(Quantity::kTmHalite))
+            return std::nullopt;
+        return (*this)[Quantity::kTmHalite];
+    }
+    /// Sets XNaCl and the salinity, and the salts they split into. Just
+    /// below -21.2 the XNaCl equation gives a little more than 1 (up to
+    /// about 1.0025); the split takes the ratio as at most 1 (and at least
+    /// 0), so that NaCl never exceeds the salinity nor CaCl2 falls below
+    /// zero. XNaCl itself stays as computed.
+    void SetComposition(double xNaCl, double salinity)
+    {
+        (*this)[Quantity::kXNaCl] = xNaCl;
+        (*this)[Quantity::kSalinity] = salinity;
+        const double nacl = salinity * std::clamp(xNaCl, 0.0, 1.0);
+        (*this)[Quantity::kNaCl] = nacl;
+        (*this)[Quantity::kCaCl2] = salinity - nacl;
+    }
 };
 
 /// The text with the minus sign of typeset text (U+2212, as copied from a
@@ -118,10 +151,11 @@ struct TableLayout {
     std::optional<CompositionColumns> composition;
     bool decimalComma = false;
     std::optional<double> sigma;  ///< degrees C
-    FluidSystem system = FluidSystem::H2ONaClCaCl2;  ///< H2ONaCl: columns.hh is not read
-    std::optional<std::size_t> haliteColumn;         ///< H2ONaCl only
+    /// Whose row it is (table/systems.h): the columns read, the evaluation.
+    FluidSystem system = kDefaultSystem;
+    std::optional<std::size_t> haliteColumn;         ///< a system that reads Tm-halite
     std::optional<HeatingLayout> heating;            ///< when the heating stage is asked for
-    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< H2ONaClCaCl2 only
+    UnobservedHH unobservedHH = UnobservedHH::kReport;  ///< a system that reads Tm-HH
 };
 
 /// Computes a row of an H2O-NaCl table from its Tm-ice cell and, when the

@@ -222,14 +222,16 @@ void Summarizer::AddRow(const Record& row, const RowResult& result)
     // Tm-HH of an H2O-NaCl row, and its Tm-ice when Tm-halite gave the
     // salinity, are no number (NaN) and not described; nor is a Tm-HH taken
     // for one not observed, which is no measurement.
-    const double fixed[] = {result.tmHH, result.tmIce, result.xNaCl, result.salinity};
-    for (std::size_t q = 0; q < std::size(fixed); ++q)
-        if (std::isfinite(fixed[q]) && !(q == 0 && result.maximum))
-            Keep(g, q, fixed[q]);
-    Keep(g, 4, result.naclWt());
-    Keep(g, 5, result.cacl2Wt());
-    if (halite_ && result.tmHalite && std::isfinite(*result.tmHalite))
-        Keep(g, *halite_, *result.tmHalite);
+    // The fixed quantities are the row's first ones, in order; NaCl and
+    // CaCl2 are kept as computed.
+    static_assert(static_cast<std::size_t>(Quantity::kCaCl2) + 1 == kFixedQuantities);
+    for (std::size_t q = 0; q < kFixedQuantities; ++q) {
+        const double value = result.values[q];
+        if (q >= static_cast<std::size_t>(Quantity::kNaCl) || std::isfinite(value))
+            Keep(g, q, value);
+    }
+    if (halite_ && std::isfinite(result[Quantity::kTmHalite]))
+        Keep(g, *halite_, result[Quantity::kTmHalite]);
     for (std::size_t c = 0; c < columns_.size(); ++c) {
         const std::string_view cell = columns_[c] < row.size() ? row[columns_[c]] : "";
         if (IsBlankOnly(cell))

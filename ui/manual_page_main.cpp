@@ -45,7 +45,7 @@ std::string WarningList()
 {
     std::string list;
     for (const quenwell::RuleInfo& info : quenwell::kRules)
-        list += ".IP \\(bu 2\n\\(lq" + RoffLiteral(info.warningText) + "\\(rq\n";
+        list += ".IP \\(bu 2\n\\(lq" + RoffLiteral(info.text) + "\\(rq\n";
     list.pop_back();  // the template ends the line
     return list;
 }

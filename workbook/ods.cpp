@@ -265,17 +265,13 @@ public:
 
     bool Pump() override
     {
-        const std::optional<std::size_t> n = part_.Read(piece_.data(), piece_.size());
-        if (!n)
-            return rows_.Fail(part_.message(), 0);
-        if (!parser_->Parse(std::string_view(piece_.data(), *n), *n == 0)) {
-            if (rows_.error())
-                return false;
-            return rows_.Fail("its content.xml holds " + parser_->message(), 0);
-        }
+        std::string failed;
+        const Piece parsed = ParseNextPiece(part_, piece_, *parser_, "its content.xml", failed);
+        if (parsed == Piece::Failed)
+            return rows_.Fail(failed, 0);  // keeps a handler's own error, which came first
         if (handler_->done())
             return false;  // the worksheet wanted has ended
-        if (*n == 0) {
+        if (parsed == Piece::End) {
             if (!handler_->found) {
                 std::string list;
                 for (const std::string& name : handler_->names)

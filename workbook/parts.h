@@ -62,6 +62,19 @@ private:
     zip* zip_ = nullptr;
 };
 
+/// What reading and parsing one piece of a part came to.
+enum class Piece {
+    More,      ///< parsed; the part goes on
+    End,       ///< the part's last piece parsed
+    Finished,  ///< a handler had what it wanted (XmlParser::Finish)
+    Failed,    ///< the read or the parser failed, or a handler stopped it
+};
+
+/// Reads the next piece of `part` into `buffer` and parses it. On Failed,
+/// `message` is the read's message, or `what` + " holds " + the parser's.
+Piece ParseNextPiece(Archive::Part& part, std::vector<char>& buffer, XmlParser& parser,
+                     std::string_view what, std::string& message);
+
 /// Rows as the formats make them, taken out by Reader::Next.
 class Rows {
 public:

@@ -147,24 +147,34 @@ std::optional<std::size_t> Archive::Part::Read(char* into, std::size_t size)
     return static_cast<std::size_t>(n);
 }
 
+Piece ParseNextPiece(Archive::Part& part, std::vector<char>& buffer, XmlParser& parser,
+                     std::string_view what, std::string& message)
+{
+    const std::optional<std::size_t> n = part.Read(buffer.data(), buffer.size());
+    if (!n) {
+        message = part.message();
+        return Piece::Failed;
+    }
+    if (!parser.Parse(std::string_view(buffer.data(), *n), *n == 0)) {
+        if (parser.finished())
+            return Piece::Finished;
+        message = std::string(what) + " holds " + parser.message();
+        return Piece::Failed;
+    }
+    return *n == 0 ? Piece::End : Piece::More;
+}
+
 std::string Archive::ParsePart(const std::string& name, std::uint64_t cap, XmlParser& parser) const
 {
     Part part;
     if (std::string failed = OpenPart(name, cap, part); !failed.empty())
         return failed;
     std::vector<char> piece(kPieceBytes);
-    while (true) {
-        const std::optional<std::size_t> n = part.Read(piece.data(), piece.size());
-        if (!n)
-            return part.message();
-        if (!parser.Parse(std::string_view(piece.data(), *n), *n == 0)) {
-            if (parser.finished())
-                return {};
-            return "its part " + name + " holds " + parser.message();
-        }
-        if (*n == 0)
-            return {};
-    }
+    std::string failed;
+    Piece parsed = Piece::More;
+    while (parsed == Piece::More)
+        parsed = ParseNextPiece(part, piece, parser, "its part " + name, failed);
+    return failed;
 }
 
 std::optional<std::string> Archive::ReadSmall(const std::string& name, std::uint64_t cap) const

@@ -459,15 +459,14 @@ public:
 
     bool Pump() override
     {
-        const std::optional<std::size_t> n = part_.Read(piece_.data(), piece_.size());
-        if (!n)
-            return rows_.Fail(part_.message(), 0);
-        if (!parser_->Parse(std::string_view(piece_.data(), *n), *n == 0)) {
-            if (parser_->finished() || rows_.error())
-                return false;
-            return rows_.Fail("its worksheet holds " + parser_->message(), 0);
+        std::string failed;
+        switch (ParseNextPiece(part_, piece_, *parser_, "its worksheet", failed)) {
+        case Piece::More: return true;
+        case Piece::End:
+        case Piece::Finished: return false;
+        case Piece::Failed: return rows_.Fail(failed, 0);  // keeps a handler's own error
         }
-        return *n > 0;
+        return false;
     }
 
     const std::string& worksheetName() const override { return name_; }

@@ -32,11 +32,13 @@
 #include "core/systems/h2o_nacl_cacl2/reverse.h"
 #include "core/systems/h2o_nacl_cacl2/uncertainty.h"
 #include "res/version.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/job.h"
+#include "table/options.h"
 #include "table/output.h"
 #include "table/row.h"
 #include "table/summary.h"
+#include "table/systems.h"
 
 namespace py = pybind11;
 
@@ -198,12 +200,11 @@ py::dict Composition(const Doubles& hh, const Doubles& ice, std::optional<double
                     xsd[i] = ssd[i] = NAN;
                 continue;
             }
-            row.xNaCl = e.xNaCl;
-            row.salinity = e.salinity;
+            row.SetComposition(e.xNaCl, e.salinity);
             xo[i] = e.xNaCl;
             so[i] = e.salinity;
-            no[i] = row.naclWt();
-            co[i] = row.cacl2Wt();
+            no[i] = row[table::Quantity::kNaCl];
+            co[i] = row[table::Quantity::kCaCl2];
             bo[i] = static_cast<std::int8_t>(e.branch);
             if (xsd) {
                 const Uncertainty u = Propagate(e.branch, e.tmHH, e.tmIce, e.xNaCl, *sigma);
@@ -238,7 +239,7 @@ std::vector<std::string> NaClReasons()
 {
     std::vector<std::string> texts{""};
     for (const NaClRuleInfo& info : kNaClRules)
-        texts.emplace_back(info.warningText);
+        texts.emplace_back(info.text);
     texts.push_back(table::EvaluateNaClRow("", std::nullopt, false, std::nullopt).reason);
     return texts;
 }
@@ -286,10 +287,12 @@ HeatingModel FindHeatingModel(const std::optional<std::string>& name)
 {
     if (!name)
         return table::kDefaultHeatingModel;
-    const std::optional<HeatingModel> model = table::ParseHeatingModel(*name);
-    if (!model)
-        throw py::value_error(table::UnknownHeatingModelMessage("eos", *name));
-    return *model;
+    // As the tool reads --eos (table/options.h), named as the argument is.
+    table::TableOptions options;
+    if (const std::optional<table::OptionError> error =
+            table::SetTableOption(options, table::OptionId::kEos, *name))
+        throw py::value_error("eos " + table::Describe(*error));
+    return options.model();
 }
 
 std::vector<std::string> HeatingModelNames()
@@ -306,19 +309,9 @@ std::vector<std::string> HeatingNotesTexts(const std::optional<std::string>& eos
     const HeatingModel model = FindHeatingModel(eos);
     std::vector<std::string> texts;
     for (const HeatingRuleInfo& info : kHeatingRules)
-        if (info.models & ModelBit(model))
+        if (info.steps & ModelBit(model))
             texts.emplace_back(info.text);
     return texts;
-}
-
-std::uint64_t NoteBits(const HeatingNotes& notes)
-{
-    static_assert(kHeatingRules.size() <= 64, "one bit per rule");
-    std::uint64_t bits = 0;
-    for (const HeatingRuleInfo& info : kHeatingRules)
-        if (notes.has(info.rule))
-            bits |= std::uint64_t{1} << static_cast<unsigned>(info.rule);
-    return bits;
 }
 
 py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& halite,
@@ -364,7 +357,7 @@ py::dict Heating(const Doubles& salinity, const Doubles& th, const Doubles& hali
                                                      &r.values.trapT,   &r.values.salinity};
             for (int k = 0; k < 6; ++k)
                 out[k][i] = *values[k] ? **values[k] : NAN;
-            const std::uint64_t bits = NoteBits(r.values.notes);
+            const std::uint64_t bits = r.values.notes.bits();
             auto found = codeOf.find(bits);
             if (found == codeOf.end()) {
                 std::string note;
@@ -584,7 +577,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     table::Summarizer& summarizer = *search.summarizer;
     // As quenwell-batch --summary writes it (cli/batch_summary.cpp).
     const bool paper = options.summaryStyle == table::SummaryStyle::kPaper;
-    const bool naclOnly = options.system == table::FluidSystem::H2ONaCl;
+    const bool naclOnly = !table::TableSystemOf(options.system).twoSalts;
     std::vector<std::size_t> paperQuantities;
     std::vector<table::GroupSummary> groups;
     {
@@ -694,7 +687,7 @@ std::vector<std::string> RuleTexts()
 {
     std::vector<std::string> texts;
     for (const RuleInfo& info : kRules)
-        texts.emplace_back(info.warningText);
+        texts.emplace_back(info.text);
     return texts;
 }
 

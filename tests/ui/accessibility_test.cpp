@@ -68,7 +68,7 @@ std::vector<WindowCase> WindowCases()
                                                      {IDCANCEL, QAccessible::Button, "Cancel"}};
     auto warning = [&](const char* what, std::function<std::unique_ptr<CDialog>()> make, Rule rule) {
         return WindowCase{what, std::move(make), QAccessible::AlertMessage, "Warning",
-                          InfoOf(rule).warningText, warningButtons};
+                          InfoOf(rule).text, warningButtons};
     };
     return {
         {"calculator", Make<CCalculatorDlg>(), QAccessible::Dialog, "Quenwell", nullptr,

@@ -23,7 +23,7 @@ TEST(Resources, EachRulesWarningTemplateShowsThatRulesText)
 {
     std::set<UINT> templates;
     for (const quenwell::RuleInfo& rule : quenwell::kRules) {
-        SCOPED_TRACE(rule.warningText);
+        SCOPED_TRACE(rule.text);
         const UINT templateId = quenwell::res::WarningTemplateOf(rule.rule);
         EXPECT_TRUE(templates.insert(templateId).second) << "template " << templateId << " twice";
         const platform::DialogTemplate* t = platform::FindDialogTemplate(templateId);
@@ -33,7 +33,7 @@ TEST(Resources, EachRulesWarningTemplateShowsThatRulesText)
         for (const platform::DialogItemTemplate& item : t->items)
             if (item.controlClass == platform::ControlClass::Static)
                 statics.push_back(item.text);
-        EXPECT_EQ(statics, std::vector<std::string>{rule.warningText});
+        EXPECT_EQ(statics, std::vector<std::string>{rule.text});
     }
 }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "web/engine/heating.h"
+#include "web/engine/heating_part.h"
 
 namespace {
 

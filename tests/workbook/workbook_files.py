@@ -107,8 +107,9 @@ def sheet_xml(rows, strings, hidden=(), extra_before="", extra_rows=""):
     out.append("</worksheet>")
     return "".join(out)
 
-def write_xlsx(path, sheets, shared=None, sheet_parts=None):
-    """sheets: [(name, xml)]; shared: list of strings or None (from the sheets)."""
+def write_xlsx(path, sheets, shared=None, sheet_parts=None, styles=None):
+    """sheets: [(name, xml)]; shared: list of strings or None (from the sheets);
+    styles: the styles part's XML, or None for the usual one."""
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
         z.writestr("[Content_Types].xml",
                    '<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -130,7 +131,7 @@ def write_xlsx(path, sheets, shared=None, sheet_parts=None):
             z.writestr(f"xl/worksheets/sheet{i + 1}.xml", xml)
         items = "".join(f"<si><t>{escape(s)}</t></si>" for s in shared)
         z.writestr("xl/sharedStrings.xml", f'<?xml version="1.0"?><sst {NS} count="{len(shared)}">{items}</sst>')
-        z.writestr("xl/styles.xml",
+        z.writestr("xl/styles.xml", styles if styles is not None else
                    f'<?xml version="1.0"?><styleSheet {NS}><numFmts count="1">'
                    '<numFmt numFmtId="164" formatCode="yyyy\\-mm\\-dd\\ hh:mm"/></numFmts>'
                    '<cellXfs count="4"><xf numFmtId="0"/><xf numFmtId="14"/><xf numFmtId="164"/>'
@@ -262,7 +263,15 @@ def hostile(folder):
     xlsx_with("too-many-rows.xlsx", f'{head}<row r="1048577"><c r="A1048577"><v>1</v></c></row>{tail}',
               "rows past row 1048576")
     xlsx_with("too-wide.xlsx", f'{head}<row r="1"><c r="XFE1"><v>1</v></c></row>{tail}', "past column XFD")
-    xlsx_with("malformed.xlsx", f'{head}<row r="1"><c r="A1"><v>1</c></row>{tail}', "malformed XML")
+    # Malformed XML in each kind of part: the message names the part.
+    xlsx_with("malformed.xlsx", f'{head}<row r="1"><c r="A1"><v>1</c></row>{tail}',
+              "its worksheet holds malformed XML")
+    write_xlsx(os.path.join(folder, "malformed-styles.xlsx"), [("S", f"{head}{tail}")], ["x"],
+               styles=f'<?xml version="1.0"?><styleSheet {NS}><cellXfs></styleSheet>')
+    cases.append(("malformed-styles.xlsx", "its part xl/styles.xml holds malformed XML"))
+    write_ods(os.path.join(folder, "malformed.ods"),
+              ods_content('<table:table table:name="S"><table:table-row></table:table>'))
+    cases.append(("malformed.ods", "its content.xml holds malformed XML"))
     # Ten million rows in a few bytes: a row repeated.
     write_ods(os.path.join(folder, "ten-million-rows.ods"), ods_content(
         '<table:table table:name="S"><table:table-row table:number-rows-repeated="10000000">'

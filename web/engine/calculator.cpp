@@ -60,7 +60,7 @@ const char* qw_calculate(const char* hh, std::size_t hhSize, const char* ice,
     const quenwell::Calculation c = quenwell::Calculate(*hhField, *iceField);
     g_answer = "\n" + c.xNaClText + "\n" + c.salinityText;
     for (quenwell::Rule rule : c.failedRules)
-        g_answer.append("\n").append(quenwell::InfoOf(rule).warningText);
+        g_answer.append("\n").append(quenwell::InfoOf(rule).text);
     return g_answer.c_str();
 }
 

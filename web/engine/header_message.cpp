@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "core/text/number_text.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 
 namespace quenwell::web {
 

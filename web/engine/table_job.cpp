@@ -20,13 +20,14 @@
 #include "table/job.h"
 #include "table/options.h"
 #include "table/summary.h"
+#include "table/systems.h"
 #include "table/table.h"
 #include "csv/parser.h"
 #include "csv/buffer.h"
 #include "csv/writer.h"
 #include "table/value_lists.h"
 #include "web/engine/header_message.h"
-#include "web/engine/heating.h"
+#include "web/engine/heating_part.h"
 #include "web/engine/table_job.h"
 
 #ifdef __EMSCRIPTEN__
@@ -500,7 +501,8 @@ int qw_table_step(int rows)
                 job.hasTh ? job.summarizer->ColumnValue(job.row, 0).value_or(
                                 std::numeric_limits<double>::quiet_NaN())
                           : std::numeric_limits<double>::quiet_NaN();
-            job.plot->Add(result.xNaCl, result.salinity, xSd, sSd, group, th);
+            job.plot->Add(result[quenwell::table::Quantity::kXNaCl],
+                          result[quenwell::table::Quantity::kSalinity], xSd, sSd, group, th);
         } else {
             job.plot->CountNotPlotted();
             job.rejected += counted ? 1 : 0;
@@ -512,8 +514,9 @@ int qw_table_step(int rows)
             if (job.groupColumn && *job.groupColumn < job.row.size())
                 group = job.row[*job.groupColumn];
             const quenwell::table::HeatingResult& h = result.heating;
-            job.isochores->AddIsochore(result.salinity, h.th, h.values.ph, h.values.slope, group,
-                                       result.haliteDissolution ? result.tmHalite : std::nullopt);
+            job.isochores->AddIsochore(result[quenwell::table::Quantity::kSalinity], h.th,
+                                       h.values.ph, h.values.slope, group,
+                                       result.DissolutionTmHalite());
         }
         if (csvRow)
             job.stepLines.push_back(line);
@@ -597,11 +600,7 @@ const char* qw_table_columns()
     if (layout.composition) {
         read = {layout.composition->first, layout.composition->second};
     } else {
-        if (layout.system == quenwell::table::FluidSystem::H2ONaClCaCl2)
-            read.push_back(layout.columns.hh);
-        read.push_back(layout.columns.ice);
-        if (layout.haliteColumn)
-            read.push_back(*layout.haliteColumn);
+        quenwell::table::TableSystemOf(layout.system).measuredColumns(layout, read);
     }
     if (layout.heating)
         read.push_back(layout.heating->th);

@@ -1,7 +1,10 @@
 #include "core/systems/h2o_nacl/heating.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
 
 #include "core/eos/brine/driesner2007.h"
 #include "core/systems/h2o_nacl/curved_isochore.h"
@@ -13,19 +16,52 @@ namespace {
 
 namespace brine = eos::brine;
 
-HeatingValues EvaluateBodnar(const HeatingInput& in)
+// The salinity and Th each model takes, with the rule a salinity above its
+// range breaks; below lowestTh (and at or above 0 oC) a Th breaks
+// ThBelowTriple, above highestTh ThAboveModel.
+struct ModelRange {
+    HeatingModel model;
+    double highestSalinity;
+    HeatingRule salinityAbove;
+    double lowestTh;
+    double highestTh;
+};
+
+// The empirical set's upper Th bounds depend on the salinity (Tc, the
+// density's range): EvaluateBodnar tests them itself.
+constexpr std::array<ModelRange, 2> kModelRanges = {{
+    {HeatingModel::Driesner, kHighestSalinity, HeatingRule::SalinityAboveAll, kLowestDriesnerTh,
+     brine::kHighestTemperature},
+    {HeatingModel::Bodnar, kHighestHeatingSalinity, HeatingRule::SalinityAbove, kLowestTh,
+     std::numeric_limits<double>::infinity()},
+}};
+static_assert(InEnumOrder(kModelRanges, &ModelRange::model));
+
+// The rules both models open with: the salinity and Th against the model's
+// range. Written so that a NaN fails each test: no number is never in range.
+HeatingNotes RangeNotes(const HeatingInput& in, HeatingModel model)
 {
-    HeatingValues v;
+    const ModelRange& range = kModelRanges[static_cast<std::size_t>(model)];
+    HeatingNotes notes;
+    if (in.salinity < 0.0)
+        notes.add(HeatingRule::SalinityBelowZero);
+    if (!(in.salinity <= range.highestSalinity))
+        notes.add(range.salinityAbove);
+    if (in.th < kLowestTh)
+        notes.add(HeatingRule::ThBelowZero);
+    else if (in.th < range.lowestTh)
+        notes.add(HeatingRule::ThBelowTriple);
+    if (in.th > range.highestTh)
+        notes.add(HeatingRule::ThAboveModel);
+    return notes;
+}
+
+// Each model's step, from values whose notes are its RangeNotes.
+HeatingValues EvaluateBodnar(const HeatingInput& in, HeatingValues v)
+{
     HeatingNotes& notes = v.notes;
     const double s = in.salinity;
     const double th = in.th;
-    // Written so that a NaN fails each test: no number is never in range.
-    if (s < 0.0)
-        notes.add(HeatingRule::SalinityBelowZero);
-    if (!(s <= kHighestHeatingSalinity))
-        notes.add(HeatingRule::SalinityAbove);
-    if (th < kLowestTh)
-        notes.add(HeatingRule::ThBelowZero);
     const double tc = CriticalPointOf(s).temperature;
     if (!(th < tc) && !(th < kLowestTh))
         notes.add(HeatingRule::ThNotBelowTc);
@@ -169,23 +205,11 @@ HeatingValues EvaluateHaliteDissolution(const HeatingInput& in)
     return v;
 }
 
-HeatingValues EvaluateDriesner(const HeatingInput& in)
+HeatingValues EvaluateDriesner(const HeatingInput& in, HeatingValues v)
 {
-    HeatingValues v;
     HeatingNotes& notes = v.notes;
     const double s = in.salinity;
     const double th = in.th;
-    // Written so that a NaN fails each test: no number is never in range.
-    if (s < 0.0)
-        notes.add(HeatingRule::SalinityBelowZero);
-    if (!(s <= kHighestSalinity))
-        notes.add(HeatingRule::SalinityAboveAll);
-    if (th < kLowestTh)
-        notes.add(HeatingRule::ThBelowZero);
-    else if (th < kLowestDriesnerTh)
-        notes.add(HeatingRule::ThBelowTriple);
-    if (th > brine::kHighestTemperature)
-        notes.add(HeatingRule::ThAboveModel);
     if (notes.empty() && in.tmHalite && *in.tmHalite > th)
         return EvaluateHaliteDissolution(in);
     if (notes.empty()) {
@@ -239,12 +263,14 @@ HeatingValues EvaluateDriesner(const HeatingInput& in)
 
 HeatingValues EvaluateHeating(const HeatingInput& input, HeatingModel model)
 {
-    return model == HeatingModel::Driesner ? EvaluateDriesner(input) : EvaluateBodnar(input);
+    HeatingValues v;
+    v.notes = RangeNotes(input, model);
+    return model == HeatingModel::Driesner ? EvaluateDriesner(input, v) : EvaluateBodnar(input, v);
 }
 
 HeatingValues EvaluateHeating(const HeatingInput& input)
 {
-    return EvaluateBodnar(input);
+    return EvaluateHeating(input, HeatingModel::Bodnar);
 }
 
 NaClSalinity EvaluateNaClSalinity(double tmIce, std::optional<double> tmHalite)

@@ -13,12 +13,10 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
 
-#include "core/enum_table.h"
 #include "core/systems/h2o_nacl_cacl2/rules.h"
+#include "core/systems/rule_table.h"
 
 namespace quenwell {
 
@@ -81,19 +79,15 @@ enum class HeatingEffect {
     Caution,           ///< the values stand, with the rule's text
 };
 
-/// The models a rule belongs to (HeatingRuleInfo::models): bits by
-/// HeatingModel.
+/// The models a rule belongs to (its entry's steps): bits by HeatingModel.
 constexpr unsigned ModelBit(HeatingModel model) { return 1u << static_cast<unsigned>(model); }
 inline constexpr unsigned kDriesnerOnly = ModelBit(HeatingModel::Driesner);
 inline constexpr unsigned kBodnarOnly = ModelBit(HeatingModel::Bodnar);
 inline constexpr unsigned kBothModels = kDriesnerOnly | kBodnarOnly;
 
-struct HeatingRuleInfo {
-    HeatingRule rule;
-    HeatingEffect effect;
-    unsigned models;   ///< the models whose step applies the rule
-    const char* text;  ///< the note written with the values, or instead of them
-};
+/// A rule's entry: its steps are the models whose step applies it, its text
+/// the note written with the values, or instead of them.
+using HeatingRuleInfo = RuleEntry<HeatingRule, HeatingEffect>;
 
 /// Every rule in the order its note is written: the one place these texts are.
 inline constexpr std::array<HeatingRuleInfo, 33> kHeatingRules = {{
@@ -175,26 +169,13 @@ inline constexpr std::array<HeatingRuleInfo, 33> kHeatingRules = {{
      "model at constant volume"},
 }};
 
-constexpr const HeatingRuleInfo& InfoOf(HeatingRule rule)
-{
-    return kHeatingRules[static_cast<std::size_t>(rule)];
-}
+constexpr const auto& RuleTableOf(HeatingRule) { return kHeatingRules; }
 
-static_assert(InEnumOrder(kHeatingRules, &HeatingRuleInfo::rule));
+static_assert(IsRuleTable(kHeatingRules), "kHeatingRules: in enum order, one RuleSet bit per rule");
 
-/// The rules that applied to one inclusion, in the order of kHeatingRules.
-class HeatingNotes {
-public:
-    bool has(HeatingRule rule) const { return (bits_ >> static_cast<unsigned>(rule)) & 1u; }
-    void add(HeatingRule rule) { bits_ |= std::uint64_t{1} << static_cast<unsigned>(rule); }
-    bool empty() const { return bits_ == 0; }
-    /// One bit per rule, bit i for rule i of kHeatingRules.
-    std::uint64_t bits() const { return bits_; }
-
-private:
-    std::uint64_t bits_ = 0;
-    static_assert(kHeatingRules.size() <= 64, "one bit of bits_ per rule");
-};
+/// The rules that applied to one inclusion; their notes are written in the
+/// order of kHeatingRules.
+using HeatingNotes = RuleSet<HeatingRule>;
 
 struct HeatingInput {
     double salinity = 0.0;               ///< wt.% NaCl or NaCl-equivalent
@@ -231,25 +212,19 @@ enum class NaClRule {
     TmHaliteAbove,       ///< Tm-halite > 801
 };
 
-struct NaClRuleInfo {
-    NaClRule rule;
-    const char* warningText;
-};
+using NaClRuleInfo = RuleEntry<NaClRule, RuleEffect>;
 
 inline constexpr std::array<NaClRuleInfo, 4> kNaClRules = {{
-    {NaClRule::TmIceAbove, InfoOf(Rule::TmIceAbove).warningText},
-    {NaClRule::TmIceBelowEutectic,
+    {NaClRule::TmIceAbove, RuleEffect::RejectRow, kEveryStep, Text(Rule::TmIceAbove)},
+    {NaClRule::TmIceBelowEutectic, RuleEffect::RejectRow, kEveryStep,
      "Tm-ice cannot be < -21.2 oC in H2O-NaCl (other salts or metastable ice)"},
-    {NaClRule::TmHaliteBelow, "Tm-halite cannot be < 0.1 oC"},
-    {NaClRule::TmHaliteAbove, "Tm-halite cannot be > 801 oC"},
+    {NaClRule::TmHaliteBelow, RuleEffect::RejectRow, kEveryStep, "Tm-halite cannot be < 0.1 oC"},
+    {NaClRule::TmHaliteAbove, RuleEffect::RejectRow, kEveryStep, "Tm-halite cannot be > 801 oC"},
 }};
 
-constexpr const NaClRuleInfo& InfoOf(NaClRule rule)
-{
-    return kNaClRules[static_cast<std::size_t>(rule)];
-}
+constexpr const auto& RuleTableOf(NaClRule) { return kNaClRules; }
 
-static_assert(InEnumOrder(kNaClRules, &NaClRuleInfo::rule));
+static_assert(IsRuleTable(kNaClRules), "kNaClRules: in enum order, one RuleSet bit per rule");
 
 struct NaClSalinity {
     std::optional<NaClRule> failedRule;  ///< the rule the temperature breaks

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstddef>
 
-#include "core/enum_table.h"
+#include "core/systems/rule_table.h"
 
 namespace quenwell {
 
@@ -20,29 +20,28 @@ enum class Rule {
     TmIceBelowTmHH,  ///< fails when Tm-ice < Tm-HH
 };
 
-struct RuleInfo {
-    Rule rule;
-    const char* warningText;  ///< the warning shown when the rule fails
+/// What a failed freezing-stage rule does (here and in the H2O-NaCl
+/// salinity's rules, core/systems/h2o_nacl/heating.h).
+enum class RuleEffect {
+    RejectRow,  ///< no results: the row carries the rule's warning instead
 };
+
+using RuleInfo = RuleEntry<Rule, RuleEffect>;
 
 /// All rules in evaluation order, each with its warning: the one place these
 /// texts are written.
 inline constexpr std::array<RuleInfo, 5> kRules = {{
-    {Rule::TmHHAbove, "Tm-HH cannot be > -21.2 oC"},
-    {Rule::TmHHBelow, "Tm-HH cannot be < -52 oC"},
-    {Rule::TmIceAbove, "Tm-ice cannot be > 0 oC"},
-    {Rule::TmIceBelow, "Tm-ice cannot be < -52 oC"},
-    {Rule::TmIceBelowTmHH, "Tm-ice cannot be < Tm-HH"},
+    {Rule::TmHHAbove, RuleEffect::RejectRow, kEveryStep, "Tm-HH cannot be > -21.2 oC"},
+    {Rule::TmHHBelow, RuleEffect::RejectRow, kEveryStep, "Tm-HH cannot be < -52 oC"},
+    {Rule::TmIceAbove, RuleEffect::RejectRow, kEveryStep, "Tm-ice cannot be > 0 oC"},
+    {Rule::TmIceBelow, RuleEffect::RejectRow, kEveryStep, "Tm-ice cannot be < -52 oC"},
+    {Rule::TmIceBelowTmHH, RuleEffect::RejectRow, kEveryStep, "Tm-ice cannot be < Tm-HH"},
 }};
 
-/// Returns the table entry of a rule.
-constexpr const RuleInfo& InfoOf(Rule rule)
-{
-    return kRules[static_cast<std::size_t>(rule)];
-}
+constexpr const auto& RuleTableOf(Rule) { return kRules; }
 
 // InfoOf indexes the table by the enum: both must list the rules in one order.
-static_assert(InEnumOrder(kRules, &RuleInfo::rule));
+static_assert(IsRuleTable(kRules), "kRules: in enum order, one RuleSet bit per rule");
 
 /// Returns true when the rule fails (warns) for these temperatures. An
 /// infinity compares like any other value; a NaN fails no rule.
@@ -59,7 +58,7 @@ public:
     void push_back(Rule rule) { rules_[count_++] = rule; }
 
 private:
-    std::array<Rule, 5> rules_{};
+    std::array<Rule, kRules.size()> rules_{};
     std::size_t count_ = 0;
 };
 

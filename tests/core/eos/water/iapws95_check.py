@@ -11,19 +11,12 @@ saturation temperature, and compares them.
 Exit status 0 when all agree, 1 when one does not, 77 (skipped) when
 python3-iapws is missing outside CI.
 """
-import os
 import random
-import subprocess
 import sys
 
-try:
-    from iapws import IAPWS95
-except ImportError:
-    if os.environ.get("CI"):
-        print("python3-iapws is missing; scripts/install-deps.sh --test installs it")
-        sys.exit(1)
-    print("skipped: python3-iapws is not installed (scripts/install-deps.sh --test)")
-    sys.exit(77)
+from python_iapws import import_iapws95, program_fields
+
+IAPWS95 = import_iapws95()
 
 # python3-iapws solves (T, p) and the saturation with SciPy's fsolve to
 # about 1e-9; its n14 has one digit fewer than the release's, a change of
@@ -33,9 +26,7 @@ SATURATION_LIMIT = 2e-8
 
 
 def core_values(program, queries):
-    out = subprocess.run([program], input="".join(q + "\n" for q in queries),
-                         capture_output=True, text=True, check=True)
-    return [[float(f) for f in line.split()] for line in out.stdout.splitlines()]
+    return [[float(f) for f in fields] for fields in program_fields(program, queries)]
 
 
 def main():

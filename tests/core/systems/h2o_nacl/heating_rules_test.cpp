@@ -228,7 +228,7 @@ void CheckRulesAtTheirBounds(const RuleCase* begin, const RuleCase* end, Heating
         const HeatingRuleInfo& info = InfoOf(c->rule);
         const HeatingValues held = EvaluateHeating(c->holds, model);
         const HeatingValues broken = EvaluateHeating(c->breaks, model);
-        EXPECT_TRUE(info.models & ModelBit(model)) << info.text;
+        EXPECT_TRUE(info.steps & ModelBit(model)) << info.text;
         EXPECT_FALSE(held.notes.has(c->rule)) << info.text;
         EXPECT_TRUE(broken.notes.has(c->rule)) << info.text;
         EXPECT_TRUE(held.density && held.ph) << info.text;
@@ -411,7 +411,7 @@ TEST(NaClRules, EachRuleAtItsBound)
                                                : SalinityFromTmIce(c.tmIce));
         }
     }
-    EXPECT_STREQ(InfoOf(NaClRule::TmIceAbove).warningText, InfoOf(Rule::TmIceAbove).warningText);
+    EXPECT_STREQ(Text(NaClRule::TmIceAbove), Text(Rule::TmIceAbove));
 }
 
 }  // namespace

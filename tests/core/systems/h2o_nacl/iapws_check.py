@@ -12,21 +12,11 @@ size it checks), so a rule bound that moved would show here.
 Exit status 0 when all hold, 1 when one fails, 77 (skipped) when
 python3-iapws is missing outside CI.
 """
-import math
-import os
-import subprocess
 import sys
 
-try:
-    from iapws import IAPWS95
-except ImportError:
-    if os.environ.get("CI"):
-        print("python3-iapws is missing; scripts/install-deps.sh --test installs it")
-        sys.exit(1)
-    print("skipped: python3-iapws is not installed (scripts/install-deps.sh --test)")
-    sys.exit(77)
+from python_iapws import import_iapws95, program_fields
 
-WATER = IAPWS95()
+WATER = import_iapws95()()
 KELVIN = 273.15
 
 
@@ -54,11 +44,8 @@ def isochore_temperature(rho_gcm3, th, p):
 
 
 def core_values(program, queries):
-    text = "".join("0 %r %r\n" % q for q in queries)
-    out = subprocess.run([program], input=text, capture_output=True, text=True, check=True)
     rows = []
-    for line in out.stdout.splitlines():
-        f = line.split()
+    for f in program_fields(program, ["0 %r %r" % q for q in queries]):
         rows.append({"density": float(f[0]), "ph": float(f[1]), "slope": float(f[2]),
                      "trap_t": float(f[3]), "density_uncertain": f[4] == "1",
                      "near_critical": f[5] == "1", "isochore_low": f[6] == "1",

@@ -1,4 +1,4 @@
-#include "web/engine/heating.h"
+#include "web/engine/heating_part.h"
 
 #include <cmath>
 #include <optional>
@@ -8,7 +8,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "core/text/number_text.h"
 #include "core/text/words.h"
-#include "table/heating.h"
+#include "table/heating_columns.h"
 #include "table/options.h"
 #include "table/output.h"
 #include "table/row.h"
@@ -70,10 +70,13 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     table::RowResult r;
     const std::string_view model = quenwell::TrimBlanks(std::string_view(eos, eosSize));
     if (!model.empty()) {
-        if (const std::optional<quenwell::HeatingModel> m = table::ParseHeatingModel(model))
-            layout.model = *m;
+        // As a table's --eos is read (table/options.h), in the page's words.
+        table::TableOptions options;
+        if (const std::optional<table::OptionError> refused =
+                table::SetTableOption(options, table::OptionId::kEos, model))
+            error = quenwell::web::OptionMessage(*refused);
         else
-            error = table::UnknownHeatingModelMessage("Model", model);
+            layout.model = options.model();
     }
     if (!error.empty() ||
         !quenwell::web::ReadTrap(std::string_view(trapT, trapTSize), true, layout.model,
@@ -95,8 +98,8 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
             if (s && std::isfinite(*s)) {
                 r.status = table::RowStatus::Computed;
                 r.branch = quenwell::Branch::NaClH2O;
-                r.xNaCl = 1.0;
-                r.salinity = *s;
+                r.branchText = quenwell::BranchName(quenwell::Branch::NaClH2O);
+                r.SetComposition(1.0, *s);
             } else {
                 r.reason = "Salinity '" + std::string(typed) + "' is not a number";
             }
@@ -108,7 +111,7 @@ const char* qw_heating(int source, const char* a, std::size_t aSize, const char*
     }
     g_answer.clear();
     if (r.computed())
-        table::AppendNumber(g_answer, r.salinity, kDigits, false);
+        table::AppendNumber(g_answer, r[table::Quantity::kSalinity], kDigits, false);
     for (std::size_t h = 0; h < std::size(table::kHeatingColumns); ++h) {
         g_answer += '\n';
         table::AppendHeatingCell(g_answer, h, r.heating, kDigits, false);

@@ -1,9 +1,6 @@
 // The heating stage of a table: for each row with a Th cell, the inclusion's
 // density, its pressure at Th, its isochore slope and the trapping values
 // asked for (core/heating.h), as result columns after the freezing stage's.
-// And the H2O-NaCl system, where the salinity comes from Tm-ice on the
-// NaCl-H2O branch or from Tm-halite, and no Tm-HH column is needed.
-//
 // A row's heating values never change its freezing-stage results, but for
 // one: on the Driesner model, an H2O-NaCl inclusion that homogenizes by
 // halite dissolution shows that route's bulk salinity (Branch "halite
@@ -20,19 +17,9 @@
 #include <string_view>
 
 #include "core/systems/h2o_nacl/heating.h"
-#include "core/systems/registry.h"
 #include "table/record.h"
 
 namespace quenwell::table {
-
-/// The chemical system of the rows' fluid (core/systems/registry.h).
-using quenwell::FluidSystem;
-
-/// The system a user's name stands for (--system), from the registry.
-std::optional<FluidSystem> ParseFluidSystem(std::string_view name);
-/// "--system must be h2o-nacl-cacl2 (the default) or h2o-nacl, not 'NAME'":
-/// the registry's names in its order.
-std::string UnknownSystemMessage(std::string_view option, std::string_view name);
 
 /// The heating models by the names a user gives them (--eos), the default
 /// first: the one place these names are.
@@ -51,9 +38,6 @@ inline constexpr HeatingModel kDefaultHeatingModel = kHeatingModels[0].model;
 std::optional<HeatingModel> ParseHeatingModel(std::string_view name);
 /// The name a model is given by (kHeatingModels).
 const char* HeatingModelNameOf(HeatingModel model);
-/// "--eos must be driesner (the default) or bodnar, not 'NAME'".
-std::string UnknownHeatingModelMessage(std::string_view option, std::string_view name);
-
 /// The highest trapping temperature (degrees C) a model's isochores reach,
 /// where a --trap-t above is refused: the empirical isochores' 700, the
 /// Driesner model's 1000. And what that bound is, for the message.

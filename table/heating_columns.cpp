@@ -1,4 +1,4 @@
-#include "table/heating.h"
+#include "table/heating_columns.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,28 +9,6 @@
 #include "table/output.h"
 
 namespace quenwell::table {
-
-std::optional<FluidSystem> ParseFluidSystem(std::string_view name)
-{
-    return FindSystem(name);
-}
-
-std::string UnknownSystemMessage(std::string_view option, std::string_view name)
-{
-    std::string text(option);
-    text += " must be ";
-    for (std::size_t i = 0; i < kSystems.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == kSystems.size() ? " or " : ", ";
-        text += kSystems[i].name;
-        if (kSystems[i].system == kDefaultSystem)
-            text += " (the default)";
-    }
-    text += ", not '";
-    text += name;
-    text += "'";
-    return text;
-}
 
 std::optional<HeatingModel> ParseHeatingModel(std::string_view name)
 {
@@ -47,23 +25,6 @@ const char* HeatingModelNameOf(HeatingModel model)
         if (m.model == model)
             return m.name;
     return "";
-}
-
-std::string UnknownHeatingModelMessage(std::string_view option, std::string_view name)
-{
-    std::string text(option);
-    text += " must be ";
-    for (std::size_t i = 0; i < std::size(kHeatingModels); ++i) {
-        if (i > 0)
-            text += i + 1 == std::size(kHeatingModels) ? " or " : ", ";
-        text += kHeatingModels[i].name;
-        if (kHeatingModels[i].model == kDefaultHeatingModel)
-            text += " (the default)";
-    }
-    text += ", not '";
-    text += name;
-    text += "'";
-    return text;
 }
 
 double HighestTrapTemperature(HeatingModel model)
