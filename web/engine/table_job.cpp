@@ -284,7 +284,7 @@ int ReadHeader(Job& job)
         job.summarizer->KeepValuesIn(lists);
         const std::string groupName = job.groupColumn ? *job.options.group : std::string();
         // An H2O-NaCl table is drawn in wt.% NaCl, as the tool draws it.
-        const bool naclOnly = job.options.system == quenwell::table::FluidSystem::H2ONaCl;
+        const bool naclOnly = job.options.system == quenwell::FluidSystem::H2ONaCl;
         job.plot.emplace("", groupName);
         job.plot->KeepPointsIn(lists);
         job.plot->SetNaClOnly(naclOnly);
@@ -314,7 +314,7 @@ quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::
 // tool refuses for an H2O-NaCl table.
 bool MapsOfCaCl2(const Job& job)
 {
-    return job.options.system != quenwell::table::FluidSystem::H2ONaCl;
+    return job.options.system != quenwell::FluidSystem::H2ONaCl;
 }
 
 }  // namespace
@@ -724,7 +724,7 @@ static void Summarize(Job& job)
     // An H2O-NaCl table leaves out the columns that restate its salinity.
     const std::vector<std::size_t> quantities =
         paper ? quenwell::table::PaperQuantities(*job.summarizer,
-                                                 job.options.system == quenwell::table::FluidSystem::H2ONaCl)
+                                                 job.options.system == quenwell::FluidSystem::H2ONaCl)
                          : std::vector<std::size_t>();
     const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
     const std::vector<std::string> header =
