@@ -81,26 +81,37 @@ export function showSummary(rows) {
   $('summary-area').hidden = false;
 }
 
-// The columns each select lists now.
+// The columns each list (by its id) holds now.
 const listed = new Map();
 // Columns listed in one task: a header of thousands fills three lists (one
 // of them shown whole, Also summarise) without holding up the page.
 const LIST_AT_ONCE = 250;
 
-// Lists the header's columns as choices of `select` (a column option, such
-// as the Group column, or a datalist of the names a field offers), after
-// one that reads `noneText` unless it is null, LIST_AT_ONCE at a time. The
-// columns chosen stay chosen when the new header has them.
-export async function fillColumnChoices(select, columns, noneText) {
-  const chosen = select.selectedOptions ? [...select.selectedOptions].map((o) => o.value) : [];
+// Lists the header's columns as choices of the select `id` (a column
+// option, such as the Group column, or a datalist of the names a field
+// offers), after one that reads `noneText` unless it is null, LIST_AT_ONCE
+// at a time. The columns chosen stay chosen when the new header has them.
+// The list is a new element in place of the old (whose change events the
+// page takes at its fieldset): emptying a select of thousands of options
+// one by one takes the browser time that grows as their square.
+export async function fillColumnChoices(id, columns, noneText) {
   // The same header again (other options): not listed anew.
-  const before = listed.get(select) || [];
+  const before = listed.get(id) || [];
   if (columns.length === before.length && columns.every((c, i) => c === before[i])) return;
-  listed.set(select, columns);
-  select.replaceChildren(...(noneText === null ? [] : [optionElement('', noneText)]));
+  listed.set(id, columns);
+  // A task of its own for each list: letting a long one go takes long too.
+  if (before.length > LIST_AT_ONCE) {
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    if (listed.get(id) !== columns) return;  // another header meanwhile
+  }
+  const old = document.getElementById(id);
+  const chosen = old.selectedOptions ? [...old.selectedOptions].map((o) => o.value) : [];
+  const select = old.cloneNode(false);
+  if (noneText !== null) select.append(optionElement('', noneText));
+  old.replaceWith(select);
   for (let at = 0; at < columns.length; at += LIST_AT_ONCE) {
     if (at > 0) await new Promise((resolve) => setTimeout(resolve, 0));
-    if (listed.get(select) !== columns) return;  // another header meanwhile
+    if (listed.get(id) !== columns) return;  // another header meanwhile
     select.append(...columns.slice(at, at + LIST_AT_ONCE).map((name) => optionElement(name)));
   }
   if (!select.selectedOptions) return;  // a datalist: names offered, none chosen

@@ -215,7 +215,7 @@ async function compute(fresh = false) {
   $('table-notice').hidden = notices.length === 0;
   // The header's columns, for the options that name one.
   for (const [id, none] of Object.entries(COLUMN_CONTROLS)) {
-    await fillColumnChoices($(id), answer.header.slice(0, answer.width), none);
+    await fillColumnChoices(id, answer.header.slice(0, answer.width), none);
     if (stale()) return;
   }
   // The table first, ready to download; its summary and diagrams after.
@@ -374,8 +374,9 @@ export function setUpTable() {
   $('worksheet').addEventListener('change', () => compute(true));
   markControls($);
   // Another option computes the table again; another worksheet reads it again.
+  // (Taken at their fieldset: the lists of columns are new elements for each header.)
   const controls = new Set(TABLE_OPTIONS.filter((o) => o.engine !== false).map((o) => o.control));
-  for (const id of controls) $(id).addEventListener('change', () => compute());
+  $('table-options').addEventListener('change', (event) => { if (controls.has(event.target.id)) compute(); });
 
   const zone = $('drop-zone');
   // A file dropped anywhere else must not make the browser leave the page.

@@ -122,13 +122,13 @@ test('options: each table option set on the page gives the bytes of quenwell-bat
       if (kind === 'checkbox') await field.click();
       else if (!kind.startsWith('select')) await setText(page, label, to);
       else if (await field.evaluate((e, v) => [...e.options].some((o) => o.value === v), to)) await field.select(to);
-      else later.push([field, to]);
+      else later.push([label, to]);
     }
     await page.keyboard.press('Tab');
     let outcome = await openTable(page, input);
-    for (const [field, to] of later) {
+    for (const [label, to] of later) {
       await startTable(page);
-      await field.select(to);
+      await (await control(page, label)).select(to);
       outcome = await tableOutcome(page);
     }
     assert.equal(outcome, 'done', what + ': ' + await page.$eval('#table-error', (e) => e.textContent));
