@@ -67,6 +67,9 @@ function rendererPeakMB(browserPid) {
 async function launch() {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+    // a table's run waits as long as it takes (up to the 30 minutes each
+    // wait allows), longer than puppeteer's own 3 minutes a call
+    protocolTimeout: 1800000,
     userDataDir: fs.mkdtempSync(path.join(scratch, 'profile-')),
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
