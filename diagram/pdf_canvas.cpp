@@ -53,11 +53,11 @@ constexpr short kHelveticaBold[224] = {
     611, 611, 611, 611, 611, 611, 611, 584, 611, 611, 611, 611, 611, 556, 611, 556,
 };
 
-// A number to a hundredth, without trailing zeros ("12.5", "-3", "0").
-void Put(std::string& out, double v)
+// A number to `decimals` places, without trailing zeros ("12.5", "-3", "0").
+void PutTrimmed(std::string& out, double v, int decimals)
 {
     const std::size_t start = out.size();
-    AppendFixed(out, v, 2);
+    AppendFixed(out, v, decimals);
     if (out.find('.', start) != std::string::npos) {
         while (out.back() == '0')
             out.pop_back();
@@ -68,18 +68,11 @@ void Put(std::string& out, double v)
         out.replace(start, 2, "0");
 }
 
-// A number to a thousandth, for colours and scales.
-void PutFine(std::string& out, double v)
-{
-    const std::size_t start = out.size();
-    AppendFixed(out, v, 3);
-    while (out.back() == '0')
-        out.pop_back();
-    if (out.back() == '.')
-        out.pop_back();
-    if (out.compare(start, std::string::npos, "-0") == 0)
-        out.replace(start, 2, "0");
-}
+// A length or position, to a hundredth of a point.
+void Put(std::string& out, double v) { PutTrimmed(out, v, 2); }
+
+// A colour component or a scale, to a thousandth.
+void PutFine(std::string& out, double v) { PutTrimmed(out, v, 3); }
 
 void PutPoint(std::string& out, PagePoint p)
 {

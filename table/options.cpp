@@ -289,6 +289,22 @@ std::vector<std::string_view> ListItems(std::string_view v)
     return items;
 }
 
+const char* KindName(OptionKind kind)
+{
+    switch (kind) {
+    case K::kFlag: return "flag";
+    case K::kColumn: return "column";
+    case K::kText: return "text";
+    case K::kChoice: return "choice";
+    case K::kNumber: return "number";
+    case K::kWhole: return "whole";
+    case K::kList: return "list";
+    }
+    return "";
+}
+
+}  // namespace
+
 void AppendJsonString(std::string& out, std::string_view text)
 {
     out += '"';
@@ -311,22 +327,6 @@ void AppendJsonString(std::string& out, std::string_view text)
     }
     out += '"';
 }
-
-const char* KindName(OptionKind kind)
-{
-    switch (kind) {
-    case K::kFlag: return "flag";
-    case K::kColumn: return "column";
-    case K::kText: return "text";
-    case K::kChoice: return "choice";
-    case K::kNumber: return "number";
-    case K::kWhole: return "whole";
-    case K::kList: return "list";
-    }
-    return "";
-}
-
-}  // namespace
 
 const std::vector<OptionDescriptor>& TableOptionDescriptors()
 {

@@ -196,4 +196,8 @@ std::string HelpBlock(std::string_view usage, std::string_view help);
 /// help (one line).
 std::string TableOptionsSchemaJson();
 
+/// Appends `text` to `out` as a JSON string: quoted, with '"', '\\' and the
+/// control characters escaped.
+void AppendJsonString(std::string& out, std::string_view text);
+
 }  // namespace quenwell::table

@@ -1,7 +1,5 @@
 #include "web/engine/header_message.h"
 
-#include <cstdio>
-
 #include "core/text/number_text.h"
 #include "table/heating_columns.h"
 
@@ -59,25 +57,6 @@ const char* CodeOf(table::OptionError::Fault fault)
     return "";
 }
 
-void AppendJson(std::string& out, std::string_view text)
-{
-    out += '"';
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (u < 0x20) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\u%04x", u);
-            out += hex;
-        } else {
-            out += c;
-        }
-    }
-    out += '"';
-}
-
 }  // namespace
 
 std::string OptionMessage(const table::OptionError& e)
@@ -101,15 +80,15 @@ std::string OptionMessage(const table::OptionError& e)
 std::string OptionErrorJson(const table::OptionError& e)
 {
     std::string out = "{\"option\":";
-    AppendJson(out, e.fault == table::OptionError::Fault::kUnknownOption
+    table::AppendJsonString(out, e.fault == table::OptionError::Fault::kUnknownOption
                         ? std::string_view(e.value)
                         : std::string_view(table::DescriptorOf(e.option).name));
     out += ",\"code\":";
-    AppendJson(out, CodeOf(e.fault));
+    table::AppendJsonString(out, CodeOf(e.fault));
     out += ",\"value\":";
-    AppendJson(out, e.value);
+    table::AppendJsonString(out, e.value);
     out += ",\"text\":";
-    AppendJson(out, OptionMessage(e));
+    table::AppendJsonString(out, OptionMessage(e));
     return out + "}";
 }
 
