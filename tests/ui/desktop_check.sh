@@ -30,8 +30,11 @@ fail() {
 
 # Every wait polls for a condition, up to 20 s, and returns 1 when it does
 # not come: a key is sent only once the window meant to take it is ready.
+# What comes once per start (the window manager, the first window, its
+# frame) may take longer on a loaded machine: up to 60 s.
+polls=200
 until_true() {
-  for _ in $(seq 200); do
+  for _ in $(seq "$polls"); do
     "$@" && return 0
     sleep 0.1
   done
@@ -64,7 +67,7 @@ at() {
 # Polls up to 20 s for a visible window with exactly this title; prints its IDs.
 wait_for() {
   local ids
-  for _ in $(seq 200); do
+  for _ in $(seq "$polls"); do
     ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null)
     [[ -n $ids ]] && { echo "$ids"; return 0; }
     sleep 0.1
@@ -91,11 +94,21 @@ has_icon() {
 framed() {
   [[ $wm == none ]] || xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
 }
+# What the window manager and the window looked like, for a failure report.
+report() {
+  if [[ $wm != none ]]; then
+    kill -0 "$wm_pid" 2>/dev/null && echo "$wm is running" >&2 || echo "$wm has ended" >&2
+    sed 's/^/  '"$wm"': /' "$wm_log" >&2
+  fi
+  [[ -n ${main:-} ]] && xprop -id "$main" WM_STATE _NET_FRAME_EXTENTS _NET_WM_STATE 2>&1 | sed 's/^/  window: /' >&2
+}
 start() {
   "$quenwell" 2>/dev/null &
   pid=$!
-  main=$(wait_for Quenwell | head -1) || { fail "the calculator did not open"; return 1; }
-  until_true framed "$main" || { fail "$wm did not frame the calculator"; return 1; }
+  polls=600
+  main=$(wait_for Quenwell | head -1) || { fail "the calculator did not open"; report; return 1; }
+  until_true framed "$main" || { fail "$wm did not frame the calculator"; report; return 1; }
+  polls=200
   xdotool windowactivate --sync "$main" 2>/dev/null || xdotool windowfocus --sync "$main"
   until_true focused "$main" || { fail "the calculator did not take the focus"; return 1; }
 }
@@ -104,24 +117,33 @@ stop() {
   wait "$pid" 2>/dev/null
 }
 
+wm_log=$(mktemp)
+trap 'rm -f "$wm_log"' EXIT
 case $wm in
   none) ;;
   openbox)
     command -v openbox >/dev/null || { echo "skipped: openbox is not installed"; exit 77; }
-    openbox >/dev/null 2>&1 &
+    openbox >"$wm_log" 2>&1 &
+    wm_pid=$!
     ;;
   xfwm4)
     command -v xfwm4 >/dev/null && command -v dbus-run-session >/dev/null ||
       { echo "skipped: xfwm4 or dbus-run-session is not installed"; exit 77; }
-    dbus-run-session -- xfwm4 --compositor=off >/dev/null 2>&1 &
+    dbus-run-session -- xfwm4 --compositor=off >"$wm_log" 2>&1 &
+    wm_pid=$!
     ;;
   *) echo "unknown window manager: $wm" >&2; exit 2 ;;
 esac
+# Running: the window manager has published its check window and, for
+# openbox, the theme it loaded (set once its start-up is through).
 wm_running() {
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || return 1
+  [[ $wm != openbox ]] || xprop -root _OB_THEME 2>/dev/null | grep -q '"'
 }
 if [[ $wm != none ]]; then
-  until_true wm_running || { fail "$wm did not start"; exit 1; }
+  polls=600
+  until_true wm_running || { fail "$wm did not start"; report; exit 1; }
+  polls=200
 fi
 
 start || exit 1
