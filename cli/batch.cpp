@@ -97,15 +97,15 @@ struct Reporter {
 
 }  // namespace
 
-Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
-                                          const Options& options, bool detected)
+Result<table::TableJob> SetUpBatchJob(const Record& header, char delimiter, const Options& options,
+                                      bool detected)
 {
-    // The table alone: the summary and the diagram set themselves up as
-    // observers of the rows.
+    // The table alone: its figures come with SetUpBatchFigures, once the
+    // notices are out.
     table::TableJobSearch search =
         table::SetUpTableJob(header, delimiter, options, {/*fit=*/false, /*summary=*/false});
     if (search.job)
-        return std::move(search.job->setup);
+        return std::move(*search.job);
     std::string missing = HeaderMessage(*search.error);
     // A detected delimiter may be the wrong guess (a header with as many
     // commas as semicolons); say which one was used.
@@ -113,6 +113,35 @@ Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
         missing += std::string(" (the header was read as ") + table::DelimiterName(delimiter) +
                    "-separated; --delimiter sets another)";
     return Error{missing, search.error->line};
+}
+
+Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
+                                          const Options& options, bool detected)
+{
+    Result<table::TableJob> job = SetUpBatchJob(header, delimiter, options, detected);
+    if (!job)
+        return job.error();
+    return std::move(job->setup);
+}
+
+table::FigureParts BatchFigureParts(const Options& options)
+{
+    const bool isochores =
+        options.plot && options.plotType == diagram::PlotType::Isochores;
+    return {options.summary.has_value(), options.plot && !isochores, isochores};
+}
+
+Result<table::TableFigures> SetUpBatchFigures(table::TableJob& job, const Record& header,
+                                              const Options& options,
+                                              const table::FigureParts& parts)
+{
+    // The Th-salinity diagram draws the summary's first column.
+    const bool summarizer =
+        parts.summary || (parts.points && options.plotType == diagram::PlotType::ThSalinity);
+    if (std::optional<table::HeaderError> error = table::SetUpJobFigures(
+            job, header, {/*fit=*/false, summarizer, /*group=*/true}))
+        return Error{HeaderMessage(*error), header.line()};
+    return table::TableFigures(job, parts, options.input);
 }
 
 int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
@@ -196,18 +225,27 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
         report(read ? Error{HeaderMessage(table::NoHeaderLine()), 1} : read.error());
         return kFailed;
     }
-    const Result<table::TableSetup> search =
-        SetUpBatchTable(header, tableDelimiter(), options, !workbookFormat);
-    if (!search) {
-        report(search.error());
+    Result<table::TableJob> job = SetUpBatchJob(header, tableDelimiter(), options, !workbookFormat);
+    if (!job) {
+        report(job.error());
         return kFailed;
     }
-    const table::TableSetup& setup = *search;
-    for (const table::IgnoredColumns& ignored : setup.ignored)
-        report({"notice: " + table::IgnoredColumnsText(ignored, header), header.line()});
-    const table::TableLayout& layout = setup.layout;
-    const table::ResultFormat& format = setup.format;
-    const TableStart start{header, layout, tableDelimiter(), tableCrlf(), tableMark(), inputFd};
+    for (const std::string& notice : job->notices)
+        report({"notice: " + notice, header.line()});
+    const table::FigureParts parts = BatchFigureParts(options);
+    std::optional<table::TableFigures> figures;
+    if (parts.summary || parts.points || parts.isochores) {
+        Result<table::TableFigures> found = SetUpBatchFigures(*job, header, options, parts);
+        if (!found) {
+            report(found.error());
+            return kFailed;
+        }
+        figures.emplace(std::move(*found));
+    }
+    const table::TableLayout& layout = job->setup.layout;
+    const table::ResultFormat& format = job->setup.format;
+    const TableStart start{header,    layout,  tableDelimiter(), tableCrlf(),
+                           tableMark(), inputFd, figures ? &*figures : nullptr};
     for (RowObserver* o : observers) {
         if (Status suits = o->OnHeader(start); !suits) {
             report({suits.error().message, header.line()});
@@ -232,8 +270,9 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
     {
         // Before the rows make the caller wait, what is written so far goes
         // out; a failed write stops the reading there.
-        // Without observers, computed rows are taken as their lines alone.
-        const bool linesOnly = observers.empty();
+        // Without figures or observers, computed rows are taken as their
+        // lines alone.
+        const bool linesOnly = observers.empty() && !figures;
         RowPipeline pipeline(
             reader, layout, lines,
             [&] {
@@ -271,6 +310,8 @@ int RunBatch(const Options& options, const std::vector<RowObserver*>& observers)
             else
                 lines.Row(*row->record, layout.width, *row->result, out.buffer());
             written = out.EndRecord();
+            if (figures)
+                figures->Add(*row->record, *row->result);
             for (RowObserver* o : observers)
                 o->OnRow(*row->record, *row->result);
             if (!row->result->computed()) {

@@ -5,7 +5,8 @@
 //           -> header: table::SetUpTableJob (the columns by the system's row)
 //           -> RowPipeline (table::EvaluateRow per row)
 //           -> table::RowWriter -> CsvWriter (standard output or OutputFile)
-//           -> RowObservers (a diagram)
+//           -> table::TableFigures (--summary, --plot)
+//           -> RowObservers (the summary's and the diagram's files)
 //
 // With --reverse the header is searched for the composition columns instead
 // (table::FindCompositionColumns) and the rows give their temperatures.
@@ -16,12 +17,15 @@
 // quenwell-batch:FILE:LINE: message, and the run goes on.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cli/csv_reader.h"
 #include "cli/options.h"
 #include "cli/result.h"
 #include "table/columns.h"
+#include "table/figures.h"
+#include "table/job.h"
 #include "table/output.h"
 #include "table/row.h"
 
@@ -46,10 +50,14 @@ struct TableStart {
     bool crlf;                         ///< the output's lines end with CRLF
     bool byteOrderMark;                ///< the output starts with one
     int inputFd;                       ///< the input, which no output may replace
+    /// What the rows make for --summary and --plot (BatchFigureParts);
+    /// null when the options ask for neither.
+    table::TableFigures* figures = nullptr;
 };
 
-/// Something besides the table that wants every row's result, such as a
-/// diagram. Called in input order, after the row is written.
+/// Something besides the table that wants the rows, such as the summary's
+/// file: told of the header, of every row in input order after it is
+/// written and added to the figures, and of the end.
 class RowObserver {
 public:
     virtual ~RowObserver() = default;
@@ -60,7 +68,11 @@ public:
         (void)table;
         return Ok();
     }
-    virtual void OnRow(const Record& row, const table::RowResult& result) = 0;
+    virtual void OnRow(const Record& row, const table::RowResult& result)
+    {
+        (void)row;
+        (void)result;
+    }
     /// Called once after the last row, when the table was read to its end:
     /// writes the observer's output to its end (a file under its temporary
     /// name); an error is that output failing.
@@ -78,6 +90,19 @@ public:
 /// message says so when the columns are not found.
 Result<table::TableSetup> SetUpBatchTable(const Record& header, char delimiter,
                                           const Options& options, bool detected = true);
+/// The same as the job, with the notices of the columns not read.
+Result<table::TableJob> SetUpBatchJob(const Record& header, char delimiter, const Options& options,
+                                      bool detected = true);
+
+/// The figures the options ask for: the summary's with --summary, the
+/// diagram's points or isochores with --plot.
+table::FigureParts BatchFigureParts(const Options& options);
+/// Sets up the figures `parts` asks for in a job set up by SetUpBatchJob:
+/// its group column and, for a summary or a Th-salinity diagram, the
+/// summary's columns; an error in the tool's words, on the header's line.
+Result<table::TableFigures> SetUpBatchFigures(table::TableJob& job, const Record& header,
+                                              const Options& options,
+                                              const table::FigureParts& parts);
 
 /// Runs one batch as the options say and returns the exit status. Messages
 /// go to standard error, the table to standard output or the -o file.

@@ -5,15 +5,10 @@
 #include <unistd.h>
 
 #include <climits>
-#include <cmath>
 #include <cstring>
 
-#include "cli/header_message.h"
 #include "diagram/pdf_canvas.h"
 #include "diagram/svg_canvas.h"
-#include "table/columns.h"
-#include "table/systems.h"
-#include "table/heating_columns.h"
 
 #ifdef QUENWELL_HAVE_QT_PLOT
 #include <dlfcn.h>
@@ -73,19 +68,13 @@ Result<PlotModuleWrite> LoadPlotModule()
 }  // namespace
 #endif
 
-BatchPlot::BatchPlot(const Options& options, const BatchSummary* summary)
+BatchPlot::BatchPlot(const Options& options)
     : path_(options.plot.value_or(std::string())),
       plotOptions_{options.plotType.value_or(diagram::PlotType::SalinityXNaCl),
                    options.plotSize.value_or(diagram::kDefaultPlotSize), options.plotTitle,
                    options.plotX, options.plotY},
-      inputName_(options.input),
-      groupName_(options.group),
-      data_(options.input, options.group.value_or(std::string())),
-      summary_(summary)
+      inputName_(options.input)
 {
-    data_.SetTrapping(options.trapT, options.trapP);
-    data_.SetNaClOnly(!table::TableSystemOf(options.system).twoSalts);
-    data_.SetHeatingModel(options.eos.value_or(table::kDefaultHeatingModel));
 }
 
 Status BatchPlot::CheckTarget()
@@ -114,53 +103,22 @@ Status BatchPlot::CheckTarget()
 
 Status BatchPlot::OnHeader(const TableStart& table)
 {
-    if (plotOptions_.type == diagram::PlotType::ThSalinity) {
-        const std::optional<std::string> th = summary_ ? summary_->firstColumnName() : std::nullopt;
-        if (!th)
-            return Error{std::string(data_.naclOnly()
-                                         ? "an H2O-NaCl table is drawn against Th (--plot-type "
-                                           "th-salinity, the default with --system h2o-nacl): it"
-                                         : "--plot-type th-salinity") +
-                         " needs a Th column (Th, Th(LV), Th_tot, Th tot, Thtot or Th-tot) or one "
-                         "named with --stat COLUMN"};
-        data_.SetThName(*th);
-    }
-    if (plotOptions_.type == diagram::PlotType::Isochores) {
-        if (!table.layout.heating)
-            return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
-    }
-    if (!groupName_)
-        return Ok();
-    const table::GroupSearch search = table::FindGroupColumn(table.header, *groupName_);
-    if (!search.column)
-        return Error{HeaderMessage(*search.error)};
-    groupColumn_ = search.column;
+    const bool isochores = plotOptions_.type == diagram::PlotType::Isochores;
+    data_ = !table.figures ? nullptr
+            : isochores    ? table.figures->isochores()
+                           : table.figures->points();
+    if (!data_)
+        return Error{"the table was set up without its diagram"};
+    if (plotOptions_.type == diagram::PlotType::ThSalinity && !table.figures->hasTh())
+        return Error{std::string(data_->naclOnly()
+                                     ? "an H2O-NaCl table is drawn against Th (--plot-type "
+                                       "th-salinity, the default with --system h2o-nacl): it"
+                                     : "--plot-type th-salinity") +
+                     " needs a Th column (Th, Th(LV), Th_tot, Th tot, Thtot or Th-tot) or one "
+                     "named with --stat COLUMN"};
+    if (isochores && !table.layout.heating)
+        return Error{"--plot-type isochores draws the heating stage's isochores: add --heating"};
     return Ok();
-}
-
-void BatchPlot::OnRow(const Record& row, const table::RowResult& result)
-{
-    if (!result.computed()) {
-        data_.CountNotPlotted();
-        return;
-    }
-    const std::string_view group =
-        groupColumn_ && *groupColumn_ < row.size() ? row[*groupColumn_] : std::string_view();
-    if (plotOptions_.type == diagram::PlotType::Isochores) {
-        // Withheld heating values leave the row counted as not plotted; a
-        // row homogenizing by halite dissolution brings its Tm-halite.
-        const table::HeatingResult& h = result.heating;
-        data_.AddIsochore(result[table::Quantity::kSalinity], h.th, h.values.ph, h.values.slope,
-                          group, result.DissolutionTmHalite());
-        return;
-    }
-    const double xSd = result.sd ? result.sd->xNaCl : NAN;
-    const double sSd = result.sd ? result.sd->salinity : NAN;
-    const double th = plotOptions_.type == diagram::PlotType::ThSalinity
-                          ? summary_->FirstColumnValue(row).value_or(NAN)
-                          : NAN;
-    data_.Add(result[table::Quantity::kXNaCl], result[table::Quantity::kSalinity], xSd, sSd,
-              group, th);
 }
 
 Status BatchPlot::OnEnd()
@@ -170,10 +128,10 @@ Status BatchPlot::OnEnd()
         diagram::PlotFormatOf(path_).value_or(diagram::PlotFormat::Svg);
     const bool written =
         format == diagram::PlotFormat::Png && paint_
-            ? paint_(data_, plotOptions_, format, file_.fd(), path_, &error)
+            ? paint_(*data_, plotOptions_, format, file_.fd(), path_, &error)
         : format == diagram::PlotFormat::Pdf
-            ? diagram::WritePdfPlot(data_, plotOptions_, file_.fd(), path_, &error)
-            : diagram::WriteSvgPlot(data_, plotOptions_, file_.fd(), path_, &error);
+            ? diagram::WritePdfPlot(*data_, plotOptions_, file_.fd(), path_, &error)
+            : diagram::WriteSvgPlot(*data_, plotOptions_, file_.fd(), path_, &error);
     if (!written) {
         file_.Discard();
         return Error{error};

@@ -44,15 +44,12 @@ int RunWithObservers(const quenwell::cli::Options& options)
 {
     using namespace quenwell::cli;
     std::vector<RowObserver*> observers;
-    // The summary observes each row before the diagram, which may draw the
-    // Th values it reads.
     std::optional<BatchSummary> summary;
-    if (options.summary || options.plotType == quenwell::diagram::PlotType::ThSalinity)
+    if (options.summary)
         observers.push_back(&summary.emplace(options));
     std::optional<BatchPlot> plot;
     if (options.plot) {
-        const BatchSummary* source = summary ? &*summary : nullptr;
-        if (Status target = plot.emplace(options, source).CheckTarget(); !target) {
+        if (Status target = plot.emplace(options).CheckTarget(); !target) {
             std::fprintf(stderr, "quenwell-batch: %s\n", target.error().message.c_str());
             return kFailed;
         }

@@ -275,7 +275,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
         // The salinity-XNaCl and ternary diagrams map a fluid of two salts,
         // its cotectic and its range; a fluid of one salt has XNaCl 1 and is
         // drawn against Th.
-        const diagram::PlotType type = options.plotType.value_or(diagram::PlotType::ThSalinity);
+        const diagram::PlotType type = options.plotType.value_or(table::DefaultPlotType(options.system));
         if (type == diagram::PlotType::SalinityXNaCl || type == diagram::PlotType::Ternary)
             return Error{std::string("--plot-type ") +
                          (type == diagram::PlotType::Ternary ? "ternary" : "salinity-xnacl") +

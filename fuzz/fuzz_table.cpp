@@ -75,6 +75,7 @@
 #include "core/systems/h2o_nacl/h2o_nacl.h"
 #include "fuzz/fuzz_check.h"
 #include "table/heating_columns.h"
+#include "table/job.h"
 #include "table/output.h"
 #include "table/summary.h"
 #include "table/table.h"
@@ -466,11 +467,7 @@ TableRun RunTable(const cli::Options& options, Observer& observer, const Scratch
     std::optional<table::Summarizer> summarizer;
     if (options.summary) {
         table::SummarizerSearch found = table::Summarizer::ForHeader(
-            header,
-            {options.group, options.stats, options.consistency, options.heating,
-             options.heating && options.trapT.has_value(),
-             options.heating && options.trapP.has_value()},
-            layout.decimalComma);
+            header, table::SummaryRequestOf(options), layout.decimalComma);
         if (!found.summarizer) {
             run.error = cli::HeaderMessage(*found.error);
             return run;
@@ -537,15 +534,14 @@ void CheckWholeRun(cli::Options options, const std::optional<std::string>& group
     dup2(s.messagesFd, STDERR_FILENO);
     int status;
     {
-        // As quenwell-batch does: the summary sees each row first, then the
-        // diagram.
+        // As quenwell-batch does.
         std::optional<cli::BatchSummary> summary;
         std::vector<cli::RowObserver*> observers;
-        if (options.summary || options.plotType == diagram::PlotType::ThSalinity)
+        if (options.summary)
             observers.push_back(&summary.emplace(options));
         std::optional<cli::BatchPlot> plot;
         if (options.plot) {
-            Check(plot.emplace(options, summary ? &*summary : nullptr).CheckTarget().ok(),
+            Check(plot.emplace(options).CheckTarget().ok(),
                   "an SVG diagram's file refused");
             observers.push_back(&*plot);
         }

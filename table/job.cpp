@@ -67,10 +67,20 @@ TableJobSearch SetUpTableJob(const Record& header, char delimiter, const TableOp
     job.setup = std::move(*search.setup);
     for (const IgnoredColumns& ignored : job.setup.ignored)
         job.notices.push_back(IgnoredColumnsText(ignored, header));
-    if (job.options.reverse || !rules.summary) {
-        r.job = std::move(job);
-        return r;
-    }
+    if (rules.summary || rules.group)
+        if (std::optional<HeaderError> error = SetUpJobFigures(job, header, rules)) {
+            r.error = std::move(error);
+            return r;
+        }
+    r.job = std::move(job);
+    return r;
+}
+
+std::optional<HeaderError> SetUpJobFigures(TableJob& job, const Record& header,
+                                           const TableJobRules& rules)
+{
+    if (job.options.reverse)
+        return std::nullopt;
     if (job.options.group) {
         const GroupSearch found = FindGroupColumn(header, *job.options.group);
         if (found.column) {
@@ -79,10 +89,11 @@ TableJobSearch SetUpTableJob(const Record& header, char delimiter, const TableOp
             job.dropped.push_back({OptionId::kGroup, {}});
             job.options.group.reset();
         } else {
-            r.error = found.error;
-            return r;
+            return found.error;
         }
     }
+    if (!rules.summary)
+        return std::nullopt;
     const bool decimalComma = job.setup.layout.decimalComma;
     if (rules.fit) {
         // Each width on its own: one whose quantity the table does not have
@@ -108,13 +119,10 @@ TableJobSearch SetUpTableJob(const Record& header, char delimiter, const TableOp
     }
     SummarizerSearch summary =
         Summarizer::ForHeader(header, SummaryRequestOf(job.options), decimalComma);
-    if (!summary.summarizer) {
-        r.error = std::move(summary.error);
-        return r;
-    }
+    if (!summary.summarizer)
+        return std::move(summary.error);
     job.summarizer = std::move(summary.summarizer);
-    r.job = std::move(job);
-    return r;
+    return std::nullopt;
 }
 
 }  // namespace quenwell::table

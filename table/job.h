@@ -43,6 +43,8 @@ struct TableJobRules {
     bool fit = false;
     /// Set up the summary (and so the group column) too.
     bool summary = true;
+    /// Find the group column without the summary too (a diagram's groups).
+    bool group = false;
 };
 
 /// A table set up from its options and its header.
@@ -65,9 +67,18 @@ struct TableJobSearch {
 };
 
 /// Sets up the table the options ask for from its header, read with
-/// `delimiter`: the table's columns and results (SetUpTable), then the
-/// group column and the summary. A reverse table has neither.
+/// `delimiter`: the table's columns and results (SetUpTable), then, with
+/// TableJobRules::summary or ::group, what SetUpJobFigures finds. A reverse
+/// table has neither.
 TableJobSearch SetUpTableJob(const Record& header, char delimiter, const TableOptions& options,
                              const TableJobRules& rules);
+
+/// The second step of SetUpTableJob, for a front end that has something to
+/// say between the two (the tool's notices): the group column, and with
+/// TableJobRules::summary the summary's columns (`job.summarizer`); what
+/// the header has no column for, dropped by TableJobRules::fit or else the
+/// error. Nothing for a reverse table.
+std::optional<HeaderError> SetUpJobFigures(TableJob& job, const Record& header,
+                                           const TableJobRules& rules);
 
 }  // namespace quenwell::table

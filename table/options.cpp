@@ -11,6 +11,7 @@
 #include "core/text/number_text.h"
 #include "core/text/words.h"
 #include "table/dialect.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 namespace {
@@ -508,6 +509,12 @@ std::optional<OptionError> SetTableOption(TableOptions& options, std::string_vie
     return SetTableOption(options, d->id, value);
 }
 
+diagram::PlotType DefaultPlotType(FluidSystem system)
+{
+    return TableSystemOf(system).twoSalts ? diagram::PlotType::SalinityXNaCl
+                                          : diagram::PlotType::ThSalinity;
+}
+
 std::optional<OptionError> CheckTableOptions(const TableOptions& options)
 {
     // The top of the trapping temperatures is the model's.
@@ -515,9 +522,7 @@ std::optional<OptionError> CheckTableOptions(const TableOptions& options)
         return OptionError{OptionId::kTrapT, OptionError::Fault::kAboveModelTop,
                            options.trapTText, options.model()};
     // Each axis's range within what its diagram shows, on the run's model.
-    const diagram::PlotType type = options.plotType.value_or(
-        options.system == FluidSystem::H2ONaCl ? diagram::PlotType::ThSalinity
-                                               : diagram::PlotType::SalinityXNaCl);
+    const diagram::PlotType type = options.plotType.value_or(DefaultPlotType(options.system));
     for (const auto& [id, range, limits] :
          {std::tuple{OptionId::kPlotX, options.plotX, diagram::XAxisLimits(type, options.model())},
           std::tuple{OptionId::kPlotY, options.plotY, diagram::YAxisLimits(type, options.model())}})

@@ -168,6 +168,11 @@ std::optional<OptionError> SetTableOption(TableOptions& options, OptionId id,
 std::optional<OptionError> SetTableOption(TableOptions& options, std::string_view name,
                                           std::string_view value);
 
+/// The diagram of a table of `system` when --plot-type is not given: the
+/// salinity-XNaCl map for a fluid of two salts, else Th-salinity
+/// (TableSystem::twoSalts).
+diagram::PlotType DefaultPlotType(FluidSystem system);
+
 /// What only the options together can tell, once all are read: a --trap-t
 /// above the model's top (kAboveModelTop), an axis's range beyond what the
 /// diagram of --plot-type shows (kBeyondDiagram).

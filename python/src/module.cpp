@@ -484,12 +484,25 @@ Table ReadTable(const std::vector<std::string>& names, const py::list& columns, 
 }
 
 // The tool's setup of this table for these options, or its message.
+table::TableJob SetUpJob(const Table& t, const cli::Options& options)
+{
+    cli::Result<table::TableJob> job = cli::SetUpBatchJob(t.header, ',', options);
+    if (!job)
+        throw py::value_error(job.error().message);
+    return std::move(*job);
+}
 table::TableSetup SetUp(const Table& t, const cli::Options& options)
 {
-    cli::Result<table::TableSetup> setup = cli::SetUpBatchTable(t.header, ',', options);
-    if (!setup)
-        throw py::value_error(setup.error().message);
-    return std::move(*setup);
+    return std::move(SetUpJob(t, options).setup);
+}
+// The tool's figures of this table, or its message.
+table::TableFigures SetUpFigures(table::TableJob& job, const Table& t, const cli::Options& options,
+                                 const table::FigureParts& parts)
+{
+    cli::Result<table::TableFigures> figures = cli::SetUpBatchFigures(job, t.header, options, parts);
+    if (!figures)
+        throw py::value_error(figures.error().message);
+    return std::move(*figures);
 }
 
 // One result column of a data frame: numbers, or texts (as codes).
@@ -569,12 +582,12 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
 {
     const cli::Options options = ParseOptions(args);
     const Table t = ReadTable(names, cells, rows);
-    const table::TableSetup setup = SetUp(t, options);
-    table::SummarizerSearch search = table::Summarizer::ForHeader(
-        t.header, table::SummaryRequestOf(options), setup.layout.decimalComma);
-    if (!search.summarizer)
-        throw py::value_error(cli::HeaderMessage(*search.error));
-    table::Summarizer& summarizer = *search.summarizer;
+    table::TableJob job = SetUpJob(t, options);
+    table::FigureParts parts;
+    parts.summary = true;
+    table::TableFigures figures = SetUpFigures(job, t, options, parts);
+    const table::TableSetup& setup = job.setup;
+    table::Summarizer& summarizer = *figures.summarizer();
     // As quenwell-batch --summary writes it (cli/batch_summary.cpp).
     const bool paper = options.summaryStyle == table::SummaryStyle::kPaper;
     const bool naclOnly = !table::TableSystemOf(options.system).twoSalts;
@@ -585,7 +598,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
         table::Record row;
         for (std::size_t i = 0; i < t.rows; ++i) {
             t.FillRow(i, row);
-            summarizer.AddRow(row, table::EvaluateRow(row, setup.layout));
+            figures.Add(row, table::EvaluateRow(row, setup.layout));
         }
         if (paper)
             paperQuantities = table::PaperQuantities(summarizer, naclOnly);
@@ -656,25 +669,24 @@ void PlotTable(const std::vector<std::string>& names, const py::list& cells, std
 {
     const cli::Options options = ParseOptions(args);
     const Table t = ReadTable(names, cells, rows);
-    const table::TableSetup setup = SetUp(t, options);
-    cli::BatchSummary summary(options);
-    cli::BatchPlot plot(options, &summary);
+    table::TableJob job = SetUpJob(t, options);
+    cli::BatchPlot plot(options);
     const auto check = [](const cli::Status& status) {
         if (!status)
             throw py::value_error(status.error().message);
     };
     check(plot.CheckTarget());
-    const cli::TableStart start{t.header, setup.layout, ',', false, false, -1};
-    check(summary.OnHeader(start));
+    table::FigureParts parts = cli::BatchFigureParts(options);
+    parts.summary = false;  // the diagram's figures only
+    table::TableFigures figures = SetUpFigures(job, t, options, parts);
+    const cli::TableStart start{t.header, job.setup.layout, ',', false, false, -1, &figures};
     check(plot.OnHeader(start));
     {
         py::gil_scoped_release release;
         table::Record row;
         for (std::size_t i = 0; i < t.rows; ++i) {
             t.FillRow(i, row);
-            const table::RowResult r = table::EvaluateRow(row, setup.layout);
-            summary.OnRow(row, r);
-            plot.OnRow(row, r);
+            figures.Add(row, table::EvaluateRow(row, job.setup.layout));
         }
     }
     check(plot.OnEnd());

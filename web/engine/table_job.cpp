@@ -18,6 +18,7 @@
 #include "diagram/pdf_canvas.h"
 #include "diagram/svg_canvas.h"
 #include "table/dialect.h"
+#include "table/figures.h"
 #include "table/job.h"
 #include "table/options.h"
 #include "table/summary.h"
@@ -115,7 +116,6 @@ struct Job {
     Record header, row;
     quenwell::table::TableLayout layout;
     quenwell::table::ResultFormat format;
-    std::optional<std::size_t> groupColumn;
     std::optional<quenwell::table::RowWriter> lines;  // of the output
     quenwell::csv::Buffer output;  // written and not yet taken by the caller
     std::uint64_t taken = 0;       // bytes of output the caller took before it
@@ -125,10 +125,9 @@ struct Job {
     // not computed. The caller keeps what the page's table view needs.
     std::uint64_t stepStart = 0;
     std::vector<std::uint32_t> stepLines;
-    std::optional<quenwell::diagram::PlotData> plot;
-    std::optional<quenwell::diagram::PlotData> isochores;  // with the heating stage
-    std::optional<quenwell::table::Summarizer> summarizer;
-    bool hasTh = false;
+    // The summary's values and the diagrams' points and isochores (with
+    // the heating stage); none for a reverse table.
+    std::optional<quenwell::table::TableFigures> tableFigures;
     bool summarized = false;
     std::string summaryCsv;
     std::string summaryPage;
@@ -268,6 +267,14 @@ int ReadHeader(Job& job)
         return Fail(message, job.header.line());
     }
     quenwell::table::TableJob& found = *search.job;
+    if (found.summarizer) {
+        // Every figure the tool makes: the summary, the points of every
+        // diagram and, with the heating stage, the isochores.
+        quenwell::table::FigureParts parts;
+        parts.summary = parts.points = true;
+        parts.isochores = found.options.heating;
+        job.tableFigures.emplace(found, parts, "", TableLists());
+    }
     job.options = std::move(found.options);
     for (const std::string& notice : found.notices)
         job.notices += notice + '\n';
@@ -279,32 +286,25 @@ int ReadHeader(Job& job)
     }
     job.layout = found.setup.layout;
     job.format = std::move(found.setup.format);
-    job.groupColumn = found.groupColumn;
-    if (found.summarizer) {
-        job.summarizer = std::move(found.summarizer);
-        const std::shared_ptr<quenwell::table::ValueLists> lists = TableLists();
-        job.summarizer->KeepValuesIn(lists);
-        const std::string groupName = job.groupColumn ? *job.options.group : std::string();
-        // An H2O-NaCl table is drawn in wt.% NaCl, as the tool draws it.
-        const bool naclOnly = job.options.system == quenwell::FluidSystem::H2ONaCl;
-        job.plot.emplace("", groupName);
-        job.plot->KeepPointsIn(lists);
-        job.plot->SetNaClOnly(naclOnly);
-        if (job.options.heating) {
-            job.isochores.emplace("", groupName);
-            job.isochores->KeepPointsIn(lists);
-            job.isochores->SetNaClOnly(naclOnly);
-            job.isochores->SetTrapping(job.options.trapT, job.options.trapP);
-            job.isochores->SetHeatingModel(job.options.model());
-        }
-        if (const std::optional<std::size_t> th = job.summarizer->firstColumnQuantity()) {
-            job.hasTh = true;
-            job.plot->SetThName(job.summarizer->quantityNames()[*th]);
-        }
-    }
     WriteHeader(job);
     return 0;
 }
+
+// The table's points and isochores, and its summary: null for a reverse
+// table, and the isochores without the heating stage.
+quenwell::diagram::PlotData* Points(Job& job)
+{
+    return job.tableFigures ? job.tableFigures->points() : nullptr;
+}
+quenwell::diagram::PlotData* Isochores(Job& job)
+{
+    return job.tableFigures ? job.tableFigures->isochores() : nullptr;
+}
+quenwell::table::Summarizer* SummarizerOf(Job& job)
+{
+    return job.tableFigures ? job.tableFigures->summarizer() : nullptr;
+}
+bool HasTh(const Job& job) { return job.tableFigures && job.tableFigures->hasTh(); }
 
 // A diagram of the type as the tool draws it with the table's --plot-size
 // and --plot-title; the axes' ranges (--plot-x, --plot-y) are those of the
@@ -313,9 +313,8 @@ int ReadHeader(Job& job)
 quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::PlotType type)
 {
     using quenwell::diagram::PlotType;
-    const PlotType ranged = job.options.plotType.value_or(
-        job.options.system == quenwell::FluidSystem::H2ONaCl ? PlotType::ThSalinity
-                                                                    : PlotType::SalinityXNaCl);
+    const PlotType ranged =
+        job.options.plotType.value_or(quenwell::table::DefaultPlotType(job.options.system));
     quenwell::diagram::PlotOptions options = quenwell::diagram::OptionsOf(type);
     options.size = job.options.plotSize.value_or(quenwell::diagram::kDefaultPlotSize);
     options.title = job.options.plotTitle;
@@ -330,7 +329,7 @@ quenwell::diagram::PlotOptions PlotOptionsOf(const Job& job, quenwell::diagram::
 // tool refuses for an H2O-NaCl table.
 bool MapsOfCaCl2(const Job& job)
 {
-    return job.options.system != quenwell::FluidSystem::H2ONaCl;
+    return quenwell::table::TableSystemOf(job.options.system).twoSalts;
 }
 
 }  // namespace
@@ -491,8 +490,8 @@ int qw_table_step(int rows)
         }
         const quenwell::table::RowResult result =
             quenwell::table::EvaluateRow(job.row, job.layout);
-        if (job.summarizer && job.figures)
-            job.summarizer->AddRow(job.row, result);
+        if (job.tableFigures && job.figures)
+            job.tableFigures->Add(job.row, result);
         // Rows not computed, among those of this engine's CSV (or all).
         const bool counted = csvRow || !job.csv;
         if (csvRow) {
@@ -502,37 +501,9 @@ int qw_table_step(int rows)
             job.lines->Row(job.row, job.layout.width, result, job.output);
         }
         std::uint32_t line = static_cast<std::uint32_t>(job.row.line());
-        if (!job.plot || !job.figures) {
-            if (!result.computed() && counted) {
-                ++job.rejected;
-                line |= kRejectedBit;
-            }
-        } else if (result.computed()) {
-            const double xSd = result.sd ? result.sd->xNaCl : std::numeric_limits<double>::quiet_NaN();
-            const double sSd = result.sd ? result.sd->salinity : std::numeric_limits<double>::quiet_NaN();
-            std::string_view group;
-            if (job.groupColumn && *job.groupColumn < job.row.size())
-                group = job.row[*job.groupColumn];
-            const double th =
-                job.hasTh ? job.summarizer->ColumnValue(job.row, 0).value_or(
-                                std::numeric_limits<double>::quiet_NaN())
-                          : std::numeric_limits<double>::quiet_NaN();
-            job.plot->Add(result[quenwell::table::Quantity::kXNaCl],
-                          result[quenwell::table::Quantity::kSalinity], xSd, sSd, group, th);
-        } else {
-            job.plot->CountNotPlotted();
-            job.rejected += counted ? 1 : 0;
+        if (!result.computed() && counted) {
+            ++job.rejected;
             line |= kRejectedBit;
-        }
-        if (job.isochores && job.figures) {
-            // As quenwell-batch --plot-type isochores adds a row.
-            std::string_view group;
-            if (job.groupColumn && *job.groupColumn < job.row.size())
-                group = job.row[*job.groupColumn];
-            const quenwell::table::HeatingResult& h = result.heating;
-            job.isochores->AddIsochore(result[quenwell::table::Quantity::kSalinity], h.th,
-                                       h.values.ph, h.values.slope, group,
-                                       result.DissolutionTmHalite());
         }
         if (csvRow)
             job.stepLines.push_back(line);
@@ -635,10 +606,10 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
     job.svg.clear();
-    if (!job.plot || !MapsOfCaCl2(job))
+    if (!Points(job) || !MapsOfCaCl2(job))
         return job.svg.c_str();
-    job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.plot,
+    Points(job)->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*Points(job),
                                             PlotOptionsOf(job, quenwell::diagram::PlotType::SalinityXNaCl));
     return job.svg.c_str();
 }
@@ -651,10 +622,10 @@ const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
     job.svg.clear();
-    if (!job.plot || !MapsOfCaCl2(job))
+    if (!Points(job) || !MapsOfCaCl2(job))
         return job.svg.c_str();
-    job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.plot, PlotOptionsOf(job, quenwell::diagram::PlotType::Ternary));
+    Points(job)->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*Points(job), PlotOptionsOf(job, quenwell::diagram::PlotType::Ternary));
     return job.svg.c_str();
 }
 
@@ -664,11 +635,11 @@ const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
 const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    if (!job.plot)
+    if (!Points(job))
         return "";  // a reverse table
-    job.plot->SetInputName(std::string(name, nameSize));
-    job.svg = job.hasTh
-                  ? quenwell::diagram::DiagramSvg(*job.plot,
+    Points(job)->SetInputName(std::string(name, nameSize));
+    job.svg = HasTh(job)
+                  ? quenwell::diagram::DiagramSvg(*Points(job),
                                                   PlotOptionsOf(job, quenwell::diagram::PlotType::ThSalinity))
                   : std::string();
     return job.svg.c_str();
@@ -680,10 +651,10 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
 {
     Job& job = *g_job;
-    if (!job.isochores)
+    if (!Isochores(job))
         return "";
-    job.isochores->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*job.isochores,
+    Isochores(job)->SetInputName(std::string(name, nameSize));
+    job.svg = quenwell::diagram::DiagramSvg(*Isochores(job),
                                             PlotOptionsOf(job, quenwell::diagram::PlotType::Isochores));
     return job.svg.c_str();
 }
@@ -701,9 +672,9 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
         return "";
     Job& job = *g_job;
     using quenwell::diagram::PlotType;
-    const bool has = kind == 2   ? job.isochores.has_value()
-                     : kind == 1 ? job.plot.has_value() && job.hasTh
-                                 : job.plot.has_value() && MapsOfCaCl2(job);
+    const bool has = kind == 2   ? Isochores(job) != nullptr
+                     : kind == 1 ? Points(job) && HasTh(job)
+                                 : Points(job) && MapsOfCaCl2(job);
     if (!has) {
         job.svg.clear();
         return job.svg.c_str();
@@ -712,7 +683,7 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     if (!(pageWidthPt >= quenwell::diagram::kMinScreenPageWidthPt))
         pageWidthPt = quenwell::diagram::kMinScreenPageWidthPt;
     pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
-    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    quenwell::diagram::PlotData& data = kind == 2 ? *Isochores(job) : *Points(job);
     data.SetInputName(std::string(name, nameSize));
     const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
                           : kind == 1 ? PlotType::ThSalinity
@@ -733,12 +704,12 @@ const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize)
     Job& job = *g_job;
     using quenwell::diagram::PlotType;
     job.pdf.clear();
-    const bool has = kind == 2   ? job.isochores.has_value()
-                     : kind == 1 ? job.plot.has_value() && job.hasTh
-                                 : job.plot.has_value() && MapsOfCaCl2(job);
+    const bool has = kind == 2   ? Isochores(job) != nullptr
+                     : kind == 1 ? Points(job) && HasTh(job)
+                                 : Points(job) && MapsOfCaCl2(job);
     if (!has)
         return job.pdf.c_str();
-    quenwell::diagram::PlotData& data = kind == 2 ? *job.isochores : *job.plot;
+    quenwell::diagram::PlotData& data = kind == 2 ? *Isochores(job) : *Points(job);
     data.SetInputName(std::string(name, nameSize));
     const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
                           : kind == 1 ? PlotType::ThSalinity
@@ -755,7 +726,8 @@ std::size_t qw_table_pdf_size() { return g_job ? g_job->pdf.size() : 0; }
 /// the layout of qw_table_page, the header first). Made once.
 static void Summarize(Job& job)
 {
-    if (job.summarized || !job.summarizer)
+    quenwell::table::Summarizer* summarizer = SummarizerOf(job);
+    if (job.summarized || !summarizer)
         return;
     job.summarized = true;
     quenwell::table::SummaryFormat format;
@@ -767,16 +739,16 @@ static void Summarize(Job& job)
     const bool paper = job.options.summaryStyle == quenwell::table::SummaryStyle::kPaper;
     // An H2O-NaCl table leaves out the columns that restate its salinity.
     const std::vector<std::size_t> quantities =
-        paper ? quenwell::table::PaperQuantities(*job.summarizer,
-                                                 job.options.system == quenwell::FluidSystem::H2ONaCl)
+        paper ? quenwell::table::PaperQuantities(
+                    *summarizer, !quenwell::table::TableSystemOf(job.options.system).twoSalts)
                          : std::vector<std::size_t>();
-    const std::vector<quenwell::table::GroupSummary> groups = job.summarizer->Finish();
+    const std::vector<quenwell::table::GroupSummary> groups = summarizer->Finish();
     const std::vector<std::string> header =
-        paper ? quenwell::table::PaperSummaryHeader(*job.summarizer, quantities)
-                         : quenwell::table::SummaryHeader(*job.summarizer);
+        paper ? quenwell::table::PaperSummaryHeader(*summarizer, quantities)
+                         : quenwell::table::SummaryHeader(*summarizer);
     const auto cellsOf = [&](const quenwell::table::GroupSummary& g) {
-        return paper ? quenwell::table::PaperSummaryRow(*job.summarizer, g, quantities, format)
-                                : quenwell::table::SummaryRow(*job.summarizer, g, format);
+        return paper ? quenwell::table::PaperSummaryRow(*summarizer, g, quantities, format)
+                                : quenwell::table::SummaryRow(*summarizer, g, format);
     };
     if (format.byteOrderMark)
         job.summaryCsv += quenwell::csv::kByteOrderMark;
