@@ -6,7 +6,6 @@
 
 #include "cli/csv_writer.h"
 #include "csv/writer.h"
-#include "table/systems.h"
 
 namespace quenwell::cli {
 namespace {
@@ -15,7 +14,7 @@ constexpr std::size_t kFlushBytes = 1 << 16;
 
 BatchSummary::BatchSummary(const Options& options)
     : path_(options.summary.value_or("-")), digits_(options.digits),
-      style_(options.summaryStyle), naclOnly_(!table::TableSystemOf(options.system).twoSalts)
+      style_(options.summaryStyle), system_(options.system)
 {
 }
 
@@ -47,13 +46,8 @@ Status BatchSummary::OnEnd()
     std::string text;
     if (format_.byteOrderMark)
         text += csv::kByteOrderMark;
-    const bool paper = style_ == table::SummaryStyle::kPaper;
-    const std::vector<std::size_t> quantities =
-        paper ? table::PaperQuantities(*summarizer_, naclOnly_) : std::vector<std::size_t>();
-    table::AppendSummaryLine(text,
-                             paper ? table::PaperSummaryHeader(*summarizer_, quantities)
-                                   : table::SummaryHeader(*summarizer_),
-                             format_);
+    const table::SummaryTable table(*summarizer_, style_, system_);
+    table::AppendSummaryLine(text, table.header(), format_);
     Status written = Ok();
     const auto writeOut = [&] {
         if (written) {
@@ -63,11 +57,7 @@ Status BatchSummary::OnEnd()
         text.clear();
     };
     summarizer_->Finish([&](const table::GroupSummary& group) {
-        table::AppendSummaryLine(
-            text,
-            paper ? table::PaperSummaryRow(*summarizer_, group, quantities, format_)
-                  : table::SummaryRow(*summarizer_, group, format_),
-            format_);
+        table::AppendSummaryLine(text, table.Row(group, format_), format_);
         if (text.size() >= kFlushBytes)
             writeOut();
     });

@@ -32,7 +32,7 @@ private:
     int digits_;
     table::SummaryFormat format_;
     table::SummaryStyle style_;
-    bool naclOnly_;
+    FluidSystem system_;
     table::Summarizer* summarizer_ = nullptr;
     OutputFile file_;
 };

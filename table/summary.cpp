@@ -6,6 +6,7 @@
 #include "core/text/number_text.h"
 #include "csv/writer.h"
 #include "table/columns.h"
+#include "table/systems.h"
 
 namespace quenwell::table {
 
@@ -386,6 +387,24 @@ std::vector<std::string> PaperSummaryHeader(const Summarizer& summarizer,
     for (const std::size_t q : quantities)
         header.push_back(summarizer.quantityNames()[q]);
     return header;
+}
+
+SummaryTable::SummaryTable(const Summarizer& summarizer, SummaryStyle style, FluidSystem system)
+    : summarizer_(&summarizer), paper_(style == SummaryStyle::kPaper)
+{
+    if (paper_) {
+        quantities_ = PaperQuantities(summarizer, !TableSystemOf(system).twoSalts);
+        header_ = PaperSummaryHeader(summarizer, quantities_);
+    } else {
+        header_ = SummaryHeader(summarizer);
+    }
+}
+
+std::vector<std::string> SummaryTable::Row(const GroupSummary& group,
+                                           const SummaryFormat& format) const
+{
+    return paper_ ? PaperSummaryRow(*summarizer_, group, quantities_, format)
+                  : SummaryRow(*summarizer_, group, format);
 }
 
 std::vector<std::string> PaperSummaryRow(const Summarizer& summarizer, const GroupSummary& g,

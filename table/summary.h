@@ -262,6 +262,23 @@ std::vector<std::string> PaperSummaryRow(const Summarizer& summarizer, const Gro
                                          const std::vector<std::size_t>& quantities,
                                          const SummaryFormat& format);
 
+/// The summary's table in a style, as every front end writes it: the full
+/// one (SummaryHeader, SummaryRow) or a paper's (PaperSummaryHeader,
+/// PaperSummaryRow of the PaperQuantities of `system`'s table). Made
+/// before Finish; the summarizer must outlive it.
+class SummaryTable {
+public:
+    SummaryTable(const Summarizer& summarizer, SummaryStyle style, FluidSystem system);
+    const std::vector<std::string>& header() const { return header_; }
+    std::vector<std::string> Row(const GroupSummary& group, const SummaryFormat& format) const;
+
+private:
+    const Summarizer* summarizer_;
+    bool paper_;
+    std::vector<std::size_t> quantities_;
+    std::vector<std::string> header_;
+};
+
 /// The whole summary as CSV bytes, a UTF-8 byte-order mark first when
 /// format.byteOrderMark: what quenwell-batch --summary writes.
 std::string SummaryText(const Summarizer& summarizer, const std::vector<GroupSummary>& groups,

@@ -588,10 +588,9 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     table::TableFigures figures = SetUpFigures(job, t, options, parts);
     const table::TableSetup& setup = job.setup;
     table::Summarizer& summarizer = *figures.summarizer();
-    // As quenwell-batch --summary writes it (cli/batch_summary.cpp).
+    // As quenwell-batch --summary writes it.
     const bool paper = options.summaryStyle == table::SummaryStyle::kPaper;
-    const bool naclOnly = !table::TableSystemOf(options.system).twoSalts;
-    std::vector<std::size_t> paperQuantities;
+    std::optional<table::SummaryTable> table;
     std::vector<table::GroupSummary> groups;
     {
         py::gil_scoped_release release;
@@ -600,8 +599,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
             t.FillRow(i, row);
             figures.Add(row, table::EvaluateRow(row, setup.layout));
         }
-        if (paper)
-            paperQuantities = table::PaperQuantities(summarizer, naclOnly);
+        table.emplace(summarizer, options.summaryStyle, options.system);
         groups = summarizer.Finish();
     }
     table::SummaryFormat format;
@@ -609,12 +607,10 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     format.digits = options.digits;
     if (paper) {
         // A paper's table is text ("mean ± sd"), as the tool writes it.
-        const std::vector<std::string> header =
-            table::PaperSummaryHeader(summarizer, paperQuantities);
+        const std::vector<std::string>& header = table->header();
         std::vector<TextColumn> cellsOut(header.size());
         for (const table::GroupSummary& g : groups) {
-            const std::vector<std::string> row =
-                table::PaperSummaryRow(summarizer, g, paperQuantities, format);
+            const std::vector<std::string> row = table->Row(g, format);
             for (std::size_t c = 0; c < row.size() && c < cellsOut.size(); ++c)
                 cellsOut[c].Add(row[c]);
         }
@@ -623,7 +619,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
             out.append(py::make_tuple(header[c], true, cellsOut[c].ToPython()));
         return out;
     }
-    const std::vector<std::string> header = table::SummaryHeader(summarizer);
+    const std::vector<std::string>& header = table->header();
     // Columns: the group, n, n_computed, the statistics, Consistent.
     const std::size_t quantities = summarizer.quantityNames().size();
     const std::size_t stats = std::size(table::kStatisticSuffixes);
@@ -632,7 +628,7 @@ py::list SummarizeTable(const std::vector<std::string>& names, const py::list& c
     std::vector<TextColumn> textCells(asText ? header.size() : 0);
     for (const table::GroupSummary& g : groups) {
         if (asText) {
-            const std::vector<std::string> row = table::SummaryRow(summarizer, g, format);
+            const std::vector<std::string> row = table->Row(g, format);
             for (std::size_t c = 0; c < row.size(); ++c)
                 textCells[c].Add(row[c]);
             continue;

@@ -736,20 +736,11 @@ static void Summarize(Job& job)
     format.digits = job.format.digits;
     format.crlf = job.reader->crlf();
     format.byteOrderMark = job.reader->hadByteOrderMark();
-    const bool paper = job.options.summaryStyle == quenwell::table::SummaryStyle::kPaper;
-    // An H2O-NaCl table leaves out the columns that restate its salinity.
-    const std::vector<std::size_t> quantities =
-        paper ? quenwell::table::PaperQuantities(
-                    *summarizer, !quenwell::table::TableSystemOf(job.options.system).twoSalts)
-                         : std::vector<std::size_t>();
+    const quenwell::table::SummaryTable table(*summarizer, job.options.summaryStyle,
+                                              job.options.system);
     const std::vector<quenwell::table::GroupSummary> groups = summarizer->Finish();
-    const std::vector<std::string> header =
-        paper ? quenwell::table::PaperSummaryHeader(*summarizer, quantities)
-                         : quenwell::table::SummaryHeader(*summarizer);
-    const auto cellsOf = [&](const quenwell::table::GroupSummary& g) {
-        return paper ? quenwell::table::PaperSummaryRow(*summarizer, g, quantities, format)
-                                : quenwell::table::SummaryRow(*summarizer, g, format);
-    };
+    const std::vector<std::string>& header = table.header();
+    const auto cellsOf = [&](const quenwell::table::GroupSummary& g) { return table.Row(g, format); };
     if (format.byteOrderMark)
         job.summaryCsv += quenwell::csv::kByteOrderMark;
     quenwell::table::AppendSummaryLine(job.summaryCsv, header, format);
