@@ -216,47 +216,36 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv)
     const table::TableSystem& system = table::TableSystemOf(options.system);
     const SystemInfo& info = InfoOf(options.system);
     const std::string systemOption = std::string("--system ") + info.name;
-    if (options.reverse) {
-        const char* stray = options.hhColumn       ? "--hh"
-                            : options.iceColumn    ? "--ice"
-                            : options.sigma        ? "--sigma"
-                            : options.plot         ? "--plot"
-                            : options.summary      ? "--summary"
-                            : options.heating      ? "--heating"
-                            : !system.reversible   ? systemOption.c_str()
-                            : options.haliteColumn ? "--halite"
-                            : options.unobservedHH ? "--tm-hh-unobserved"
-                                                   : nullptr;
-        if (stray)
-            return Error{std::string(stray) + " does not apply to --reverse, which reads "
-                         "compositions and writes temperatures"};
+    if (options.reverse && (options.plot || options.summary))
+        return Error{std::string(options.plot ? "--plot" : "--summary") +
+                     " does not apply to --reverse, which reads compositions and writes "
+                     "temperatures"};
+    if (const std::optional<table::OptionError> stray = table::CheckOptionsApply(options)) {
+        // The option as given: a system by its value.
+        const std::string given = stray->option == table::OptionId::kSystem
+                                      ? systemOption
+                                      : table::CommandLineName(stray->option);
+        switch (stray->because) {
+        case table::OptionId::kHeating:
+            return Error{given + " only applies to the heating stage: add --heating"};
+        case table::OptionId::kSystem:
+            if (stray->option == table::OptionId::kHalite) {
+                std::string which;  // the systems that read Tm-halite
+                for (const SystemInfo& other : kSystems)
+                    if (table::TableSystemOf(other.system).readsHalite)
+                        which +=
+                            std::string(which.empty() ? "" : " or ") + "--system " + other.name;
+                return Error{"--halite only applies to " + which};
+            }
+            return Error{given + " does not apply to " + systemOption +
+                         ", which needs no Tm-HH column"};
+        default:
+            return Error{given + " does not apply to --reverse, which reads compositions and "
+                                 "writes temperatures"};
+        }
     }
     if (const std::optional<table::OptionError> error = table::CheckTableOptions(options))
         return Error{table::CommandLineName(error->option) + " " + table::Describe(*error)};
-    if (!options.heating) {
-        const char* stray = options.thColumn ? "--th"
-                            : options.trapT  ? "--trap-t"
-                            : options.trapP  ? "--trap-p"
-                            : options.eos    ? "--eos"
-                                             : nullptr;
-        if (stray)
-            return Error{std::string(stray) + " only applies to the heating stage: add --heating"};
-    }
-    if (!system.readsHH) {
-        const char* stray = options.hhColumn       ? "--hh"
-                            : options.unobservedHH ? "--tm-hh-unobserved"
-                                                   : nullptr;
-        if (stray)
-            return Error{std::string(stray) + " does not apply to " + systemOption +
-                         ", which needs no Tm-HH column"};
-    }
-    if (!system.readsHalite && options.haliteColumn) {
-        std::string which;  // the systems that read Tm-halite
-        for (const SystemInfo& other : kSystems)
-            if (table::TableSystemOf(other.system).readsHalite)
-                which += std::string(which.empty() ? "" : " or ") + "--system " + other.name;
-        return Error{"--halite only applies to " + which};
-    }
     if (!options.plot) {
         const char* stray = options.plotType    ? "--plot-type"
                             : options.plotSize  ? "--plot-size"

@@ -534,6 +534,61 @@ std::optional<OptionError> CheckTableOptions(const TableOptions& options)
     return std::nullopt;
 }
 
+std::optional<OptionError> CheckOptionsApply(const TableOptions& options)
+{
+    const TableSystem& system = TableSystemOf(options.system);
+    const auto stray = [](OptionId option, OptionId because, std::string value = {}) {
+        OptionError e{option, OptionError::Fault::kDoesNotApply, std::move(value)};
+        e.because = because;
+        return e;
+    };
+    if (options.reverse) {
+        if (options.hhColumn)
+            return stray(OptionId::kHH, OptionId::kReverse);
+        if (options.iceColumn)
+            return stray(OptionId::kIce, OptionId::kReverse);
+        if (options.sigma)
+            return stray(OptionId::kSigma, OptionId::kReverse);
+        if (options.heating)
+            return stray(OptionId::kHeating, OptionId::kReverse);
+        if (!system.reversible)
+            return stray(OptionId::kSystem, OptionId::kReverse, InfoOf(options.system).name);
+        if (options.haliteColumn)
+            return stray(OptionId::kHalite, OptionId::kReverse);
+        if (options.unobservedHH)
+            return stray(OptionId::kTmHHUnobserved, OptionId::kReverse);
+    }
+    if (!options.heating) {
+        if (options.thColumn)
+            return stray(OptionId::kTh, OptionId::kHeating);
+        if (options.trapT)
+            return stray(OptionId::kTrapT, OptionId::kHeating);
+        if (options.trapP)
+            return stray(OptionId::kTrapP, OptionId::kHeating);
+        if (options.eos)
+            return stray(OptionId::kEos, OptionId::kHeating);
+    }
+    if (!system.readsHH) {
+        if (options.hhColumn)
+            return stray(OptionId::kHH, OptionId::kSystem, InfoOf(options.system).name);
+        if (options.unobservedHH)
+            return stray(OptionId::kTmHHUnobserved, OptionId::kSystem, InfoOf(options.system).name);
+    }
+    if (!system.readsHalite && options.haliteColumn)
+        return stray(OptionId::kHalite, OptionId::kSystem, InfoOf(options.system).name);
+    return std::nullopt;
+}
+
+TableOptions ForReverseTable(const TableOptions& options)
+{
+    TableOptions reverse;
+    reverse.reverse = true;
+    reverse.delimiter = options.delimiter;
+    reverse.decimalComma = options.decimalComma;
+    reverse.digits = options.digits;
+    return reverse;
+}
+
 std::string Describe(const OptionError& error)
 {
     const OptionDescriptor& d = DescriptorOf(error.option);
@@ -550,6 +605,16 @@ std::string Describe(const OptionError& error)
                "'";
     case OptionError::Fault::kBeyondDiagram:
         return error.value;
+    case OptionError::Fault::kDoesNotApply:
+        switch (error.because) {
+        case OptionId::kHeating:
+            return "only applies to the heating stage";
+        case OptionId::kSystem:
+            return "does not apply to the system " + error.value;
+        default:
+            return "does not apply to a reverse table, which reads compositions and writes "
+                   "temperatures";
+        }
     }
     return "must be " + Expected(d) + ", not '" + error.value + "'";
 }

@@ -153,11 +153,18 @@ struct OptionError {
         kInvalid,        ///< not a value the option takes
         kAboveModelTop,  ///< --trap-t above the highest temperature of the model's isochores
         kBeyondDiagram,  ///< --plot-x or --plot-y beyond what the diagram's axis shows
+        /// Given where it does not apply: with --reverse (`because`
+        /// kReverse), without --heating (kHeating), or with a system that
+        /// has no such column (kSystem). Refused by a front end that says
+        /// so (the tool); one that keeps the options of the last table
+        /// for the next leaves them unused (ForReverseTable).
+        kDoesNotApply,
     };
     OptionId option = OptionId::kDelimiter;
     Fault fault = Fault::kInvalid;
     std::string value;  ///< as given; kBeyondDiagram: what the axis shows and the range given
     HeatingModel model = kDefaultHeatingModel;  ///< kAboveModelTop: whose top
+    OptionId because = OptionId::kReverse;      ///< kDoesNotApply: what excludes it
 };
 
 /// Reads one value of an option into `options` (a repeatable one adds to
@@ -177,6 +184,18 @@ diagram::PlotType DefaultPlotType(FluidSystem system);
 /// above the model's top (kAboveModelTop), an axis's range beyond what the
 /// diagram of --plot-type shows (kBeyondDiagram).
 std::optional<OptionError> CheckTableOptions(const TableOptions& options);
+
+/// The first option given where it does not apply (kDoesNotApply), in the
+/// order of the options' rows within each rule: with --reverse (--hh,
+/// --ice, --sigma, --heating, a system that cannot be reversed, --halite,
+/// --tm-hh-unobserved), without --heating (--th, --trap-t, --trap-p,
+/// --eos), with a system that reads no Tm-HH (--hh, --tm-hh-unobserved)
+/// or no Tm-halite (--halite). A system's value is its name.
+std::optional<OptionError> CheckOptionsApply(const TableOptions& options);
+
+/// What of the options a reverse table reads by: the delimiter, the
+/// decimal mark and the digits, with --reverse.
+TableOptions ForReverseTable(const TableOptions& options);
 
 /// The error in words that name no option: "must be a whole number from 0
 /// to 17, not '18'", "needs a column name", "must be at most 700 degrees C,

@@ -2,6 +2,7 @@
 // worded without the option's name; the rows as the page's schema.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "table/options.h"
@@ -141,3 +142,71 @@ TEST(TableOptions, HelpBlocksStartTheirTextInColumn24)
 }
 
 }  // namespace
+
+// Options given where they do not apply, as data: the first in each rule,
+// with what excludes it; none where everything given applies.
+TEST(TableOptions, OptionsThatDoNotApplyAreNamedWithWhatExcludesThem)
+{
+    using quenwell::FluidSystem;
+    const auto with = [](auto set) {
+        TableOptions o;
+        set(o);
+        return o;
+    };
+    const struct {
+        const char* name;
+        TableOptions options;
+        std::optional<OptionId> option;
+        OptionId because;
+        const char* value;
+    } cases[] = {
+        {"a plain table", TableOptions{}, std::nullopt, OptionId::kReverse, ""},
+        {"--hh and --sigma with --reverse",
+         with([](TableOptions& o) { o.reverse = true; o.sigma = 0.1; o.hhColumn = "HH"; }),
+         OptionId::kHH, OptionId::kReverse, ""},
+        {"h2o-nacl reversed",
+         with([](TableOptions& o) { o.reverse = true; o.system = FluidSystem::H2ONaCl; }),
+         OptionId::kSystem, OptionId::kReverse, "h2o-nacl"},
+        {"--trap-p without --heating", with([](TableOptions& o) { o.trapP = 500; }),
+         OptionId::kTrapP, OptionId::kHeating, ""},
+        {"--th with --heating", with([](TableOptions& o) { o.heating = true; o.thColumn = "T"; }),
+         std::nullopt, OptionId::kReverse, ""},
+        {"--tm-hh-unobserved with h2o-nacl",
+         with([](TableOptions& o) {
+             o.system = FluidSystem::H2ONaCl;
+             o.unobservedHH = quenwell::table::UnobservedHH::kReport;
+         }),
+         OptionId::kTmHHUnobserved, OptionId::kSystem, "h2o-nacl"},
+        {"--halite in the default system", with([](TableOptions& o) { o.haliteColumn = "Tm"; }),
+         OptionId::kHalite, OptionId::kSystem, "h2o-nacl-cacl2"},
+        {"--halite with h2o-nacl",
+         with([](TableOptions& o) { o.system = FluidSystem::H2ONaCl; o.haliteColumn = "Tm"; }),
+         std::nullopt, OptionId::kReverse, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<OptionError> e = quenwell::table::CheckOptionsApply(c.options);
+        ASSERT_EQ(e.has_value(), c.option.has_value());
+        if (!e)
+            continue;
+        EXPECT_EQ(e->fault, OptionError::Fault::kDoesNotApply);
+        EXPECT_EQ(e->option, *c.option);
+        EXPECT_EQ(e->because, c.because);
+        EXPECT_EQ(e->value, c.value);
+    }
+    // A reverse table reads by the delimiter, the decimal mark and the
+    // digits alone.
+    TableOptions asked = with([](TableOptions& o) {
+        o.delimiter = ';';
+        o.digits = 4;
+        o.sigma = 0.2;
+        o.heating = true;
+    });
+    const TableOptions reverse = quenwell::table::ForReverseTable(asked);
+    EXPECT_TRUE(reverse.reverse);
+    EXPECT_EQ(reverse.delimiter, ';');
+    EXPECT_EQ(reverse.digits, 4);
+    EXPECT_FALSE(reverse.sigma);
+    EXPECT_FALSE(reverse.heating);
+    EXPECT_FALSE(quenwell::table::CheckOptionsApply(reverse));
+}

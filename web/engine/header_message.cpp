@@ -53,6 +53,7 @@ const char* CodeOf(table::OptionError::Fault fault)
     case table::OptionError::Fault::kInvalid: return "invalid";
     case table::OptionError::Fault::kAboveModelTop: return "above-model-top";
     case table::OptionError::Fault::kBeyondDiagram: return "beyond-diagram";
+    case table::OptionError::Fault::kDoesNotApply: return "does-not-apply";
     }
     return "";
 }

@@ -430,12 +430,7 @@ int qw_table_open(const char* input, std::size_t inputSize)
     if (job.options.reverse) {
         // Compositions in: of the options only how the table is read and
         // written applies.
-        quenwell::table::TableOptions reverse;
-        reverse.reverse = true;
-        reverse.delimiter = job.options.delimiter;
-        reverse.decimalComma = job.options.decimalComma;
-        reverse.digits = job.options.digits;
-        job.options = std::move(reverse);
+        job.options = quenwell::table::ForReverseTable(job.options);
     } else {
         job.fit = g_next.fit;
     }
