@@ -154,8 +154,9 @@ const std::vector<OptionDescriptor> kDescriptors = {
     {Id::kConsistency, "consistency", 0, K::kList, "QUANTITY=WIDTH",
      "QUANTITY=WIDTH with a WIDTH of 0 or more, such as Th=15", nullptr, nullptr, false, true, "",
      "add a column Consistent: yes when the group's w90 of\n"
-     "each named QUANTITY (repeatable) is at most WIDTH, no\n"
-     "when not, too few under 3 computed rows or values"},
+     "each named QUANTITY is at most WIDTH, no when not, too\n"
+     "few under 3 computed rows or values; several widths\n"
+     "split by , or ; (Th=15,Salinity_wt%=2), or repeated"},
     {Id::kSystem, "system", 0, K::kChoice, "SYSTEM", nullptr, nullptr, SystemChoices, true, false,
      kSystems[0].name,
      "h2o-nacl-cacl2 (default): Tm-HH and Tm-ice as above; or\n"
