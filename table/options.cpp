@@ -538,45 +538,51 @@ std::optional<OptionError> CheckTableOptions(const TableOptions& options)
 std::optional<OptionError> CheckOptionsApply(const TableOptions& options)
 {
     const TableSystem& system = TableSystemOf(options.system);
-    const auto stray = [](OptionId option, OptionId because, std::string value = {}) {
-        OptionError e{option, OptionError::Fault::kDoesNotApply, std::move(value)};
-        e.because = because;
-        return e;
+    const std::string systemName = InfoOf(options.system).name;
+    // Each rule: whether it holds, what it excludes, and the options it
+    // excludes in order, each with whether it was given.
+    struct Given {
+        OptionId option;
+        bool given;
     };
-    if (options.reverse) {
-        if (options.hhColumn)
-            return stray(OptionId::kHH, OptionId::kReverse);
-        if (options.iceColumn)
-            return stray(OptionId::kIce, OptionId::kReverse);
-        if (options.sigma)
-            return stray(OptionId::kSigma, OptionId::kReverse);
-        if (options.heating)
-            return stray(OptionId::kHeating, OptionId::kReverse);
-        if (!system.reversible)
-            return stray(OptionId::kSystem, OptionId::kReverse, InfoOf(options.system).name);
-        if (options.haliteColumn)
-            return stray(OptionId::kHalite, OptionId::kReverse);
-        if (options.unobservedHH)
-            return stray(OptionId::kTmHHUnobserved, OptionId::kReverse);
+    const struct {
+        bool holds;
+        OptionId because;
+        std::vector<Given> excluded;
+    } rules[] = {
+        {options.reverse,
+         OptionId::kReverse,
+         {{OptionId::kHH, options.hhColumn.has_value()},
+          {OptionId::kIce, options.iceColumn.has_value()},
+          {OptionId::kSigma, options.sigma.has_value()},
+          {OptionId::kHeating, options.heating},
+          {OptionId::kSystem, !system.reversible},
+          {OptionId::kHalite, options.haliteColumn.has_value()},
+          {OptionId::kTmHHUnobserved, options.unobservedHH.has_value()}}},
+        {!options.heating,
+         OptionId::kHeating,
+         {{OptionId::kTh, options.thColumn.has_value()},
+          {OptionId::kTrapT, options.trapT.has_value()},
+          {OptionId::kTrapP, options.trapP.has_value()},
+          {OptionId::kEos, options.eos.has_value()}}},
+        {!system.readsHH,
+         OptionId::kSystem,
+         {{OptionId::kHH, options.hhColumn.has_value()},
+          {OptionId::kTmHHUnobserved, options.unobservedHH.has_value()}}},
+        {!system.readsHalite, OptionId::kSystem, {{OptionId::kHalite, options.haliteColumn.has_value()}}},
+    };
+    for (const auto& rule : rules) {
+        if (!rule.holds)
+            continue;
+        for (const Given& g : rule.excluded)
+            if (g.given) {
+                OptionError e{g.option, OptionError::Fault::kDoesNotApply};
+                e.because = rule.because;
+                if (g.option == OptionId::kSystem || rule.because == OptionId::kSystem)
+                    e.value = systemName;
+                return e;
+            }
     }
-    if (!options.heating) {
-        if (options.thColumn)
-            return stray(OptionId::kTh, OptionId::kHeating);
-        if (options.trapT)
-            return stray(OptionId::kTrapT, OptionId::kHeating);
-        if (options.trapP)
-            return stray(OptionId::kTrapP, OptionId::kHeating);
-        if (options.eos)
-            return stray(OptionId::kEos, OptionId::kHeating);
-    }
-    if (!system.readsHH) {
-        if (options.hhColumn)
-            return stray(OptionId::kHH, OptionId::kSystem, InfoOf(options.system).name);
-        if (options.unobservedHH)
-            return stray(OptionId::kTmHHUnobserved, OptionId::kSystem, InfoOf(options.system).name);
-    }
-    if (!system.readsHalite && options.haliteColumn)
-        return stray(OptionId::kHalite, OptionId::kSystem, InfoOf(options.system).name);
     return std::nullopt;
 }
 
