@@ -286,6 +286,17 @@ def test_plot_is_the_tools_diagram(tool, tmp_path, table, kind, options, args):
     assert (tmp_path / "py.svg").read_text(encoding="utf-8") == diagram.svg
 
 
+def test_plot_asks_nothing_of_a_summary_it_does_not_write(tool, tmp_path):
+    # Th and TH: a summary could not tell its columns apart; a map reads
+    # neither, and the tool draws it.
+    table = tmp_path / "two-th.csv"
+    table.write_text("Tm-HH,Tm-ice,Th,TH\n-25,-10,150,151\n", encoding="utf-8")
+    svg = tmp_path / "tool.svg"
+    tool.run(table, "-o", tmp_path / "out.csv", "--plot", svg)
+    diagram = quenwell.plot(pd.read_csv(table), "salinity-xnacl", name=str(table))
+    assert diagram._repr_svg_() == svg.read_text(encoding="utf-8")
+
+
 def test_evaluate_keeps_other_columns(tool):
     df = pd.DataFrame({
         "Sample": ["a", "b", None],
