@@ -79,6 +79,9 @@ function(quenwell_help2man_page)
             ${QUENWELL_HELP2MAN} --no-info
             --section=${arg_SECTION} --name=${arg_NAME} --output=${page}
             $<TARGET_FILE:${arg_TARGET}>
+    # help2man takes any word after a blank or '(' that starts with '-' for
+    # an option and sets it bold; a negative number ("-100") is none.
+    COMMAND sed -i -E "s/\\\\fB(\\\\-[0-9][0-9.]*)\\\\fR/\\1/g" ${page}
     DEPENDS ${arg_TARGET}
     COMMENT "Writing the manual page ${arg_TARGET}(${arg_SECTION})"
     VERBATIM)
