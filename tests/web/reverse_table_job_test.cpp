@@ -75,7 +75,7 @@ TEST(ReverseTableJob, MissingColumnsSayWhich)
     EXPECT_EQ(OpenTable(input, {{"reverse", "1"}}), 1);
     EXPECT_EQ(std::string(qw_table_message()),
               "no XNaCl and Salinity_wt% columns in the header, nor NaCl_wt% and CaCl2_wt% "
-              "(the header was read as comma-separated)");
+              "(the header was read as comma-separated; Delimiter sets another)");
     qw_table_close();
 }
 

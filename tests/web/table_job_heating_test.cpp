@@ -120,7 +120,7 @@ TEST(TableJobHeating, RefusesATrappingValueThatIsNotANumber)
 }
 
 // The page words a header that does not suit the heating stage in its own
-// terms: it has no Th column choice, so it offers no option to name one.
+// terms: its Th column field, not an option, names the column.
 TEST(TableJobHeating, AHeaderWithoutItsThColumnIsWordedForThePage)
 {
     struct {
@@ -128,12 +128,20 @@ TEST(TableJobHeating, AHeaderWithoutItsThColumnIsWordedForThePage)
         const char* message;
     } const cases[] = {
         {"Tm-HH,Tm-ice\n-21.2,-5\n",
-         "no Th column in the header (looked for Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot) "
-         "(the header was read as comma-separated)"},
+         "no Th column in the header (looked for Th, Th(LV), Th_tot, Th tot, Thtot, Th-tot); "
+         "name it in Th column (the header was read as comma-separated; Delimiter sets another)"},
         {"Tm-HH,Tm-ice,Th,th\n-21.2,-5,250,250\n",
-         "columns 3 and 4 could both be Th (the header was read as comma-separated)"},
+         "columns 3 and 4 could both be Th; choose one in Th column (the header was read as "
+         "comma-separated; Delimiter sets another)"},
+        {"Tm-HH,Tm-ice,Th\n-21.2,-5,250\n", nullptr},
     };
     for (const auto& c : cases) {
+        if (!c.message) {
+            // Named in the field: the column is read.
+            EXPECT_EQ(OpenTable(c.table, {{"heating", "1"}, {"th", "Th"}}), 0) << qw_table_message();
+            qw_table_close();
+            continue;
+        }
         EXPECT_EQ(OpenTable(c.table, {{"heating", "1"}}), 1);
         EXPECT_STREQ(qw_table_message(), c.message);
         qw_table_close();

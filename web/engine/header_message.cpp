@@ -8,13 +8,24 @@ namespace quenwell::web {
 std::string HeaderMessage(const table::HeaderError& e)
 {
     using table::Choice;
+    using Kind = table::HeaderError::Kind;
     const std::string what = table::Describe(e);
-    // The page's labels; it has no choice of a temperature column.
-    const char* label = e.choice == Choice::kGroup         ? "Group column"
-                        : e.choice == Choice::kConsistency ? "Consistency"
-                        : e.choice == Choice::kStat        ? "Statistics"
-                                                           : nullptr;
-    return label ? label + (" " + table::QuotedName(e.name)) + ": " + what : what;
+    // The page's label of the field that makes each choice.
+    const char* label = nullptr;
+    switch (e.choice) {
+    case Choice::kGroup: return "Group column " + table::QuotedName(e.name) + ": " + what;
+    case Choice::kConsistency: return "Consistency " + table::QuotedName(e.name) + ": " + what;
+    case Choice::kStat: return "Statistics " + table::QuotedName(e.name) + ": " + what;
+    case Choice::kHH: label = "Tm-HH column"; break;
+    case Choice::kIce: label = "Tm-ice column"; break;
+    case Choice::kHalite: label = "Tm-halite column"; break;
+    case Choice::kTh: label = "Th column"; break;
+    case Choice::kNone: return what;
+    }
+    // A temperature column: its field names it.
+    if (e.kind == Kind::kNoSuchColumn)
+        return what + " (" + label + ")";
+    return what + (e.kind == Kind::kSeveralColumns ? "; choose one in " : "; name it in ") + label;
 }
 
 namespace {

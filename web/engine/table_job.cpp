@@ -263,7 +263,8 @@ int ReadHeader(Job& job)
             return Fail(message, search.error->line);
         if (!job.options.delimiter)
             message += std::string(" (the header was read as ") +
-                       quenwell::table::DelimiterName(reader.delimiter()) + "-separated)";
+                       quenwell::table::DelimiterName(reader.delimiter()) +
+                       "-separated; Delimiter sets another)";
         return Fail(message, job.header.line());
     }
     quenwell::table::TableJob& found = *search.job;

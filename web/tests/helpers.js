@@ -49,10 +49,12 @@ function expectedError(stderr, input, name) {
   const prefix = 'quenwell-batch:' + input + ':';
   const line = stderr.split('\n').filter((l) => l.startsWith(prefix)).pop();
   assert.ok(line, 'no message from quenwell-batch in ' + JSON.stringify(stderr));
-  // The page words the same fault without the tool's options: it has no
-  // --delimiter, --hh or --ice choice to offer.
-  return name + ':' + line.slice(prefix.length).replace('; --delimiter sets another)', ')')
-    .replace(/; (name it|choose one) with --(hh|ice) COLUMN/, '');
+  // The page words the same fault with its fields' labels in place of the
+  // tool's options.
+  const label = { hh: 'Tm-HH column', ice: 'Tm-ice column', halite: 'Tm-halite column', th: 'Th column' };
+  return name + ':' + line.slice(prefix.length).replace('; --delimiter sets another)', '; Delimiter sets another)')
+    .replace(/; (name it|choose one) with --(hh|ice|halite|th) COLUMN/, (_, advice, o) => '; ' + advice + ' in ' + label[o])
+    .replace(/\(--(hh|ice|halite|th)\)/, (_, o) => '(' + label[o] + ')');
 }
 
 // ---- the browser ---------------------------------------------------------

@@ -284,7 +284,7 @@ test('a page message names the page\'s own choices, never a command-line option'
   assert.equal(await tableOutcome(page), 'error');
   const consistency = await page.$eval('#table-error', (e) => e.textContent);
   assert.match(consistency, /Consistency 'Q': the summary has no such quantity/);
-  // the heating stage on a table without Th: the page has no Th column choice to offer
+  // the heating stage on a table without Th: the page's Th column field names it
   await startTable(page);
   await setText(page, 'Consistency', '');
   await page.keyboard.press('Tab');
@@ -293,7 +293,7 @@ test('a page message names the page\'s own choices, never a command-line option'
   await (await control(page, 'Heating stage')).click();
   assert.equal(await tableOutcome(page), 'error');
   const heating = await page.$eval('#table-error', (e) => e.textContent);
-  assert.match(heating, /: no Th column in the header \(looked for Th, Th\(LV\), Th_tot, Th tot, Thtot, Th-tot\) \(the header/);
+  assert.match(heating, /: no Th column in the header \(looked for Th, Th\(LV\), Th_tot, Th tot, Thtot, Th-tot\); name it in Th column \(the header was read as comma-separated; Delimiter sets another\)/);
   for (const shown of [group, consistency, heating]) assert.doesNotMatch(shown, /--[a-z]/, shown);
   await closePage(page);
 });
