@@ -1,6 +1,7 @@
-// Renders docs/web.png: the page in headless Chromium after a calculation
-// (Tm-HH -25, Tm-ice -10) and with docs/inclusions.csv opened, grouped by
-// Sample.   node screenshot.js --site build-web/site --out docs/web.png
+// Renders docs/web.png: the page in headless Chromium with docs/inclusions.csv
+// opened, grouped by Sample: its results, from the table's rows to its
+// diagram (a calculation, Tm-HH -25 and Tm-ice -10, is made first, as a user
+// would).   node screenshot.js --site build-web/site --out docs/web.png
 'use strict';
 
 const fs = require('fs');
@@ -42,7 +43,13 @@ const table = path.resolve(__dirname, '../../docs/inclusions.csv');
     await page.waitForFunction(() => document.body.dataset.table === 'done');
     await page.waitForFunction(() => document.getElementById('diagram').complete);
     await page.evaluate(() => document.activeElement.blur());
-    await page.screenshot({ path: out, clip: { x: 0, y: 0, width: 1100, height: 1500 } });
+    // From the results' first line to the diagram's foot.
+    const clip = await page.evaluate(() => {
+      const top = document.getElementById('results').getBoundingClientRect().top + window.scrollY - 16;
+      const bottom = document.getElementById('diagram').getBoundingClientRect().bottom + window.scrollY + 16;
+      return { x: 0, y: Math.max(0, top), width: 1100, height: Math.min(1500, bottom - top) };
+    });
+    await page.screenshot({ path: out, clip, captureBeyondViewport: true });
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
