@@ -53,23 +53,37 @@ export function dialectText(rows, [delimiter, mark]) {
   return (rows === 1 ? '1 row' : count(rows) + ' rows') + ', ' + cells + ', decimal ' + mark;
 }
 
+// A table's row and cells, with their roles: a narrow screen stacks each
+// row (display: block), and some browsers (WebKit's) then leave a screen
+// reader no table to read unless the roles are said.
+function row() {
+  const tr = document.createElement('tr');
+  tr.setAttribute('role', 'row');
+  return tr;
+}
+function cell(header) {
+  const c = document.createElement(header ? 'th' : 'td');
+  c.setAttribute('role', header ? 'columnheader' : 'cell');
+  if (header) c.scope = 'col';
+  return c;
+}
+
 // The summary's cells as the engine wrote them, the header first.
 export function showSummary(rows) {
-  const headRow = document.createElement('tr');
+  const headRow = row();
   for (const name of rows[0]) {
-    const th = document.createElement('th');
-    th.scope = 'col';
+    const th = cell(true);
     th.textContent = name;
     headRow.append(th);
   }
   $('summary-table').tHead.replaceChildren(headRow);
   const body = document.createDocumentFragment();
   for (const cells of rows.slice(1)) {
-    const tr = document.createElement('tr');
-    cells.forEach((cell, i) => {
-      const td = document.createElement('td');
+    const tr = row();
+    cells.forEach((text, i) => {
+      const td = cell(false);
       td.dataset.label = rows[0][i];
-      td.textContent = cell;
+      td.textContent = text;
       tr.append(td);
     });
     body.append(tr);
@@ -152,10 +166,9 @@ export async function showPage(start, firstColumn = columnStart) {
   columnStart = firstColumn;
   const results = new Set(order.pinned.slice(order.pinned.length - countResults(shown.columns)));
   const names = ['Line'].concat(answer.header);
-  const headRow = document.createElement('tr');
+  const headRow = row();
   names.forEach((name, i) => {
-    const th = document.createElement('th');
-    th.scope = 'col';
+    const th = cell(true);
     if (i > 0 && results.has(columns[i - 1])) th.className = 'result';
     th.textContent = name;
     headRow.append(th);
@@ -163,20 +176,20 @@ export async function showPage(start, firstColumn = columnStart) {
   $('result-table').tHead.replaceChildren(headRow);
   const warningColumn = answer.header.indexOf('Warning');  // where the results put it
   const body = document.createDocumentFragment();
-  for (const row of answer.rows) {
-    const tr = document.createElement('tr');
-    if (row.rejected) tr.className = 'rejected';
-    const line = document.createElement('td');
+  for (const shownRow of answer.rows) {
+    const tr = row();
+    if (shownRow.rejected) tr.className = 'rejected';
+    const line = cell(false);
     line.className = 'line';
     line.dataset.label = 'Line';
-    line.textContent = String(row.line);
+    line.textContent = String(shownRow.line);
     tr.append(line);
-    row.cells.forEach((cell, i) => {
-      const td = document.createElement('td');
+    shownRow.cells.forEach((text, i) => {
+      const td = cell(false);
       if (results.has(columns[i])) td.className = i === warningColumn ? 'result warning' : 'result';
       else if (i === warningColumn) td.className = 'warning';
       td.dataset.label = answer.header[i];
-      td.textContent = i === warningColumn ? pageWords(cell) : cell;
+      td.textContent = i === warningColumn ? pageWords(text) : text;
       tr.append(td);
     });
     body.append(tr);
