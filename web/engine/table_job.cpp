@@ -333,6 +333,45 @@ bool MapsOfCaCl2(const Job& job)
     return quenwell::table::TableSystemOf(job.options.system).twoSalts;
 }
 
+// The points or isochores a diagram of the type draws, named after the
+// table's file: null when the table has no such diagram (a reverse table;
+// the two-salt maps of an H2O-NaCl table; Th-salinity without a Th; the
+// isochores without the heating stage).
+quenwell::diagram::PlotData* DiagramData(Job& job, quenwell::diagram::PlotType type,
+                                         const char* name, std::size_t nameSize)
+{
+    using quenwell::diagram::PlotType;
+    quenwell::diagram::PlotData* data = type == PlotType::Isochores ? Isochores(job) : Points(job);
+    const bool drawn = type == PlotType::Isochores    ? true
+                       : type == PlotType::ThSalinity ? HasTh(job)
+                                                      : MapsOfCaCl2(job);
+    if (!data || !drawn)
+        return nullptr;
+    data->SetInputName(std::string(name, nameSize));
+    return data;
+}
+
+// The diagram of a `kind` of qw_table_screen_svg and qw_table_pdf.
+quenwell::diagram::PlotType TypeOfKind(int kind)
+{
+    using quenwell::diagram::PlotType;
+    return kind == 0   ? PlotType::SalinityXNaCl
+           : kind == 1 ? PlotType::ThSalinity
+           : kind == 2 ? PlotType::Isochores
+                       : PlotType::Ternary;
+}
+
+// A diagram as the tool writes it to an .svg file; empty when the table has
+// none of the type.
+const char* PrintedSvg(quenwell::diagram::PlotType type, const char* name, std::size_t nameSize)
+{
+    Job& job = *g_job;
+    job.svg.clear();
+    if (quenwell::diagram::PlotData* data = DiagramData(job, type, name, nameSize))
+        job.svg = quenwell::diagram::DiagramSvg(*data, PlotOptionsOf(job, type));
+    return job.svg.c_str();
+}
+
 }  // namespace
 
 extern "C" {
@@ -600,14 +639,7 @@ const char* qw_table_columns()
 /// the table's file name, for the title.
 const char* qw_table_svg(const char* name, std::size_t nameSize)
 {
-    Job& job = *g_job;
-    job.svg.clear();
-    if (!Points(job) || !MapsOfCaCl2(job))
-        return job.svg.c_str();
-    Points(job)->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*Points(job),
-                                            PlotOptionsOf(job, quenwell::diagram::PlotType::SalinityXNaCl));
-    return job.svg.c_str();
+    return PrintedSvg(quenwell::diagram::PlotType::SalinityXNaCl, name, nameSize);
 }
 
 /// The ternary diagram of the computed rows, the water-rich corner of
@@ -616,13 +648,7 @@ const char* qw_table_svg(const char* name, std::size_t nameSize)
 /// an H2O-NaCl table.
 const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
 {
-    Job& job = *g_job;
-    job.svg.clear();
-    if (!Points(job) || !MapsOfCaCl2(job))
-        return job.svg.c_str();
-    Points(job)->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*Points(job), PlotOptionsOf(job, quenwell::diagram::PlotType::Ternary));
-    return job.svg.c_str();
+    return PrintedSvg(quenwell::diagram::PlotType::Ternary, name, nameSize);
 }
 
 /// The Th-salinity diagram as an SVG document (as quenwell-batch --plot
@@ -630,15 +656,7 @@ const char* qw_table_ternary_svg(const char* name, std::size_t nameSize)
 /// table has no Th column.
 const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 {
-    Job& job = *g_job;
-    if (!Points(job))
-        return "";  // a reverse table
-    Points(job)->SetInputName(std::string(name, nameSize));
-    job.svg = HasTh(job)
-                  ? quenwell::diagram::DiagramSvg(*Points(job),
-                                                  PlotOptionsOf(job, quenwell::diagram::PlotType::ThSalinity))
-                  : std::string();
-    return job.svg.c_str();
+    return PrintedSvg(quenwell::diagram::PlotType::ThSalinity, name, nameSize);
 }
 
 /// The isochore diagram as an SVG document (as quenwell-batch --plot x.svg
@@ -646,13 +664,7 @@ const char* qw_table_th_svg(const char* name, std::size_t nameSize)
 /// --trap-p), or an empty text when the table has no heating stage.
 const char* qw_table_isochore_svg(const char* name, std::size_t nameSize)
 {
-    Job& job = *g_job;
-    if (!Isochores(job))
-        return "";
-    Isochores(job)->SetInputName(std::string(name, nameSize));
-    job.svg = quenwell::diagram::DiagramSvg(*Isochores(job),
-                                            PlotOptionsOf(job, quenwell::diagram::PlotType::Isochores));
-    return job.svg.c_str();
+    return PrintedSvg(quenwell::diagram::PlotType::Isochores, name, nameSize);
 }
 
 /// A diagram drawn for a screen rather than for print: `kind` 0 the
@@ -667,25 +679,16 @@ const char* qw_table_screen_svg(int kind, const char* name, std::size_t nameSize
     if (!g_job)
         return "";
     Job& job = *g_job;
-    using quenwell::diagram::PlotType;
-    const bool has = kind == 2   ? Isochores(job) != nullptr
-                     : kind == 1 ? Points(job) && HasTh(job)
-                                 : Points(job) && MapsOfCaCl2(job);
-    if (!has) {
-        job.svg.clear();
+    job.svg.clear();
+    const quenwell::diagram::PlotType type = TypeOfKind(kind);
+    quenwell::diagram::PlotData* data = DiagramData(job, type, name, nameSize);
+    if (!data)
         return job.svg.c_str();
-    }
     // Never narrower than its axes need, nor wider than print (nor NaN).
     if (!(pageWidthPt >= quenwell::diagram::kMinScreenPageWidthPt))
         pageWidthPt = quenwell::diagram::kMinScreenPageWidthPt;
     pageWidthPt = std::min(pageWidthPt, quenwell::diagram::kPageWidthPt);
-    quenwell::diagram::PlotData& data = kind == 2 ? *Isochores(job) : *Points(job);
-    data.SetInputName(std::string(name, nameSize));
-    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
-                          : kind == 1 ? PlotType::ThSalinity
-                          : kind == 2 ? PlotType::Isochores
-                                      : PlotType::Ternary;
-    job.svg = quenwell::diagram::DiagramSvg(data, PlotOptionsOf(job, type), pageWidthPt);
+    job.svg = quenwell::diagram::DiagramSvg(*data, PlotOptionsOf(job, type), pageWidthPt);
     return job.svg.c_str();
 }
 
@@ -698,20 +701,10 @@ const char* qw_table_pdf(int kind, const char* name, std::size_t nameSize)
     if (!g_job)
         return "";
     Job& job = *g_job;
-    using quenwell::diagram::PlotType;
     job.pdf.clear();
-    const bool has = kind == 2   ? Isochores(job) != nullptr
-                     : kind == 1 ? Points(job) && HasTh(job)
-                                 : Points(job) && MapsOfCaCl2(job);
-    if (!has)
-        return job.pdf.c_str();
-    quenwell::diagram::PlotData& data = kind == 2 ? *Isochores(job) : *Points(job);
-    data.SetInputName(std::string(name, nameSize));
-    const PlotType type = kind == 0   ? PlotType::SalinityXNaCl
-                          : kind == 1 ? PlotType::ThSalinity
-                          : kind == 2 ? PlotType::Isochores
-                                      : PlotType::Ternary;
-    job.pdf = quenwell::diagram::DiagramPdf(data, PlotOptionsOf(job, type));
+    const quenwell::diagram::PlotType type = TypeOfKind(kind);
+    if (quenwell::diagram::PlotData* data = DiagramData(job, type, name, nameSize))
+        job.pdf = quenwell::diagram::DiagramPdf(*data, PlotOptionsOf(job, type));
     return job.pdf.c_str();
 }
 
