@@ -44,6 +44,9 @@ std::vector<std::string> ModelChoices()
 using K = OptionKind;
 using Id = OptionId;
 
+// What --plot-x and --plot-y take.
+constexpr const char* kAxisRange = "MIN:MAX, two numbers with a colon between and MIN below MAX";
+
 // One row per option, in the order of OptionId and of --help.
 const std::vector<OptionDescriptor> kDescriptors = {
     {Id::kDelimiter, "delimiter", 'd', K::kChoice, "D",
@@ -117,14 +120,14 @@ const std::vector<OptionDescriptor> kDescriptors = {
      "name and how many inclusions are drawn); an empty\n"
      "TEXT leaves the line out"},
     {Id::kPlotX, "plot-x", 0, K::kText, "MIN:MAX",
-     "MIN:MAX, two numbers with a colon between and MIN below MAX", nullptr, nullptr, false,
+     kAxisRange, nullptr, nullptr, false,
      false, "",
      "the range of the diagram's horizontal axis: XNaCl\n"
      "(0 to 1), Th (-100 to 1000 degrees C) or temperature\n"
      "(0 to 1000 degrees C, 700 with --eos bodnar);\n"
      "default: fitted to the data"},
     {Id::kPlotY, "plot-y", 0, K::kText, "MIN:MAX",
-     "MIN:MAX, two numbers with a colon between and MIN below MAX", nullptr, nullptr, false,
+     kAxisRange, nullptr, nullptr, false,
      false, "",
      "the range of its vertical axis: salinity (0 to 35\n"
      "wt.% against XNaCl, 0 to 100 against Th) or pressure\n"
@@ -576,7 +579,7 @@ std::optional<OptionError> CheckOptionsApply(const TableOptions& options)
             continue;
         for (const Given& g : rule.excluded)
             if (g.given) {
-                OptionError e{g.option, OptionError::Fault::kDoesNotApply};
+                OptionError e{g.option, OptionError::Fault::kDoesNotApply, {}};
                 e.because = rule.because;
                 if (g.option == OptionId::kSystem || rule.because == OptionId::kSystem)
                     e.value = systemName;
